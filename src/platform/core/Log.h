@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+/// The developer log. Messages go to standard error (never to the player) tagged by component;
+/// tests install a sink to read them.
+class Log {
+public:
+    enum class Level { Info = 0, Warning = 1, Error = 2 };
+    using Sink = std::function<void(Level, std::string_view tag, std::string_view message)>;
+
+    static void Info(std::string_view tag, std::string_view message) { Write(Level::Info, tag, message); }
+    static void Warn(std::string_view tag, std::string_view message) { Write(Level::Warning, tag, message); }
+    static void Error(std::string_view tag, std::string_view message) { Write(Level::Error, tag, message); }
+    static void Write(Level level, std::string_view tag, std::string_view message);
+
+    /// Replaces the output; an empty sink restores standard error. Returns the previous sink.
+    static Sink SetSink(Sink sink);
+    /// Drops info messages from standard error (warnings and errors still print). Sinks see all.
+    static void SetQuiet(bool quiet);
+};
+
+/// Records every message written while it lives; for tests.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    struct Entry {
+        Log::Level level;
+        std::string tag;
+        std::string message;
+    };
+    const std::vector<Entry>& Entries() const { return entries_; }
+    /// Whether some message equals `message` exactly.
+    bool Contains(std::string_view message) const;
+    /// How many messages equal `message` exactly.
+    int Count(std::string_view message) const;
+    void Clear() { entries_.clear(); }
+
+private:
+    std::vector<Entry> entries_;
+    Log::Sink previous_;
+};
+
+} // namespace pf

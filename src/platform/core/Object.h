@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+
+namespace pf {
+
+/// Identity of an engine object: a slot index plus the slot's generation when the object took it.
+/// A destroyed object's slot gets a new generation, so stale ids resolve to nothing.
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0; ///< 0 is never a live generation
+    constexpr bool operator==(const ObjectId& o) const { return index == o.index && generation == o.generation; }
+    constexpr bool IsNone() const { return generation == 0; }
+};
+
+struct ObjectIdHash {
+    size_t operator()(const ObjectId& id) const { return (size_t(id.index) << 32) ^ id.generation; }
+};
+
+/// Base of everything a weak reference can point at (scene objects and components).
+class Object {
+public:
+    Object();
+    Object(const Object&);            ///< a copy is a new object with its own id
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    ObjectId Id() const { return id_; }
+
+    /// The live object with this id, or nullptr once it is destroyed.
+    static Object* Resolve(ObjectId id);
+    /// Number of live objects (for leak checks in tests).
+    static size_t LiveCount();
+
+private:
+    ObjectId id_;
+};
+
+} // namespace pf

@@ -1,0 +1,130 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+
+namespace pf {
+
+/// Identifies a started routine; 0 is none.
+using RoutineId = uint32_t;
+
+enum class WaitKind : uint8_t { None, GameSeconds, RealSeconds, FixedStep, Frame };
+
+/// What the innermost running step of a routine waits for. Shared by a routine and the routines
+/// it awaits, so the scheduler only ever looks at one place.
+struct RoutineState {
+    WaitKind kind = WaitKind::None;
+    double seconds = 0.0;
+    std::coroutine_handle<> leaf;
+    bool done = false;
+};
+
+/// A waiting routine: a C++20 coroutine started on a component with `StartRoutine`.
+///
+///     pf::Routine Countdown() {
+///         co_await pf::WaitSeconds(4.0f);      // game time, scaled by the time scale
+///         co_await pf::WaitRealSeconds(1.0f);  // real time
+///         co_await pf::NextFixedStep();        // after the next physics step
+///         co_await pf::NextFrame();            // the next frame
+///         co_await OtherRoutine();             // runs another routine to its end
+///     }
+class Routine {
+public:
+    struct promise_type {
+        RoutineState ownState;
+        RoutineState* state = &ownState;
+        std::coroutine_handle<> continuation;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        auto final_suspend() noexcept {
+            struct Final {
+                bool await_ready() noexcept { return false; }
+                std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                    auto& p = h.promise();
+                    if (p.continuation) {
+                        p.state->leaf = p.continuation;
+                        return p.continuation;
+                    }
+                    p.state->done = true;
+                    return std::noop_coroutine();
+                }
+                void await_resume() noexcept {}
+            };
+            return Final{};
+        }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            Destroy();
+            handle_ = o.handle_;
+            o.handle_ = {};
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Destroy(); }
+
+    /// Gives up ownership of the coroutine (the scheduler takes it).
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
+    bool Valid() const { return bool(handle_); }
+
+    // Awaiting a routine from another routine runs it to its end before continuing.
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        auto& child = handle_.promise();
+        child.state = parent.promise().state;
+        child.continuation = parent;
+        child.state->kind = WaitKind::None;
+        child.state->leaf = handle_;
+        return handle_;
+    }
+    void await_resume() noexcept {}
+
+private:
+    void Destroy() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    Handle handle_;
+};
+
+namespace detail {
+struct WaitAwaiter {
+    WaitKind kind;
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) const noexcept {
+        auto* s = h.promise().state;
+        s->kind = kind;
+        s->seconds = seconds;
+        s->leaf = h;
+    }
+    void await_resume() const noexcept {}
+};
+} // namespace detail
+
+/// Waits `seconds` of game time (scaled; never ends while the time scale is 0).
+inline detail::WaitAwaiter WaitSeconds(double seconds) { return {WaitKind::GameSeconds, seconds}; }
+/// Waits `seconds` of real time, whatever the time scale.
+inline detail::WaitAwaiter WaitRealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds}; }
+/// Waits for the end of the next physics step.
+inline detail::WaitAwaiter NextFixedStep() { return {WaitKind::FixedStep, 0.0}; }
+/// Waits for the next frame (resumed after that frame's Update hooks).
+inline detail::WaitAwaiter NextFrame() { return {WaitKind::Frame, 0.0}; }
+
+} // namespace pf

@@ -1,0 +1,131 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+
+namespace pf {
+
+class Engine;
+
+/// A loaded scene: its top objects, the list of live components the frame hooks run over, the
+/// routine scheduler and the scheduled named calls. Built by a scene builder, then activated,
+/// which runs Awake and OnEnable over everything active in it.
+class Scene {
+public:
+    Scene(std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    /// True once activated: from then on hooks run as objects are created and changed.
+    bool isLoaded() const { return loaded_; }
+
+    /// Creates an active top object (or a child of `parent`) with a reset pose.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    size_t rootCount() const { return roots_.size(); }
+    GameObject* GetRoot(size_t i) const { return roots_[i].get(); }
+    /// Object by path from a top object ("Canvas/HUD/Score"); the first top object of that name.
+    GameObject* Find(std::string_view path) const;
+
+    /// The first component of type T on an active object, in hierarchy order.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& r : roots_)
+            if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& r : roots_) r->GetComponentsInChildren(out, includeInactive);
+        return out;
+    }
+
+    // ---- frame dispatch (called by the engine) ----
+    void Activate();
+    void RunPendingStarts();
+    void FixedUpdate();
+    void Update();
+    void LateUpdate();
+    void ResumeRoutines(WaitKind kind);
+    void RunScheduledCalls();
+    void ProcessDestroyQueue();
+    /// Destroys everything at once (scene unload).
+    void DestroyAll();
+
+    size_t liveComponentCount() const { return live_.size() - liveHoles_; }
+
+    // ---- used by objects and components ----
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const Component& owner);
+    void Schedule(Component& owner, std::string_view operation, double delay, double period);
+    void CancelScheduled(const Component& owner, std::string_view operation);
+    bool IsScheduled(const Component& owner, std::string_view operation) const;
+    void QueueDestroy(GameObject* object, double delaySeconds);
+    void QueueDestroy(Component* component);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend GameObject* Instantiate(const GameObject&, GameObject*, Scene*, const Vector3*, const Quaternion*);
+
+    void MakeLive(Component& c);
+    void MakeDead(Component& c);
+    void Compact();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* c);
+    void AdoptRoot(std::unique_ptr<GameObject> obj);
+    std::unique_ptr<GameObject> ReleaseRoot(GameObject* obj);
+
+    struct RoutineEntry {
+        RoutineId id = 0;
+        Component* owner = nullptr;
+        Routine::Handle top;
+        RoutineState* state = nullptr;
+        double deadline = 0.0;
+        uint64_t suspendedFrame = 0;
+        uint64_t suspendedStep = 0;
+        bool stopRequested = false;
+        bool dead = false;
+    };
+    struct ScheduledCall {
+        Ref<Component> owner;
+        std::string operation;
+        double due = 0.0;
+        double period = -1.0;
+        bool dead = false;
+    };
+    struct PendingDestroy {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double due = 0.0;
+    };
+
+    void Resume(RoutineEntry& e);
+    void Park(RoutineEntry& e);
+
+    std::string name_;
+    int buildIndex_;
+    bool loaded_ = false;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> live_;
+    size_t liveHoles_ = 0;
+    int iterating_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::deque<RoutineEntry> routines_;
+    size_t deadRoutines_ = 0;
+    int resuming_ = 0;
+    RoutineId nextRoutineId_ = 1;
+    std::vector<ScheduledCall> calls_;
+    std::vector<PendingDestroy> destroyQueue_;
+};
+
+} // namespace pf
