@@ -1,0 +1,54 @@
+#pragma once
+#include <string_view>
+
+#include "platform/math/Vector3.h"
+
+namespace pf {
+
+/// Game controller buttons and axes, named after SDL's standard mapping.
+enum class PadButton { South, East, West, North, Back, Guide, Start, LeftStick, RightStick, LeftShoulder,
+                       RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+/// Device input as the game reads it, polled once per frame by the input module. Keys are named
+/// by SDL key names ("Up", "Left", "W", "Space", "Left Shift", "Return", "Escape"); names are
+/// matched without regard to case. Automation and tests press keys through `SetKey`.
+class Input {
+public:
+    /// Held this frame.
+    static bool GetKey(std::string_view keyName);
+    /// Went down this frame.
+    static bool GetKeyDown(std::string_view keyName);
+    /// Went up this frame.
+    static bool GetKeyUp(std::string_view keyName);
+    /// Named virtual buttons ("Submit": Enter, keypad Enter, pad south button; "Cancel": Escape,
+    /// pad east button).
+    static bool GetButtonDown(std::string_view buttonName);
+    static bool GetButton(std::string_view buttonName);
+
+    /// Whether any game controller is connected, and its state (first pad); axes -1..1, triggers 0..1.
+    static bool PadConnected();
+    static bool GetPadButton(PadButton b);
+    static bool GetPadButtonDown(PadButton b);
+    static float GetPadAxis(PadAxis a);
+
+    /// Device acceleration in g (x sideways to the right when held in landscape); a keyboard
+    /// stand-in on desktops. Only read while the accelerometer is switched on.
+    static Vector3 acceleration();
+    static void SetAccelerometerEnabled(bool on);
+    static bool accelerometerEnabled();
+
+    /// Injects a key change as if the device reported it (automation, tests); takes effect in
+    /// the next frame's Down/Up edges.
+    static void SetKey(std::string_view keyName, bool down);
+    static void SetPadButton(PadButton b, bool down);
+    static void SetPadAxis(PadAxis a, float value);
+    static void SetAcceleration(const Vector3& g);
+    /// Called once per frame by the input module before events are read: turns this frame's
+    /// edges into held state.
+    static void NewFrame();
+    /// Releases everything (scene tests).
+    static void Reset();
+};
+
+} // namespace pf
