@@ -35,7 +35,7 @@ public:
 
     // ---- activation ----
     bool activeSelf() const { return activeSelf_; }
-    /// Active and every parent active (and in a loaded scene): what decides whether hooks run.
+    /// Active and every parent active. Hooks run for such objects once their scene is loaded.
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
@@ -108,7 +108,7 @@ public:
     /// This object, then its descendants depth first; inactive objects only with `includeInactive`.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchyOrTemplate()) return nullptr;
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (auto& ch : children_)
             if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
@@ -123,7 +123,7 @@ public:
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchyOrTemplate()) return;
+        if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
             if (!c->destroying_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -155,7 +155,15 @@ private:
 
     GameObject(std::string n, Scene* s) : name(std::move(n)), scene_(s) {}
     void AttachComponent(std::unique_ptr<Component> c);
-    bool activeInHierarchyOrTemplate() const;
+    void AddComponentCopy(std::unique_ptr<Component> c);
+    void SetActiveSelfQuiet(bool active);
+    /// Copies the components and children of `src` into `dst`; `table` maps original ids to copies.
+    static void CopyTree(const GameObject& src, GameObject& dst, void* table);
+    /// Active in the hierarchy of a loaded scene: hooks run.
+    bool HooksLive() const;
+    void ActivateTree();
+    void DeactivateTree();
+    void CollectComponents(std::vector<Component*>& out);
     void PoseChanged();
 
     int layer_ = 0;

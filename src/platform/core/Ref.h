@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/core/Object.h"
 
+#include <cstddef>
+
 namespace pf {
 
 /// Untyped part of a weak reference; what copy remapping and reflection work with.

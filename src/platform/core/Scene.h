@@ -94,6 +94,7 @@ private:
         uint64_t suspendedFrame = 0;
         uint64_t suspendedStep = 0;
         bool stopRequested = false;
+        bool running = false;
         bool dead = false;
     };
     struct ScheduledCall {

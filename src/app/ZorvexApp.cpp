@@ -1,0 +1,5 @@
+#include "app/ZorvexApp.h"
+
+namespace zx {
+int RunZorvex(int, char**) { return 0; }
+}  // namespace zx

@@ -1,0 +1,3 @@
+#include "app/ZorvexApp.h"
+
+int main(int argc, char** argv) { return zx::RunZorvex(argc, argv); }

@@ -1,0 +1,78 @@
+#include "platform/app/Automation.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace pf {
+
+namespace {
+
+struct Registry {
+    std::map<std::string, Automation::Handler, std::less<>> commands;
+    std::map<std::string, std::function<GameObject*()>, std::less<>> aliases;
+};
+
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+} // namespace
+
+void Automation::Register(std::string command, Handler handler) { Reg().commands[std::move(command)] = std::move(handler); }
+
+void Automation::RegisterAlias(std::string alias, std::function<GameObject*()> resolve) {
+    Reg().aliases[std::move(alias)] = std::move(resolve);
+}
+
+GameObject* Automation::ResolvePath(std::string_view path) {
+    path = Trim(path);
+    if (path.empty() || !Engine::Exists()) return nullptr;
+    if (path.front() == '@') {
+        size_t slash = path.find('/');
+        auto it = Reg().aliases.find(path.substr(0, slash));
+        if (it == Reg().aliases.end()) return nullptr;
+        GameObject* base = it->second();
+        if (!base || slash == std::string_view::npos) return base;
+        return base->Find(path.substr(slash + 1));
+    }
+    return Engine::Get().activeScene().Find(path);
+}
+
+std::string Automation::Execute(std::string_view line) {
+    line = Trim(line);
+    size_t sp = line.find_first_of(" \t");
+    std::string_view cmd = line.substr(0, sp);
+    std::string_view args = sp == std::string_view::npos ? std::string_view{} : Trim(line.substr(sp + 1));
+    auto it = Reg().commands.find(cmd);
+    if (cmd.empty() || it == Reg().commands.end())
+        return Dump({{"ok", false}, {"error", "unknown command '" + std::string(cmd) + "'"}});
+    try {
+        nlohmann::json extra = it->second(args);
+        nlohmann::json answer = {{"ok", true}};
+        if (extra.is_object())
+            for (auto& [k, v] : extra.items()) answer[k] = v;
+        return Dump(answer);
+    } catch (const Error& e) {
+        return Dump({{"ok", false}, {"error", e.message}});
+    } catch (const std::exception& e) {
+        return Dump({{"ok", false}, {"error", std::string("internal error: ") + e.what()}});
+    }
+}
+
+} // namespace pf

@@ -1,0 +1,41 @@
+#include "platform/app/AutomationArgs.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace pf::automation {
+
+std::vector<std::string_view> Words(std::string_view args) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < args.size()) {
+        while (i < args.size() && (args[i] == ' ' || args[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < args.size() && args[j] != ' ' && args[j] != '\t') ++j;
+        if (j > i) out.push_back(args.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+void Fail(std::string message) { throw Automation::Error{std::move(message)}; }
+
+long long ParseInt(std::string_view s, std::string_view what) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size())
+        Fail(std::string(what) + " must be a whole number, got '" + std::string(s) + "'");
+    return v;
+}
+
+double ParseNumber(std::string_view s, std::string_view what) {
+    std::string copy(s);
+    char* end = nullptr;
+    double v = copy.empty() ? 0.0 : std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v))
+        Fail(std::string(what) + " must be a number, got '" + copy + "'");
+    return v;
+}
+
+} // namespace pf::automation

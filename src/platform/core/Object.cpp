@@ -1,0 +1,66 @@
+#include "platform/core/Object.h"
+
+#include <vector>
+
+namespace pf {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+};
+
+// The slot table behind weak references. Single-threaded like the rest of the game.
+struct ObjectTable {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free;
+    size_t live = 0;
+};
+
+ObjectTable& Table() {
+    static ObjectTable table;
+    return table;
+}
+
+ObjectId Acquire(Object* o) {
+    ObjectTable& t = Table();
+    uint32_t index;
+    if (!t.free.empty()) {
+        index = t.free.back();
+        t.free.pop_back();
+    } else {
+        index = uint32_t(t.slots.size());
+        t.slots.push_back({});
+    }
+    Slot& s = t.slots[index];
+    s.object = o;
+    if (++s.generation == 0) s.generation = 1;
+    ++t.live;
+    return {index, s.generation};
+}
+
+} // namespace
+
+Object::Object() : id_(Acquire(this)) {}
+Object::Object(const Object&) : id_(Acquire(this)) {}
+
+Object::~Object() {
+    ObjectTable& t = Table();
+    Slot& s = t.slots[id_.index];
+    s.object = nullptr;
+    // Retire the generation now so a stale id can never match the next tenant.
+    if (++s.generation == 0) s.generation = 1;
+    t.free.push_back(id_.index);
+    --t.live;
+}
+
+Object* Object::Resolve(ObjectId id) {
+    ObjectTable& t = Table();
+    if (id.index >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+
+size_t Object::LiveCount() { return Table().live; }
+
+} // namespace pf

@@ -1,0 +1,369 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace pf {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+TimeState& T() { return Engine::Get().time(); }
+} // namespace
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+    if (parent) return parent->CreateChild(std::move(name));
+    auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name), this));
+    GameObject* raw = obj.get();
+    roots_.push_back(std::move(obj));
+    return raw;
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto& r : roots_) {
+        if (r->name != head || r->destroying_) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (auto* g = r->Find(path.substr(slash + 1))) return g;
+    }
+    return nullptr;
+}
+
+void Scene::AdoptRoot(std::unique_ptr<GameObject> obj) {
+    obj->parent_ = nullptr;
+    roots_.push_back(std::move(obj));
+}
+
+std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* obj) {
+    for (auto it = roots_.begin(); it != roots_.end(); ++it)
+        if (it->get() == obj) {
+            auto p = std::move(*it);
+            roots_.erase(it);
+            return p;
+        }
+    return nullptr;
+}
+
+// ---- lifecycle ----
+
+void Scene::Activate() {
+    loaded_ = true;
+    for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->ActivateTree();
+}
+
+void Scene::MakeLive(Component& c) {
+    c.live_ = true;
+    c.liveIndex_ = int(live_.size());
+    live_.push_back(&c);
+    if (!c.started_) pendingStart_.push_back(&c);
+    c.OnEnable();
+}
+
+void Scene::MakeDead(Component& c) {
+    c.live_ = false;
+    if (c.liveIndex_ >= 0) {
+        live_[size_t(c.liveIndex_)] = nullptr;
+        ++liveHoles_;
+        c.liveIndex_ = -1;
+    }
+    c.OnDisable();
+}
+
+void Scene::Compact() {
+    if (iterating_ > 0 || liveHoles_ == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < live_.size(); ++r) {
+        if (!live_[r]) continue;
+        live_[r]->liveIndex_ = int(w);
+        live_[w++] = live_[r];
+    }
+    live_.resize(w);
+    liveHoles_ = 0;
+}
+
+void Scene::RunPendingStarts() {
+    // Start may enable further components; keep going until none is waiting.
+    while (!pendingStart_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        for (Component* c : batch) {
+            if (!c->live_ || c->started_ || c->destroying_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::FixedUpdate() {
+    ++iterating_;
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) c->FixedUpdate();
+    }
+    --iterating_;
+    Compact();
+}
+
+void Scene::Update() {
+    ++iterating_;
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) c->Update();
+    }
+    --iterating_;
+    Compact();
+}
+
+void Scene::LateUpdate() {
+    ++iterating_;
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) c->LateUpdate();
+    }
+    --iterating_;
+    Compact();
+}
+
+// ---- routines ----
+
+RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.Valid()) return 0;
+    RoutineEntry e;
+    e.id = nextRoutineId_++;
+    if (nextRoutineId_ == 0) nextRoutineId_ = 1;
+    e.owner = &owner;
+    e.top = routine.Release();
+    e.state = e.top.promise().state;
+    e.state->leaf = e.top;
+    routines_.push_back(e);
+    RoutineId id = e.id;
+    // Runs at once up to its first wait; the entry stays put because deques keep references.
+    Resume(routines_.back());
+    return id;
+}
+
+void Scene::Resume(RoutineEntry& e) {
+    ++resuming_;
+    e.running = true;
+    e.state->kind = WaitKind::None;
+    e.state->leaf.resume();
+    e.running = false;
+    --resuming_;
+    if (e.state->done || e.stopRequested) {
+        e.top.destroy();
+        e.dead = true;
+        ++deadRoutines_;
+        return;
+    }
+    Park(e);
+}
+
+void Scene::Park(RoutineEntry& e) {
+    const TimeState& t = T();
+    e.suspendedFrame = t.frame;
+    e.suspendedStep = t.fixedSteps;
+    switch (e.state->kind) {
+    case WaitKind::GameSeconds: e.deadline = t.gameTime + e.state->seconds; break;
+    case WaitKind::RealSeconds: e.deadline = t.realTime + e.state->seconds; break;
+    default: e.deadline = 0.0; break;
+    }
+}
+
+void Scene::ResumeRoutines(WaitKind kind) {
+    const TimeState& t = T();
+    bool fixedPass = kind == WaitKind::FixedStep;
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.dead) continue;
+        bool ready = false;
+        switch (e.state->kind) {
+        case WaitKind::FixedStep: ready = fixedPass && t.fixedSteps > e.suspendedStep; break;
+        case WaitKind::GameSeconds:
+            ready = !fixedPass && t.frame > e.suspendedFrame && t.gameTime + kTimeEpsilon >= e.deadline;
+            break;
+        case WaitKind::RealSeconds:
+            ready = !fixedPass && t.frame > e.suspendedFrame && t.realTime + kTimeEpsilon >= e.deadline;
+            break;
+        case WaitKind::Frame:
+        case WaitKind::None: ready = !fixedPass && t.frame > e.suspendedFrame; break;
+        }
+        if (ready) Resume(e);
+    }
+    if (resuming_ == 0 && deadRoutines_ > 0) {
+        std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead; });
+        deadRoutines_ = 0;
+    }
+}
+
+void Scene::StopRoutine(RoutineId id) {
+    for (auto& e : routines_) {
+        if (e.dead || e.id != id) continue;
+        if (e.running) {
+            // The routine is running right now (it stopped itself): finish it when it yields.
+            e.stopRequested = true;
+            return;
+        }
+        e.top.destroy();
+        e.dead = true;
+        ++deadRoutines_;
+        return;
+    }
+}
+
+void Scene::StopRoutines(const Component& owner) {
+    for (auto& e : routines_) {
+        if (e.dead || e.owner != &owner) continue;
+        if (e.running) {
+            e.stopRequested = true;
+            continue;
+        }
+        e.top.destroy();
+        e.dead = true;
+        ++deadRoutines_;
+    }
+}
+
+// ---- named calls ----
+
+void Scene::Schedule(Component& owner, std::string_view operation, double delay, double period) {
+    calls_.push_back({Ref<Component>(&owner), std::string(operation), T().gameTime + std::max(0.0, delay), period});
+}
+
+void Scene::CancelScheduled(const Component& owner, std::string_view operation) {
+    for (auto& c : calls_)
+        if (c.owner.id == owner.Id() && (operation.empty() || c.operation == operation)) c.dead = true;
+}
+
+bool Scene::IsScheduled(const Component& owner, std::string_view operation) const {
+    for (auto& c : calls_)
+        if (!c.dead && c.owner.id == owner.Id() && (operation.empty() || c.operation == operation)) return true;
+    return false;
+}
+
+void Scene::RunScheduledCalls() {
+    double now = T().gameTime;
+    size_t n = calls_.size();
+    bool anyDead = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (calls_[i].dead) {
+            anyDead = true;
+            continue;
+        }
+        if (now + kTimeEpsilon < calls_[i].due) continue;
+        Component* c = calls_[i].owner.Get();
+        if (!c) {
+            calls_[i].dead = true;
+            anyDead = true;
+            continue;
+        }
+        if (calls_[i].period > 0.0) calls_[i].due += calls_[i].period;
+        else {
+            calls_[i].dead = true;
+            anyDead = true;
+        }
+        std::string op = calls_[i].operation; // the call may schedule more and move the vector
+        if (!c->Call(op)) Log::Warn("Scene", std::string(c->TypeName()) + " has no operation named " + op);
+    }
+    if (anyDead) std::erase_if(calls_, [](const ScheduledCall& c) { return c.dead; });
+}
+
+// ---- destruction ----
+
+void Scene::QueueDestroy(GameObject* object, double delaySeconds) {
+    destroyQueue_.push_back({Ref<GameObject>(object), {}, T().gameTime + std::max(0.0, delaySeconds)});
+}
+
+void Scene::QueueDestroy(Component* component) {
+    destroyQueue_.push_back({{}, Ref<Component>(component), T().gameTime});
+}
+
+void Scene::ProcessDestroyQueue() {
+    if (destroyQueue_.empty()) return;
+    double now = T().gameTime;
+    // Destruction hooks may queue more; take the due ones out first.
+    std::vector<PendingDestroy> due;
+    for (auto it = destroyQueue_.begin(); it != destroyQueue_.end();) {
+        if (it->due <= now + kTimeEpsilon) {
+            due.push_back(*it);
+            it = destroyQueue_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& d : due) {
+        if (GameObject* g = d.object.Get()) DestroyNow(g);
+        else if (Component* c = d.component.Get()) DestroyComponentNow(c);
+    }
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    c->destroying_ = true;
+    if (c->live_) MakeDead(*c);
+    StopRoutines(*c);
+    CancelScheduled(*c, {});
+    if (c->awoken_) c->OnDestroy();
+    std::erase(pendingStart_, c);
+    GameObject* g = c->owner_;
+    auto& list = g->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            list.erase(it);
+            break;
+        }
+}
+
+void Scene::DestroyNow(GameObject* object) {
+    if (object->destroying_) return;
+    std::vector<Component*> comps;
+    object->CollectComponents(comps);
+    // Disable everything first (children too), then destroy, so OnDestroy sees a quiet tree.
+    for (Component* c : comps)
+        if (c->live_) MakeDead(*c);
+    object->destroying_ = true;
+    for (Component* c : comps) {
+        c->destroying_ = true;
+        StopRoutines(*c);
+        CancelScheduled(*c, {});
+    }
+    for (Component* c : comps)
+        if (c->awoken_) c->OnDestroy();
+    std::erase_if(pendingStart_, [&](Component* c) { return c->destroying_; });
+    std::unique_ptr<GameObject> owned;
+    if (GameObject* p = object->parent_) {
+        auto& sib = p->children_;
+        for (auto it = sib.begin(); it != sib.end(); ++it)
+            if (it->get() == object) {
+                owned = std::move(*it);
+                sib.erase(it);
+                break;
+            }
+    } else {
+        owned = ReleaseRoot(object);
+    }
+    owned.reset();
+}
+
+void Scene::DestroyAll() {
+    while (!roots_.empty()) DestroyNow(roots_.back().get());
+    for (auto& e : routines_)
+        if (!e.dead) e.top.destroy();
+    routines_.clear();
+    calls_.clear();
+    destroyQueue_.clear();
+    pendingStart_.clear();
+    Compact();
+    live_.clear();
+    liveHoles_ = 0;
+}
+
+} // namespace pf

@@ -1,0 +1,58 @@
+#include "platform/core/Templates.h"
+
+#include <map>
+
+#include "platform/core/Log.h"
+
+namespace pf {
+
+namespace {
+struct Entry {
+    TemplateLibrary::Builder builder;
+    std::unique_ptr<GameObject> root;
+    bool building = false;
+};
+std::map<std::string, Entry, std::less<>>& Library() {
+    static std::map<std::string, Entry, std::less<>> lib;
+    return lib;
+}
+} // namespace
+
+void TemplateLibrary::Register(std::string name, Builder builder) {
+    auto& e = Library()[std::move(name)];
+    if (e.root) return; // already built and possibly copied; keep what copies were made from
+    e.builder = std::move(builder);
+}
+
+GameObject* TemplateLibrary::Find(std::string_view name) {
+    auto& lib = Library();
+    auto it = lib.find(name);
+    if (it == lib.end()) {
+        Log::Error("Templates", "no template named " + std::string(name));
+        return nullptr;
+    }
+    Entry& e = it->second;
+    if (!e.root) {
+        if (e.building) {
+            Log::Error("Templates", "template " + std::string(name) + " refers to itself while being built");
+            return nullptr;
+        }
+        e.building = true;
+        e.root = std::unique_ptr<GameObject>(new GameObject(it->first, nullptr));
+        if (e.builder) e.builder(*e.root);
+        e.building = false;
+    }
+    return e.root.get();
+}
+
+bool TemplateLibrary::Has(std::string_view name) { return Library().count(name) > 0; }
+
+GameObject* TemplateLibrary::Create(std::string name) {
+    auto& e = Library()[name];
+    e.root = std::unique_ptr<GameObject>(new GameObject(std::move(name), nullptr));
+    return e.root.get();
+}
+
+void TemplateLibrary::Clear() { Library().clear(); }
+
+} // namespace pf

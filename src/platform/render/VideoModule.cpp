@@ -1,0 +1,12 @@
+#include "platform/app/Backends.h"
+
+namespace pf {
+
+// Placeholder until the backend lands: an engine module that takes no part in the frame.
+std::unique_ptr<EngineModule> CreateVideoModule(const VideoOptions&) { return std::make_unique<EngineModule>(); }
+
+} // namespace pf
+
+namespace pf {
+bool SaveScreenshot(const std::string&) { return false; }
+} // namespace pf

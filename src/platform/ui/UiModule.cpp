@@ -1,0 +1,8 @@
+#include "platform/app/Backends.h"
+
+namespace pf {
+
+// Placeholder until the backend lands: an engine module that takes no part in the frame.
+std::unique_ptr<EngineModule> CreateUiModule() { return std::make_unique<EngineModule>(); }
+
+} // namespace pf

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "support/EngineFixture.h"
+
+using namespace pf;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+// Records every hook it gets as "name:Hook".
+class Recorder : public Component {
+    PF_COMPONENT(Recorder)
+public:
+    std::string tag;
+    void Awake() override { Rec("Awake"); }
+    void OnEnable() override { Rec("OnEnable"); }
+    void Start() override { Rec("Start"); }
+    void Update() override { Rec("Update"); }
+    void LateUpdate() override { Rec("LateUpdate"); }
+    void FixedUpdate() override { Rec("FixedUpdate"); }
+    void OnDisable() override { Rec("OnDisable"); }
+    void OnDestroy() override { Rec("OnDestroy"); }
+    bool Call(std::string_view op) override {
+        if (op == "Ping") {
+            Rec("Ping");
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Rec(const char* hook) {
+        if (gLog) gLog->push_back((tag.empty() ? name() : tag) + ":" + hook);
+    }
+};
+
+class Lifecycle : public zxtest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        gLog = &log;
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        gLog = nullptr;
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(Lifecycle, SceneLoadRunsAwakeAndEnableInHierarchyOrderThenStartBeforeFirstFrame) {
+    LoadScene([](Scene& s) {
+        GameObject* a = s.CreateObject("A");
+        a->AddComponent<Recorder>();
+        GameObject* b = a->CreateChild("B");
+        b->AddComponent<Recorder>();
+        GameObject* off = s.CreateObject("Off");
+        off->AddComponent<Recorder>();
+        off->SetActive(false);
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable"}));
+    log.clear();
+    engine->Frame(0.02); // exactly one physics step
+    EXPECT_EQ(log, (std::vector<std::string>{"A:Start", "B:Start", "A:FixedUpdate", "B:FixedUpdate", "A:Update",
+                                             "B:Update", "A:LateUpdate", "B:LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ActivationAndDestructionHooks) {
+    GameObject* off = nullptr;
+    LoadScene([&](Scene& s) {
+        off = s.CreateObject("Off");
+        off->AddComponent<Recorder>();
+        off->CreateChild("Kid")->AddComponent<Recorder>();
+        off->SetActive(false);
+    });
+    EXPECT_TRUE(log.empty()) << "inactive objects are not awoken";
+    off->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"Off:Awake", "Off:OnEnable", "Kid:Awake", "Kid:OnEnable"}));
+    log.clear();
+    off->SetActive(false);
+    off->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"Off:OnDisable", "Kid:OnDisable", "Off:OnEnable", "Kid:OnEnable"}))
+        << "Awake runs once";
+    log.clear();
+    Ref<GameObject> ref(off);
+    Destroy(off);
+    EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
+    StepFrames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.Get(), nullptr);
+    // Start, a frame, then teardown.
+    std::vector<std::string> tail(log.end() - 4, log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Off:OnDisable", "Kid:OnDisable", "Off:OnDestroy", "Kid:OnDestroy"}));
+}
+
+TEST_F(Lifecycle, AddComponentOnLiveObjectRunsHooksAtOnceAndStartsNextFrame) {
+    LoadScene([](Scene& s) { s.CreateObject("Host"); });
+    GameObject* host = scene().Find("Host");
+    auto* r = host->AddComponent<Recorder>();
+    EXPECT_EQ(log, (std::vector<std::string>{"Host:Awake", "Host:OnEnable"}));
+    r->SetEnabled(false);
+    r->SetEnabled(true);
+    StepFrames(1, 0.01);
+    EXPECT_EQ(log, (std::vector<std::string>{"Host:Awake", "Host:OnEnable", "Host:OnDisable", "Host:OnEnable",
+                                             "Host:Start", "Host:Update", "Host:LateUpdate"}));
+}
+
+TEST_F(Lifecycle, SceneSwitchDestroysThePreviousScene) {
+    int second = engine->AddScene("Second", [](Scene& s) { s.CreateObject("New")->AddComponent<Recorder>(); });
+    LoadScene([](Scene& s) { s.CreateObject("Old")->AddComponent<Recorder>(); });
+    Ref<GameObject> old(scene().Find("Old"));
+    StepFrames(1, 0.01);
+    log.clear();
+    engine->LoadScene(second);
+    StepFrames(1, 0.01);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(scene().name(), "Second");
+    EXPECT_EQ(log, (std::vector<std::string>{"Old:Update", "Old:LateUpdate", "Old:OnDisable", "Old:OnDestroy",
+                                             "New:Awake", "New:OnEnable"}));
+}
+
+TEST_F(Lifecycle, PhysicsStepsFollowGameTimeWithACap) {
+    LoadScene([](Scene& s) { s.CreateObject("P")->AddComponent<Recorder>(); });
+    auto count = [&] { return std::count(log.begin(), log.end(), std::string("P:FixedUpdate")); };
+    StepFrames(10, 0.01);
+    EXPECT_EQ(count(), 5);
+    log.clear();
+    Time::SetTimeScale(0.0f);
+    StepFrames(10, 0.05);
+    EXPECT_EQ(count(), 0) << "time scale 0 stops physics";
+    Time::SetTimeScale(1.0f);
+    log.clear();
+    engine->Frame(5.0); // a stall: at most the capped frame time is simulated
+    EXPECT_EQ(count(), long(Time::kMaxFrameSeconds / Time::kFixedStepSeconds + 0.5));
+    EXPECT_LE(count(), Time::kMaxStepsPerFrame);
+}
+
+TEST_F(Lifecycle, MessagesReachObjectsAndSubtrees) {
+    LoadScene([](Scene& s) {
+        GameObject* a = s.CreateObject("A");
+        a->AddComponent<Recorder>();
+        a->CreateChild("B")->AddComponent<Recorder>();
+        GameObject* c = a->CreateChild("C");
+        c->AddComponent<Recorder>();
+        c->SetActive(false);
+    });
+    log.clear();
+    GameObject* a = scene().Find("A");
+    EXPECT_TRUE(a->SendMessage("Ping"));
+    EXPECT_FALSE(a->SendMessage("Nope"));
+    a->BroadcastMessage("Ping");
+    EXPECT_EQ(log, (std::vector<std::string>{"A:Ping", "A:Ping", "B:Ping"}));
+}
+
+TEST_F(Lifecycle, LookupsByNameAndType) {
+    LoadScene([](Scene& s) {
+        GameObject* a = s.CreateObject("Car");
+        GameObject* w = a->CreateChild("Wheels")->CreateChild("FL");
+        w->AddComponent<Recorder>()->tag = "wheel";
+        GameObject* hidden = a->CreateChild("Hidden");
+        hidden->AddComponent<Recorder>()->tag = "hidden";
+        hidden->SetActive(false);
+    });
+    GameObject* car = scene().Find("Car");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(scene().Find("Car/Wheels/FL"), car->Find("Wheels/FL"));
+    EXPECT_EQ(car->FindDeep("FL")->name, "FL");
+    EXPECT_EQ(car->GetComponentInChildren<Recorder>()->tag, "wheel");
+    EXPECT_EQ(car->GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_EQ(car->GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(scene().Find("Car/Wheels/FL")->GetComponentInParent<Recorder>()->tag, "wheel");
+    EXPECT_EQ(scene().FindObjectOfType<Recorder>()->tag, "wheel");
+    EXPECT_EQ(scene().Find("Car/Wheels/FL")->Path(), "Car/Wheels/FL");
+}
+
+TEST_F(Lifecycle, TransformsComposeThroughParents) {
+    LoadScene([](Scene& s) { s.CreateObject("P")->CreateChild("C"); });
+    GameObject* p = scene().Find("P");
+    GameObject* c = scene().Find("P/C");
+    p->SetPosition({10, 0, 0});
+    p->SetRotation(Quaternion::Euler(0, 90, 0));
+    c->SetLocalPosition({0, 0, 2});
+    Vector3 w = c->position();
+    EXPECT_NEAR(w.x, 12.0f, 1e-4f) << "positive yaw turns forward towards +x";
+    EXPECT_NEAR(w.z, 0.0f, 1e-4f);
+    c->SetParent(nullptr, true);
+    EXPECT_NEAR(c->position().x, 12.0f, 1e-4f);
+    EXPECT_NEAR(c->localPosition().x, 12.0f, 1e-4f);
+}
+
+} // namespace
