@@ -10,6 +10,16 @@ enum class PadButton { South, East, West, North, Back, Guide, Start, LeftStick, 
                        RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
+/// One finger on the screen, or the mouse's left button (id -1). Positions are window pixels,
+/// origin at the top left of the drawable area.
+struct Pointer {
+    int id = -1;
+    float x = 0, y = 0;
+    bool down = false;     ///< held this frame
+    bool pressed = false;  ///< went down this frame
+    bool released = false; ///< went up this frame (the entry stays for that one frame)
+};
+
 /// Device input as the game reads it, polled once per frame by the input module. Keys are named
 /// by SDL key names ("Up", "Left", "W", "Space", "Left Shift", "Return", "Escape"); names are
 /// matched without regard to case. Automation and tests press keys through `SetKey`.
@@ -37,6 +47,13 @@ public:
     static Vector3 acceleration();
     static void SetAccelerometerEnabled(bool on);
     static bool accelerometerEnabled();
+
+    /// Every pointer that is down or was released this frame, in the order they went down.
+    /// The user-interface module turns these into pointer down/up/click/drag events.
+    static int pointerCount();
+    static const Pointer& GetPointer(int index);
+    /// Injects pointer changes (device layer, tests); edges appear in the next frame.
+    static void SetPointer(int id, float x, float y, bool down);
 
     /// Injects a key change as if the device reported it (automation, tests); takes effect in
     /// the next frame's Down/Up edges.

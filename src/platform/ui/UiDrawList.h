@@ -41,4 +41,11 @@ struct UiDrawList {
     }
 };
 
+/// Fills the interface's draw list for a drawable of the given size. The UI module registers one;
+/// the renderer calls it once per frame after drawing the 3D scene.
+using UiDrawSource = void (*)(UiDrawList& out, int widthPx, int heightPx);
+void SetUiDrawSource(UiDrawSource source);
+/// nullptr until the UI module registers itself.
+UiDrawSource GetUiDrawSource();
+
 } // namespace pf

@@ -1,0 +1,20 @@
+#include "content/BuildList.h"
+
+#include "content/MainMenuScene.h"
+#include "content/RaceScenes.h"
+#include "content/Showcase.h"
+#include "content/StartupScene.h"
+#include "content/TestTrack.h"
+#include "platform/core/Engine.h"
+
+namespace zx {
+
+void RegisterBuildList(pf::Engine& engine) {
+    engine.AddScene("Startup", BuildStartupScene);
+    engine.AddScene("MainMenu", BuildMainMenuScene);
+    RegisterRaceScenes(engine);
+    engine.AddScene("TestTrack", BuildTestTrack);
+    engine.AddScene("Showcase", BuildShowcase);
+}
+
+} // namespace zx
