@@ -42,8 +42,10 @@ public:
     static bool GetPadButtonDown(PadButton b);
     static float GetPadAxis(PadAxis a);
 
-    /// Device acceleration in g (x sideways to the right when held in landscape); a keyboard
-    /// stand-in on desktops. Only read while the accelerometer is switched on.
+    /// Device acceleration in g (x sideways to the right when held in landscape); lying flat it
+    /// reads (0, 0, -1), which is also what it reads while the accelerometer is switched off.
+    /// Without a sensor a keyboard stand-in tilts it: Q or keypad 4 left, E or keypad 6 right
+    /// (x = -0.5 or +0.5 g while held).
     static Vector3 acceleration();
     static void SetAccelerometerEnabled(bool on);
     static bool accelerometerEnabled();
@@ -52,7 +54,8 @@ public:
     /// The user-interface module turns these into pointer down/up/click/drag events.
     static int pointerCount();
     static const Pointer& GetPointer(int index);
-    /// Injects pointer changes (device layer, tests); edges appear in the next frame.
+    /// Injects pointer changes (device layer, tests); edges appear at the next NewFrame. Moves of a
+    /// pointer that is not down are ignored.
     static void SetPointer(int id, float x, float y, bool down);
 
     /// Injects a key change as if the device reported it (automation, tests); takes effect in
@@ -60,9 +63,13 @@ public:
     static void SetKey(std::string_view keyName, bool down);
     static void SetPadButton(PadButton b, bool down);
     static void SetPadAxis(PadAxis a, float value);
+    /// Device layer (hot-plug) and tests; disconnecting releases every pad button and centres the axes.
+    static void SetPadConnected(bool connected);
+    /// Reports a sensor reading in g (device layer, tests); switches the keyboard stand-in off.
     static void SetAcceleration(const Vector3& g);
-    /// Called once per frame by the input module before events are read: turns this frame's
-    /// edges into held state.
+    /// Called once per frame by the input module, after the frame's device events were handed in
+    /// and before anything reads input: everything injected since the last call becomes this
+    /// frame's state and edges. A press and release within one frame reads as both a down and an up.
     static void NewFrame();
     /// Releases everything (scene tests).
     static void Reset();
