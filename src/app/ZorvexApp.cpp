@@ -1,5 +1,171 @@
 #include "app/ZorvexApp.h"
 
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "content/BuildList.h"
+#include "platform/app/Automation.h"
+#include "platform/app/Backends.h"
+#include "platform/app/CoreCommands.h"
+#include "platform/app/Screen.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/SqlitePrefs.h"
+
 namespace zx {
-int RunZorvex(int, char**) { return 0; }
-}  // namespace zx
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string scene;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::optional<double> fixedDt;
+    std::optional<unsigned> seed;
+    std::string prefs;
+    bool automation = false;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    int quality = 1;
+    std::string screenshot;
+    double screenshotAt = -1.0;
+};
+
+// Over-long lines are answered with an error and skipped, never buffered without bound.
+constexpr size_t kMaxLineBytes = 4096;
+
+bool ReadLine(std::FILE* in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(in)) != EOF) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < kMaxLineBytes) line.push_back(char(c));
+        else tooLong = true;
+    }
+    return any;
+}
+
+bool HasDisplay() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* s = std::getenv(v); s && *s) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && *driver;
+}
+
+int ResolveScene(const pf::Engine& engine, const std::string& text) {
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (end && *end == '\0') return n >= 0 && n < engine.sceneCount() ? int(n) : -1;
+    return engine.SceneIndex(text);
+}
+
+} // namespace
+
+int RunZorvex(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"Zorvex: an endless highway racer. Steer through traffic, chain near misses, boost with nitrous.",
+                 "zorvex"};
+    cli.set_version_flag("--version", std::string("zorvex ") + ZORVEX_VERSION);
+    cli.add_flag("--headless", o.headless, "No window and no sound device (null backends)");
+    cli.add_option("--scene", o.scene, "Start in this scene: a build index or a scene name");
+    cli.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "Quit after this many seconds of real time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--fixed-dt", o.fixedDt, "Advance every frame by exactly this many seconds (headless default 1/60)")
+        ->check(CLI::Range(0.0001, 0.2));
+    cli.add_option("--seed", o.seed, "Seed of the random source (reproducible runs)");
+    cli.add_option("--prefs", o.prefs, "Progress file to use instead of the default one");
+    cli.add_flag("--automation", o.automation, "Read commands from standard input, answer JSON lines (docs/automation.md)");
+    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 8192));
+    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 8192));
+    cli.add_flag("--fullscreen", o.fullscreen, "Full screen at the desktop's resolution");
+    cli.add_option("--quality", o.quality, "Graphics quality level 0-3")->check(CLI::Range(0, 3));
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame to this path, then quit");
+    cli.add_option("--screenshot-at", o.screenshotAt, "Game seconds after start for --screenshot (default: 1)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+
+    if (!o.headless && !HasDisplay()) {
+        std::fprintf(stderr, "zorvex: no display found (DISPLAY is not set); run with --headless, or under xvfb-run\n");
+        return 2;
+    }
+    if (o.headless) {
+        // OpenAL Soft opens no device without a sound card unless told to use its null output.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+    }
+
+    pf::Prefs::SetBackend(pf::OpenPrefsFile(o.prefs.empty() ? pf::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
+    if (o.seed) pf::Random::InitState(*o.seed);
+
+    pf::Engine engine;
+    pf::Screen::SetSize(o.width, o.height);
+    pf::VideoOptions video{o.headless, o.width, o.height, o.fullscreen, o.quality};
+    auto videoModule = pf::CreateVideoModule(video);
+    if (!videoModule) return 3;
+    engine.AddModule(std::move(videoModule));
+    engine.AddModule(pf::CreateUiModule());
+    engine.AddModule(pf::CreatePhysicsModule());
+    engine.AddModule(pf::CreateAudioModule(o.headless));
+
+    RegisterBuildList(engine);
+    int start = ResolveScene(engine, o.scene);
+    if (start < 0) {
+        std::fprintf(stderr, "zorvex: no scene '%s' in the build list\n", o.scene.c_str());
+        return 2;
+    }
+
+    const double fixedDt = o.fixedDt ? *o.fixedDt : (o.headless || o.automation ? 1.0 / 60.0 : 0.0);
+    engine.LoadSceneImmediate(start);
+
+    if (o.automation) {
+        pf::RegisterCoreCommands(fixedDt > 0 ? fixedDt : 1.0 / 60.0);
+        pf::Automation::Register("quit", [&engine](std::string_view) {
+            engine.Quit();
+            return nlohmann::json::object();
+        });
+        std::string line;
+        bool tooLong = false;
+        while (!engine.quitRequested() && ReadLine(stdin, line, tooLong)) {
+            std::string answer = tooLong ? R"({"ok":false,"error":"line longer than 4096 bytes"})"
+                                         : pf::Automation::Execute(line);
+            std::fputs(answer.c_str(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+
+    const double screenshotAt = o.screenshot.empty() ? -1.0 : (o.screenshotAt >= 0 ? o.screenshotAt : 1.0);
+    long long frame = 0;
+    while (!engine.quitRequested()) {
+        if (fixedDt > 0) engine.Frame(fixedDt);
+        else engine.Frame();
+        ++frame;
+        if (screenshotAt >= 0 && pf::Time::unscaledTime() >= screenshotAt) {
+            bool ok = pf::SaveScreenshot(o.screenshot);
+            if (!ok) pf::Log::Error("App", "Could not write the screenshot " + o.screenshot);
+            return ok ? 0 : 4;
+        }
+        if (o.frames && frame >= *o.frames) break;
+        if (o.seconds && pf::Time::unscaledTime() >= *o.seconds) break;
+    }
+    return 0;
+}
+
+} // namespace zx

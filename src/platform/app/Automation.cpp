@@ -61,7 +61,9 @@ std::string Automation::Execute(std::string_view line) {
     std::string_view args = sp == std::string_view::npos ? std::string_view{} : Trim(line.substr(sp + 1));
     auto it = Reg().commands.find(cmd);
     if (cmd.empty() || it == Reg().commands.end())
-        return Dump({{"ok", false}, {"error", "unknown command '" + std::string(cmd) + "'"}});
+        return Dump({{"ok", false},
+                     {"error", cmd.empty() ? std::string("empty command")
+                                           : "unknown command '" + std::string(cmd) + "'"}});
     try {
         nlohmann::json extra = it->second(args);
         nlohmann::json answer = {{"ok", true}};

@@ -48,7 +48,11 @@ LogCapture::LogCapture() {
 
 LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
 
-bool LogCapture::Contains(std::string_view message) const { return Count(message) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    for (auto& e : entries_)
+        if (e.message.find(text) != std::string::npos) return true;
+    return false;
+}
 
 int LogCapture::Count(std::string_view message) const {
     int n = 0;

@@ -38,8 +38,8 @@ public:
         std::string message;
     };
     const std::vector<Entry>& Entries() const { return entries_; }
-    /// Whether some message equals `message` exactly.
-    bool Contains(std::string_view message) const;
+    /// Whether some message contains `text`.
+    bool Contains(std::string_view text) const;
     /// How many messages equal `message` exactly.
     int Count(std::string_view message) const;
     void Clear() { entries_.clear(); }

@@ -17,9 +17,11 @@ struct ObjectTable {
     size_t live = 0;
 };
 
+// Never destroyed: templates held in other statics are freed at exit after this would be, and
+// their objects still release their slots.
 ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+    static ObjectTable* table = new ObjectTable;
+    return *table;
 }
 
 ObjectId Acquire(Object* o) {

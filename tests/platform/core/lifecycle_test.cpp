@@ -120,8 +120,60 @@ TEST_F(Lifecycle, SceneSwitchDestroysThePreviousScene) {
     StepFrames(1, 0.01);
     EXPECT_FALSE(old);
     EXPECT_EQ(scene().name(), "Second");
-    EXPECT_EQ(log, (std::vector<std::string>{"Old:Update", "Old:LateUpdate", "Old:OnDisable", "Old:OnDestroy",
-                                             "New:Awake", "New:OnEnable"}));
+    // Two 0.01 s frames make the first 0.02 s physics step, so the last frame has one.
+    EXPECT_EQ(log, (std::vector<std::string>{"Old:FixedUpdate", "Old:Update", "Old:LateUpdate", "Old:OnDisable",
+                                             "Old:OnDestroy", "New:Awake", "New:OnEnable"}));
+}
+
+// A module that records its hooks into the same log as the components.
+class RecordingModule : public EngineModule {
+public:
+    void BeginFrame() override { Rec("BeginFrame"); }
+    void PhysicsStep(double) override { Rec("PhysicsStep"); }
+    void Render() override { Rec("Render"); }
+    void EndFrame() override { Rec("EndFrame"); }
+
+private:
+    static void Rec(const char* hook) {
+        if (gLog) gLog->push_back(std::string("Module:") + hook);
+    }
+};
+
+// Waits once on each kind of routine wait, recording where in the frame it resumes.
+class Waiter : public Component {
+    PF_COMPONENT(Waiter)
+public:
+    void Start() override { StartRoutine(Run()); }
+    Routine Run() {
+        co_await NextFixedStep();
+        gLog->push_back("Waiter:AfterFixedStep");
+        co_await NextFrame();
+        gLog->push_back("Waiter:AfterFrame");
+    }
+};
+
+TEST_F(Lifecycle, OneFrameRunsInTheWrittenDownOrder) {
+    engine->AddModule(std::make_unique<RecordingModule>());
+    LoadScene([](Scene& s) {
+        GameObject* go = s.CreateObject("R");
+        go->AddComponent<Recorder>();
+        go->AddComponent<Waiter>();
+    });
+    GameObject* doomed = scene().CreateObject("Doomed");
+    doomed->AddComponent<Recorder>();
+    scene().Find("R")->GetComponent<Recorder>()->Invoke("Ping", 0.0f);
+    Destroy(doomed);
+    log.clear();
+    StepFrames(1, 0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Module:BeginFrame", "R:Start", "Doomed:Start", "R:FixedUpdate", "Doomed:FixedUpdate",
+                       "Module:PhysicsStep", "Waiter:AfterFixedStep", "R:Update", "Doomed:Update", "R:Ping",
+                       "R:LateUpdate", "Doomed:LateUpdate", "Module:Render", "Doomed:OnDisable",
+                       "Doomed:OnDestroy", "Module:EndFrame"}));
+    log.clear();
+    StepFrames(1, 0.01);
+    EXPECT_EQ(log, (std::vector<std::string>{"Module:BeginFrame", "R:Update", "Waiter:AfterFrame", "R:LateUpdate",
+                                             "Module:Render", "Module:EndFrame"}));
 }
 
 TEST_F(Lifecycle, PhysicsStepsFollowGameTimeWithACap) {

@@ -121,17 +121,19 @@ TEST_F(Routines, StoppedOnRequestAndWhenTheObjectIsDeactivated) {
 }
 
 TEST_F(Routines, NamedCallsAfterADelayAndRepeating) {
+    // Eighth-second frames land exactly on the call times, so the edges are unambiguous.
+    constexpr double dt = 0.125;
     w->Invoke("Ping", 0.5f);
-    StepSeconds(0.49);
+    StepSeconds(0.375, dt);
     EXPECT_EQ(w->pings, 0);
-    StepSeconds(0.02);
+    StepSeconds(0.25, dt); // t = 0.625
     EXPECT_EQ(w->pings, 1);
     w->InvokeRepeating("Ping", 1.0f, 0.5f);
     EXPECT_TRUE(w->IsInvoking("Ping"));
-    StepSeconds(2.01);
-    EXPECT_EQ(w->pings, 1 + 3); // at 1.0, 1.5 and 2.0
+    StepSeconds(2.125, dt); // t = 2.75: calls at 1.625, 2.125 and 2.625
+    EXPECT_EQ(w->pings, 1 + 3);
     w->CancelInvoke("Ping");
-    StepSeconds(2.0);
+    StepSeconds(2.0, dt);
     EXPECT_EQ(w->pings, 4);
     EXPECT_FALSE(w->IsInvoking("Ping"));
 }
