@@ -1,0 +1,20 @@
+#include "platform/ui/Text.h"
+
+#include "platform/ui/RichText.h"
+
+namespace pf {
+
+std::string Text::PlainText() const {
+    if (!richText) return text;
+    std::string out;
+    out.reserve(text.size());
+    ForEachRichSpan(text, [&](std::string_view span, const RichStyle&) { out.append(span); });
+    return out;
+}
+
+Vector2 Text::preferredSize() const {
+    float k = layout_.pixelScale > 0 ? layout_.pixelScale : 1.0f;
+    return {layout_.width / k, layout_.height / k};
+}
+
+} // namespace pf
