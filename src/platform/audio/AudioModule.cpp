@@ -1,8 +1,315 @@
+#include "platform/audio/AudioModule.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+
+#include <unistd.h>
+
 #include "platform/app/Backends.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace pf {
 
-// Placeholder until the backend lands: an engine module that takes no part in the frame.
-std::unique_ptr<EngineModule> CreateAudioModule(bool) { return std::make_unique<EngineModule>(); }
+namespace {
+
+// OpenAL Soft mixes up to 256 mono voices; a race needs a few dozen at most.
+constexpr int kMaxVoices = 64;
+// Faster than this (m/s) is a teleport (pool recycling, the floating origin), not motion.
+constexpr float kTeleportSpeed = 150.0f;
+constexpr float kMaxDopplerSpeed = 100.0f;
+
+struct Voice {
+    ALuint source = 0;
+    ObjectId owner;
+    AudioClipPtr clip; ///< keeps the buffer's clip alive while bound
+    uint32_t playSerial = 0;
+    bool started = false; ///< alSourcePlay issued for this play serial
+    bool bound = false;
+};
+
+struct BufferEntry {
+    std::weak_ptr<const AudioClip> clip;
+    ALuint buffer = 0;
+};
+
+// Where a source's velocity comes from: its object's motion over the last frame.
+Vector3 MotionVelocity(AudioSource& s, const Vector3& pos, float dt) {
+    Vector3 v = Vector3::Zero();
+    if (s.hasLastPosition && dt > 0.0f) {
+        v = (pos - s.lastPosition) / dt;
+        if (v.Magnitude() > kTeleportSpeed) v = Vector3::Zero();
+    }
+    s.lastPosition = pos;
+    s.hasLastPosition = true;
+    return v;
+}
+
+class OpenAlAudioModule final : public AudioModule {
+public:
+    explicit OpenAlAudioModule(bool headless) {
+        if (headless) {
+            // OpenAL Soft opens no device without a sound card unless told to use its null
+            // backend; a debugging run may ask for the wave writer instead.
+            if (const char* wave = std::getenv("ZORVEX_AUDIO_WAVE"); wave && *wave)
+                UseWaveWriter(wave);
+            else
+                setenv("ALSOFT_DRIVERS", "null", 1);
+        }
+        device_ = alcOpenDevice(nullptr);
+        if (!device_) {
+            Log::Warn("Audio", "No sound device could be opened; playing in silence");
+            return;
+        }
+        context_ = alcCreateContext(device_, nullptr);
+        if (!context_ || !alcMakeContextCurrent(context_)) {
+            Log::Warn("Audio", "No OpenAL context could be made; playing in silence");
+            Shutdown();
+            return;
+        }
+        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        alDopplerFactor(1.0f);
+        alSpeedOfSound(343.3f);
+        for (Voice& v : voices_) {
+            alGetError();
+            alGenSources(1, &v.source);
+            if (alGetError() != AL_NO_ERROR) {
+                v.source = 0;
+                break;
+            }
+            ++voiceCount_;
+        }
+        const char* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+        Log::Info("Audio", std::string("OpenAL device: ") + (name ? name : "?") + ", " + std::to_string(voiceCount_) +
+                               " voices");
+    }
+
+    ~OpenAlAudioModule() override {
+        for (auto* s : AudioSource::Live()) s->voice = -1;
+        Shutdown();
+    }
+
+    bool deviceOpen() const override { return context_ != nullptr; }
+    int voicesInUse() const override {
+        int n = 0;
+        for (int i = 0; i < voiceCount_; ++i) n += voices_[size_t(i)].bound ? 1 : 0;
+        return n;
+    }
+
+    void Render() override { Update(Time::unscaledDeltaTime()); }
+
+    void Update(float dt) override {
+        const auto& live = AudioSource::Live();
+        for (AudioSource* s : live) s->Advance(dt);
+        if (!context_) return;
+
+        Vector3 listenerPos = Vector3::Zero();
+        Vector3 listenerVel = Vector3::Zero();
+        Vector3 fwd = Vector3::Forward(), up = Vector3::Up();
+        if (AudioListener* l = AudioListener::Active(); l && l->gameObject()) {
+            GameObject* go = l->gameObject();
+            listenerPos = go->position();
+            fwd = go->forward();
+            up = go->up();
+            if (hasListenerPos_ && dt > 0.0f) {
+                listenerVel = (listenerPos - lastListenerPos_) / dt;
+                if (listenerVel.Magnitude() > kTeleportSpeed) listenerVel = Vector3::Zero();
+            }
+            lastListenerPos_ = listenerPos;
+            hasListenerPos_ = true;
+        } else {
+            hasListenerPos_ = false;
+        }
+        const ALfloat orientation[6] = {fwd.x, fwd.y, fwd.z, up.x, up.y, up.z};
+        alListener3f(AL_POSITION, listenerPos.x, listenerPos.y, listenerPos.z);
+        alListenerfv(AL_ORIENTATION, orientation);
+        // Doppler is worked out per source from the relative motion, so each source's level applies.
+        alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+        alListenerf(AL_GAIN, 1.0f);
+
+        ReleaseOrphanVoices();
+        for (AudioSource* s : live) Sync(*s, dt, listenerVel);
+    }
+
+private:
+    void UseWaveWriter(const char* wavePath) {
+        std::string conf = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zorvex-alsoft-" +
+                           std::to_string(::getpid()) + ".conf";
+        if (FILE* f = std::fopen(conf.c_str(), "w")) {
+            std::fprintf(f, "[general]\ndrivers=wave\n[wave]\nfile=%s\n", wavePath);
+            std::fclose(f);
+            setenv("ALSOFT_CONF", conf.c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "wave", 1);
+            Log::Info("Audio", std::string("Writing the mix to ") + wavePath);
+        } else {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+        }
+    }
+
+    void Shutdown() {
+        for (int i = 0; i < voiceCount_; ++i) {
+            Voice& v = voices_[size_t(i)];
+            alSourceStop(v.source);
+            alSourcei(v.source, AL_BUFFER, 0);
+            alDeleteSources(1, &v.source);
+            v = Voice{};
+        }
+        voiceCount_ = 0;
+        for (auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.buffer);
+        buffers_.clear();
+        if (context_) {
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context_);
+            context_ = nullptr;
+        }
+        if (device_) {
+            alcCloseDevice(device_);
+            device_ = nullptr;
+        }
+    }
+
+    ALuint BufferFor(const AudioClipPtr& clip) {
+        auto it = buffers_.find(clip.get());
+        if (it != buffers_.end()) {
+            if (it->second.clip.lock() == clip) return it->second.buffer;
+            // The clip died and another took its address; its buffer is bound to no voice.
+            alDeleteBuffers(1, &it->second.buffer);
+            buffers_.erase(it);
+        }
+        ALuint buffer = 0;
+        alGetError();
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples.data(),
+                     ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
+        if (alGetError() != AL_NO_ERROR) {
+            Log::Error("Audio", "Clip " + clip->name + " could not be loaded into OpenAL");
+            alDeleteBuffers(1, &buffer);
+            return 0;
+        }
+        buffers_[clip.get()] = BufferEntry{clip, buffer};
+        return buffer;
+    }
+
+    void Release(Voice& v) {
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+        v.bound = false;
+        v.owner = {};
+        v.clip.reset();
+    }
+
+    // Voices whose source was destroyed, disabled or stopped go back to the pool.
+    void ReleaseOrphanVoices() {
+        for (int i = 0; i < voiceCount_; ++i) {
+            Voice& v = voices_[size_t(i)];
+            if (!v.bound) continue;
+            auto* s = dynamic_cast<AudioSource*>(Object::Resolve(v.owner));
+            bool keep = s && s->voice == i && s->isActiveAndEnabled() && (s->isPlaying() || s->isPaused()) &&
+                        s->clip == v.clip;
+            if (keep) continue;
+            if (s && s->voice == i) s->voice = -1;
+            Release(v);
+        }
+    }
+
+    int AcquireVoice(AudioSource& s) {
+        for (int i = 0; i < voiceCount_; ++i) {
+            Voice& v = voices_[size_t(i)];
+            if (v.bound) continue;
+            ALuint buffer = BufferFor(s.clip);
+            if (!buffer) return -1;
+            alSourcei(v.source, AL_BUFFER, ALint(buffer));
+            v.bound = true;
+            v.owner = s.Id();
+            v.clip = s.clip;
+            v.playSerial = s.playSerial() - 1; // forces the start below
+            s.voice = i;
+            return i;
+        }
+        if (!poolFullLogged_) {
+            poolFullLogged_ = true;
+            Log::Warn("Audio", "All " + std::to_string(voiceCount_) + " voices are busy; further sounds are silent");
+        }
+        return -1;
+    }
+
+    void Sync(AudioSource& s, float dt, const Vector3& listenerVel) {
+        GameObject* go = s.gameObject();
+        if (!go) return;
+        Vector3 pos = go->position();
+        Vector3 vel = MotionVelocity(s, pos, dt);
+        if (!s.isPlaying() && !s.isPaused()) return;
+        int vi = s.voice >= 0 ? s.voice : AcquireVoice(s);
+        if (vi < 0) return;
+        Voice& v = voices_[size_t(vi)];
+        ALuint src = v.source;
+
+        bool positional = s.spatialBlend >= 0.5f && s.clip->channels == 1;
+        alSourcei(src, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE);
+        if (positional) {
+            alSource3f(src, AL_POSITION, pos.x, pos.y, pos.z);
+            Vector3 rel = (vel - listenerVel) * std::clamp(s.dopplerLevel, 0.0f, 5.0f);
+            if (float m = rel.Magnitude(); m > kMaxDopplerSpeed) rel = rel * (kMaxDopplerSpeed / m);
+            alSource3f(src, AL_VELOCITY, rel.x, rel.y, rel.z);
+            float ref = std::max(s.minDistance, 0.01f);
+            alSourcef(src, AL_REFERENCE_DISTANCE, ref);
+            alSourcef(src, AL_MAX_DISTANCE, std::max(s.maxDistance, ref));
+            alSourcef(src, AL_ROLLOFF_FACTOR, 1.0f);
+        } else {
+            alSource3f(src, AL_POSITION, 0.0f, 0.0f, 0.0f);
+            alSource3f(src, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+            alSourcef(src, AL_ROLLOFF_FACTOR, 0.0f);
+        }
+        alSourcef(src, AL_GAIN, s.EffectiveVolume());
+        alSourcef(src, AL_PITCH, std::clamp(s.pitch, 0.01f, 4.0f));
+        alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+
+        ALint state = AL_INITIAL;
+        alGetSourcei(src, AL_SOURCE_STATE, &state);
+        if (v.playSerial != s.playSerial()) {
+            // Started (or restarted) since the last frame.
+            v.playSerial = s.playSerial();
+            v.started = false;
+            alSourceStop(src);
+            state = AL_STOPPED;
+        }
+        if (s.IsAdvancing()) {
+            if (state == AL_PAUSED) {
+                alSourcePlay(src);
+            } else if (state != AL_PLAYING && !v.started) {
+                alSourcef(src, AL_SEC_OFFSET, s.time());
+                alSourcePlay(src);
+                v.started = true;
+            }
+            // Stopped after it started: the clip ran out a moment before our own count did.
+        } else if (state == AL_PLAYING) {
+            alSourcePause(src);
+        }
+    }
+
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    std::array<Voice, kMaxVoices> voices_{};
+    int voiceCount_ = 0;
+    std::unordered_map<const AudioClip*, BufferEntry> buffers_;
+    Vector3 lastListenerPos_;
+    bool hasListenerPos_ = false;
+    bool poolFullLogged_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<EngineModule> CreateAudioModule(bool headless) { return std::make_unique<OpenAlAudioModule>(headless); }
 
 } // namespace pf

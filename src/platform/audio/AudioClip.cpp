@@ -1,0 +1,70 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace pf {
+
+namespace {
+struct Entry {
+    std::string name;
+    AudioClipPtr clip;
+    AudioClips::Generator generator;
+};
+std::vector<Entry>& Library() {
+    static std::vector<Entry> v;
+    return v;
+}
+Entry* FindEntry(std::string_view name) {
+    for (auto& e : Library())
+        if (e.name == name) return &e;
+    return nullptr;
+}
+} // namespace
+
+void AudioClips::Register(std::string name, AudioClipPtr clip) {
+    if (Entry* e = FindEntry(name)) {
+        e->clip = std::move(clip);
+        e->generator = nullptr;
+        return;
+    }
+    Library().push_back(Entry{std::move(name), std::move(clip), nullptr});
+}
+
+void AudioClips::RegisterLazy(std::string name, Generator generator) {
+    if (Entry* e = FindEntry(name)) {
+        e->clip.reset();
+        e->generator = std::move(generator);
+        return;
+    }
+    Library().push_back(Entry{std::move(name), nullptr, std::move(generator)});
+}
+
+AudioClipPtr AudioClips::Find(std::string_view name) {
+    Entry* e = FindEntry(name);
+    if (!e) return nullptr;
+    if (!e->clip && e->generator) {
+        auto clip = std::make_shared<AudioClip>(e->generator());
+        if (clip->name.empty()) clip->name = e->name;
+        if (clip->channels < 1 || clip->channels > 2 || clip->sampleRate <= 0) {
+            Log::Error("Audio", "Clip " + e->name + " has an unplayable format; it is left silent");
+            clip->channels = 1;
+            clip->sampleRate = 22050;
+            clip->samples.clear();
+        }
+        e->clip = std::move(clip);
+        e->generator = nullptr;
+    }
+    return e->clip;
+}
+
+bool AudioClips::Has(std::string_view name) { return FindEntry(name) != nullptr; }
+
+std::vector<std::string> AudioClips::Names() {
+    std::vector<std::string> out;
+    for (auto& e : Library()) out.push_back(e.name);
+    return out;
+}
+
+} // namespace pf

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/Backends.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+pf::AudioClipPtr MakeClip(float seconds, int channels = 1, int rate = 8000) {
+    auto c = std::make_shared<pf::AudioClip>();
+    c->name = "Test";
+    c->sampleRate = rate;
+    c->channels = channels;
+    c->samples.assign(size_t(seconds * float(rate)) * size_t(channels), int16_t(1000));
+    return c;
+}
+
+// Sources on the audio module the headless app uses; frames of 1/50 s so times come out round.
+class AudioSourceTest : public zxtest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        pf::AudioListener::volume = 1.0f;
+        pf::AudioListener::pause = false;
+        pf::AudioMixer::Reset();
+        audio = static_cast<pf::AudioModule*>(engine->AddModule(pf::CreateAudioModule(true)));
+        LoadScene([](pf::Scene& s) { s.CreateObject("Camera")->AddComponent<pf::AudioListener>(); });
+    }
+    void TearDown() override {
+        pf::AudioListener::pause = false;
+        EngineFixture::TearDown();
+    }
+    pf::AudioSource* NewSource(pf::AudioClipPtr clip, bool loop = false) {
+        auto* s = scene().CreateObject("Sound")->AddComponent<pf::AudioSource>();
+        s->clip = std::move(clip);
+        s->loop = loop;
+        return s;
+    }
+    void Real(double seconds) { engine->StepRealSeconds(seconds, 0.02); }
+
+    pf::AudioModule* audio = nullptr;
+};
+
+TEST_F(AudioSourceTest, PlaysInRealTimeAndStopsAtTheEndOfTheClip) {
+    auto* s = NewSource(MakeClip(1.0f));
+    EXPECT_FALSE(s->isPlaying()) << "a source added without playOnAwake's clip has nothing to play";
+    s->Play();
+    pf::Time::SetTimeScale(0.0f); // a paused game still sounds
+    Real(0.5);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.5f, 0.03f);
+    Real(0.6);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FLOAT_EQ(s->time(), 0.0f);
+
+    s->pitch = 2.0f;
+    s->Play();
+    Real(0.3);
+    EXPECT_NEAR(s->time(), 0.6f, 0.05f) << "pitch plays the clip faster";
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FLOAT_EQ(s->time(), 0.0f);
+}
+
+TEST_F(AudioSourceTest, LoopWrapsAndPlayRestarts) {
+    auto* s = NewSource(MakeClip(0.5f), /*loop*/ true);
+    s->Play();
+    Real(1.2);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.2f, 0.03f);
+    s->Play();
+    EXPECT_FLOAT_EQ(s->time(), 0.0f);
+    EXPECT_TRUE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, PauseHoldsAndUnpauseResumes) {
+    auto* s = NewSource(MakeClip(2.0f));
+    s->Play();
+    Real(0.4);
+    s->Pause();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(s->isPaused());
+    Real(1.0);
+    EXPECT_NEAR(s->time(), 0.4f, 0.03f);
+    s->UnPause();
+    Real(0.2);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.6f, 0.03f);
+}
+
+TEST_F(AudioSourceTest, ListenerPauseHoldsAllButTheSourcesIgnoringIt) {
+    auto* held = NewSource(MakeClip(3.0f));
+    auto* music = NewSource(MakeClip(3.0f));
+    music->ignoreListenerPause = true;
+    held->Play();
+    music->Play();
+    Real(0.2);
+    pf::AudioListener::pause = true;
+    Real(1.0);
+    EXPECT_NEAR(held->time(), 0.2f, 0.03f);
+    EXPECT_TRUE(held->isPlaying()) << "a listener pause holds a source without stopping it";
+    EXPECT_NEAR(music->time(), 1.2f, 0.03f);
+    pf::AudioListener::pause = false;
+    Real(0.3);
+    EXPECT_NEAR(held->time(), 0.5f, 0.03f);
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeStartsOnEnableAndDisablingStops) {
+    auto* s = NewSource(MakeClip(1.0f));
+    s->gameObject()->SetActive(false);
+    s->playOnAwake = true;
+    s->gameObject()->SetActive(true);
+    EXPECT_TRUE(s->isPlaying());
+    Real(0.2);
+    s->gameObject()->SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+    s->playOnAwake = false;
+    s->gameObject()->SetActive(true);
+    EXPECT_FALSE(s->isPlaying());
+
+    s->clip = nullptr;
+    s->Play();
+    EXPECT_FALSE(s->isPlaying()) << "no clip, nothing to play";
+}
+
+TEST_F(AudioSourceTest, VolumeGoesThroughMuteMixerAndListener) {
+    auto* s = NewSource(MakeClip(1.0f));
+    s->volume = 0.8f;
+    pf::AudioListener::volume = 0.5f;
+    pf::AudioMixer::SetVolume("Master", 0.5f);
+    pf::AudioMixer::SetVolume("Music", 0.5f);
+    EXPECT_FLOAT_EQ(s->EffectiveVolume(), 0.8f * 0.5f * 0.5f);
+    s->outputAudioMixerGroup = pf::AudioMixer::FindGroup("Music");
+    EXPECT_FLOAT_EQ(s->EffectiveVolume(), 0.8f * 0.5f * 0.5f * 0.5f);
+    s->ignoreListenerVolume = true;
+    EXPECT_FLOAT_EQ(s->EffectiveVolume(), 0.8f * 0.5f * 0.5f);
+    s->mute = true;
+    EXPECT_FLOAT_EQ(s->EffectiveVolume(), 0.0f);
+    EXPECT_EQ(pf::AudioMixer::FindGroup("Voices"), nullptr);
+    EXPECT_FALSE(pf::AudioMixer::SetVolume("Voices", 1.0f));
+}
+
+TEST_F(AudioSourceTest, CopiesStartFromTheirOwnSettingsNotTheOriginalsState) {
+    auto* s = NewSource(MakeClip(1.0f));
+    s->Play();
+    Real(0.3);
+    pf::GameObject* copy = pf::Instantiate(*s->gameObject());
+    auto* c = copy->GetComponent<pf::AudioSource>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->clip, s->clip);
+    EXPECT_TRUE(c->isPlaying()) << "playOnAwake is on by default";
+    EXPECT_FLOAT_EQ(c->time(), 0.0f);
+}
+
+// Through OpenAL's null driver, the path a machine with a sound card takes.
+TEST_F(AudioSourceTest, VoicesFollowSourcesOnTheDevice) {
+    if (!audio->deviceOpen()) GTEST_SKIP() << "OpenAL's null driver could not be opened here";
+    auto* a = NewSource(MakeClip(0.3f));
+    auto* b = NewSource(MakeClip(1.0f, 2), true);
+    a->spatialBlend = 1.0f;
+    a->Play();
+    b->Play();
+    Real(0.1);
+    EXPECT_EQ(audio->voicesInUse(), 2);
+    Real(0.4); // a's clip ran out
+    EXPECT_EQ(audio->voicesInUse(), 1);
+    pf::Destroy(b->gameObject());
+    Real(0.1);
+    EXPECT_EQ(audio->voicesInUse(), 0);
+}
+
+} // namespace
