@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+
+namespace pf {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+
+/// The physics backend (Bullet) as an engine module: one world for the loaded scene. Components
+/// register themselves when enabled and leave when disabled, so game code never talks to it
+/// directly; it is reached through `Current()` (or `Engine::GetModule<PhysicsWorld>()`).
+///
+/// Each `PhysicsStep(dt)`: hand-moved transforms and changed settings are taken over, wheels apply
+/// their forces, Bullet advances one step of `dt`, poses are written back to transforms, then the
+/// collision-enter and trigger-stay reports collected during the step are delivered. Objects
+/// disabled by a report leave the world at once; reports aimed at them are dropped.
+class PhysicsWorld final : public EngineModule {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The world of the current engine, or nullptr when no physics module exists.
+    static PhysicsWorld* Current();
+
+    void BeginFrame() override;
+    void PhysicsStep(double dt) override;
+    void SceneUnloading(Scene& scene) override;
+    void SceneBuilt(Scene& scene) override;
+
+    /// Closest hit along a ray; see `Physics::Raycast`.
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 int layerMask, QueryTriggerInteraction triggers);
+
+    // ---- diagnostics ----
+    size_t bodyCount() const;
+    size_t colliderCount() const;
+    /// Heap blocks Bullet has asked for since the process started (its allocator is counted).
+    static uint64_t BulletAllocationCount();
+
+    struct Impl;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class WheelCollider;
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(Rigidbody& rb);
+    void Remove(Rigidbody& rb);
+    void Add(WheelCollider& w);
+    void Remove(WheelCollider& w);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace pf
