@@ -17,7 +17,6 @@ void Image::Reflect(Reflector& r) {
     Graphic::Reflect(r);
     r.Field("kind", kind);
     r.Field("cornerRadius", cornerRadius);
-    r.Field("outlineWidth", outlineWidth);
     r.Field("gradient", gradient);
     r.Field("gradientBottom", gradientBottom);
     r.Field("fillMethod", fillMethod);

@@ -41,8 +41,6 @@ public:
     ImageKind kind = ImageKind::Solid;
     /// Corner radius of `Rounded`, canvas units (clamped to half the shorter side).
     float cornerRadius = 16.0f;
-    /// With a value above 0, `Rounded` and `Solid` draw only an outline of this width (canvas units).
-    float outlineWidth = 0.0f;
     /// Optional vertical gradient: with `gradient`, the bottom edge takes `gradientBottom` × tint.
     bool gradient = false;
     Color gradientBottom = Color::White();

@@ -68,6 +68,7 @@ public:
         std::string sourceText;
         float fontSize = -1, pixelScale = -1, boxWidth = -1, boxHeight = -1;
         int styleKey = -1;
+        float lineSpacing = -1, minFontSize = -1;
         std::vector<Quad> quads;
         float width = 0, height = 0; ///< pixels
         float usedFontSize = 0;

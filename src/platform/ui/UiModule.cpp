@@ -1,30 +1,114 @@
 #include "platform/app/Backends.h"
+#include "platform/app/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UiModule.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace pf {
 
 namespace {
 
-class UiModule final : public EngineModule {
-public:
-    void BeginFrame() override {
-        if (!Engine::Exists()) return;
-        Scene& scene = Engine::Get().activeScene();
-        pointers_.clear();
-        for (int i = 0; i < Input::pointerCount(); ++i) pointers_.push_back(Input::GetPointer(i));
-        events_.Process(scene, pointers_.data(), int(pointers_.size()));
-        events_.ProcessNavigation(scene);
-    }
-    void SceneUnloading(Scene&) override { events_.Reset(); }
+UiModule* gModule = nullptr;
 
-private:
-    EventSystem events_;
-    std::vector<Pointer> pointers_;
-};
+void FillFromModule(UiDrawList& out, int w, int h) {
+    if (!gModule || !Engine::Exists()) {
+        out.Clear();
+        return;
+    }
+    gModule->Fill(out, w, h);
+}
 
 } // namespace
 
-std::unique_ptr<EngineModule> CreateUiModule() { return std::make_unique<UiModule>(); }
+UiModule::UiModule() {
+    pointers_.reserve(16);
+    synthetic_.reserve(8);
+    gModule = this;
+    SetUiDrawSource(&FillFromModule);
+}
+
+UiModule::~UiModule() {
+    if (gModule == this) {
+        gModule = nullptr;
+        SetUiDrawSource(nullptr);
+    }
+}
+
+UiModule* UiModule::current() { return gModule; }
+
+void UiModule::Fill(UiDrawList& out, int w, int h) { renderer_->Fill(Engine::Get().activeScene(), out, w, h); }
+
+void UiModule::BeginFrame() {
+    if (!Engine::Exists()) return;
+    Scene& scene = Engine::Get().activeScene();
+    pointers_.clear();
+    for (int i = 0; i < Input::pointerCount(); ++i) pointers_.push_back(Input::GetPointer(i));
+    // Synthetic pointers (automation) go down one frame and up in a later one, like a finger.
+    for (auto& s : synthetic_) {
+        if (s.step == Synthetic::Done) continue;
+        Pointer p;
+        p.id = s.id;
+        if (s.step == Synthetic::Down) {
+            p.x = s.from.x, p.y = s.from.y, p.down = p.pressed = true;
+            s.step = s.release ? (s.to == s.from ? Synthetic::Up : Synthetic::Move) : Synthetic::Held;
+        } else if (s.step == Synthetic::Move) {
+            p.x = s.to.x, p.y = s.to.y, p.down = true;
+            s.step = s.release ? Synthetic::Up : Synthetic::Held;
+        } else if (s.step == Synthetic::Held) {
+            p.x = s.to.x, p.y = s.to.y, p.down = true;
+        } else if (s.step == Synthetic::Up) {
+            p.x = s.to.x, p.y = s.to.y, p.released = true;
+            s.step = Synthetic::Done;
+        }
+        pointers_.push_back(p);
+    }
+    std::erase_if(synthetic_, [](const Synthetic& s) { return s.step == Synthetic::Done; });
+    events_.Process(scene, pointers_.data(), int(pointers_.size()));
+    events_.ProcessNavigation(scene);
+}
+
+void UiModule::SceneUnloading(Scene&) {
+    events_.Reset();
+    synthetic_.clear();
+}
+
+int UiModule::SyntheticId(int slot) { return 1000 + slot; }
+
+void UiModule::QueueTap(Vector2 at) { synthetic_.push_back({NextId(), at, at, Synthetic::Down, true}); }
+
+void UiModule::QueueDrag(Vector2 from, Vector2 to) {
+    synthetic_.push_back({NextId(), from, to, Synthetic::Down, true});
+}
+
+int UiModule::QueueDown(Vector2 at) {
+    int id = NextId();
+    synthetic_.push_back({id, at, at, Synthetic::Down, false});
+    return id;
+}
+
+bool UiModule::QueueUp(int id) {
+    for (auto& s : synthetic_)
+        if (s.id == id && s.step != Synthetic::Done) {
+            // Still waiting for its down frame: let it go down first, then up.
+            s.release = true;
+            if (s.step == Synthetic::Held) s.step = Synthetic::Up;
+            return true;
+        }
+    return false;
+}
+
+int UiModule::NextId() {
+    nextSlot_ = (nextSlot_ + 1) % 1000;
+    return SyntheticId(nextSlot_);
+}
+
+std::unique_ptr<EngineModule> CreateUiModule() {
+    auto m = std::make_unique<UiModule>();
+    m->SetRenderer(std::make_unique<UiRenderer>());
+    return m;
+}
+
+void UiModule::SetRenderer(std::unique_ptr<UiRenderer> r) { renderer_ = std::move(r); }
 
 } // namespace pf

@@ -1,0 +1,226 @@
+#include "platform/text/FontLibrary.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "platform/core/Log.h"
+
+namespace pf {
+
+namespace {
+
+constexpr const char* kTag = "Fonts";
+constexpr int kPadding = 1;
+
+bool Exists(const std::string& p) {
+    std::error_code ec;
+    return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+// Asks fontconfig for a family; only an exact family match counts, since fontconfig happily
+// substitutes any font for a missing one.
+std::string Match(const char* family, bool bold) {
+    if (!FcInit()) return {};
+    std::string found;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) {
+        FcChar8* fam = nullptr;
+        FcChar8* file = nullptr;
+        int weight = 0;
+        if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch &&
+            FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch &&
+            std::strcmp(reinterpret_cast<const char*>(fam), family) == 0) {
+            FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
+            if (bold == (weight >= FC_WEIGHT_BOLD)) found = reinterpret_cast<const char*>(file);
+        }
+        FcPatternDestroy(m);
+    }
+    FcPatternDestroy(pat);
+    return found;
+}
+
+std::string Locate(const char* fileName, const char* family, bool bold, const char* debianPath) {
+    if (const char* dir = std::getenv("ZORVEX_FONT_DIR"); dir && *dir) {
+        std::string p = std::string(dir) + "/" + fileName;
+        if (Exists(p)) return p;
+        Log::Warn(kTag, std::string("ZORVEX_FONT_DIR has no ") + fileName + "; looking elsewhere");
+    }
+    std::string p = Match(family, bold);
+    if (Exists(p)) return p;
+    if (Exists(debianPath)) return debianPath;
+    return {};
+}
+
+} // namespace
+
+FontLibrary& FontLibrary::Get() {
+    static FontLibrary lib;
+    return lib;
+}
+
+FontLibrary::~FontLibrary() {
+    for (void* f : faces_)
+        if (f) FT_Done_Face(static_cast<FT_Face>(f));
+    if (ft_) FT_Done_FreeType(static_cast<FT_Library>(ft_));
+}
+
+void FontLibrary::Load() {
+    loaded_ = true;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) {
+        Log::Error(kTag, "FreeType could not start; texts will not draw");
+        return;
+    }
+    ft_ = lib;
+    paths_[0] = Locate("DejaVuSans.ttf", "DejaVu Sans", false, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    paths_[1] = Locate("DejaVuSans-Bold.ttf", "DejaVu Sans", true,
+                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    paths_[2] = Locate("wqy-microhei.ttc", "WenQuanYi Micro Hei", false,
+                       "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    const char* roles[3] = {"regular face (DejaVu Sans)", "bold face (DejaVu Sans Bold)",
+                            "fallback face (WenQuanYi Micro Hei)"};
+    for (int i = 0; i < 3; ++i) {
+        FT_Face face = nullptr;
+        if (paths_[i].empty() || FT_New_Face(lib, paths_[i].c_str(), 0, &face) != 0) {
+            Log::Warn(kTag, std::string("no ") + roles[i] + (paths_[i].empty() ? " found" : " at " + paths_[i]));
+            paths_[i].clear();
+            continue;
+        }
+        faces_[i] = face;
+    }
+    if (!faces_[0] && faces_[1]) Log::Warn(kTag, "using the bold face for regular text");
+}
+
+bool FontLibrary::available() {
+    if (!loaded_) Load();
+    return faces_[0] || faces_[1] || faces_[2];
+}
+
+void FontLibrary::Clear() {
+    glyphs_.clear();
+    pages_.clear();
+    cursorX_ = cursorY_ = shelfHeight_ = 0;
+    ++epoch_;
+}
+
+FontMetrics FontLibrary::Metrics(int px, bool bold) {
+    if (!loaded_) Load();
+    FontMetrics m;
+    int order[3] = {bold ? 1 : 0, bold ? 0 : 1, 2};
+    for (int i : order) {
+        auto* face = static_cast<FT_Face>(faces_[i]);
+        if (!face) continue;
+        if (faceSize_[i] != px) {
+            FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
+            faceSize_[i] = px;
+        }
+        m.ascender = float(face->size->metrics.ascender) / 64.0f;
+        m.descender = -float(face->size->metrics.descender) / 64.0f;
+        m.lineHeight = float(face->size->metrics.height) / 64.0f;
+        return m;
+    }
+    m.ascender = float(px) * 0.8f;
+    m.descender = float(px) * 0.2f;
+    m.lineHeight = float(px) * 1.2f;
+    return m;
+}
+
+const GlyphInfo& FontLibrary::Glyph(uint32_t cp, int px, bool bold) {
+    if (!loaded_) Load();
+    px = px < 1 ? 1 : (px > 512 ? 512 : px);
+    uint64_t key = (uint64_t(cp) << 12) | (uint64_t(px) << 1) | (bold ? 1u : 0u);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    GlyphInfo& g = glyphs_[key];
+
+    // The styled DejaVu face, then the other DejaVu face, then WenQuanYi.
+    int order[3] = {bold ? 1 : 0, bold ? 0 : 1, 2};
+    FT_Face face = nullptr;
+    FT_UInt index = 0;
+    int which = -1;
+    for (int i : order) {
+        auto* f = static_cast<FT_Face>(faces_[i]);
+        if (!f) continue;
+        if (FT_UInt gi = FT_Get_Char_Index(f, cp)) {
+            face = f;
+            index = gi;
+            which = i;
+            break;
+        }
+    }
+    if (!face) {
+        g.missing = true;
+        g.advance = float(px) * 0.5f;
+        if (cp > 0x20 && !warnedMissing_[cp]) {
+            warnedMissing_[cp] = true;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "no font has character U+%04X", unsigned(cp));
+            Log::Warn(kTag, buf);
+        }
+        return g;
+    }
+    if (faceSize_[which] != px) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
+        faceSize_[which] = px;
+    }
+    // Light hinting snaps stems vertically only: crisp at small sizes without distorting shapes.
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+        g.missing = true;
+        g.advance = float(px) * 0.5f;
+        return g;
+    }
+    FT_GlyphSlot slot = face->glyph;
+    g.advance = float(slot->advance.x) / 64.0f;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = int(slot->bitmap.width);
+    g.height = int(slot->bitmap.rows);
+    if (g.width > 0 && g.height > 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
+        Place(g, slot->bitmap.buffer, g.width, g.height, slot->bitmap.pitch);
+    return g;
+}
+
+void FontLibrary::Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h, int pitch) {
+    if (w + 2 * kPadding > kPageSize || h + 2 * kPadding > kPageSize) return;
+    if (pages_.empty() || cursorX_ + w + 2 * kPadding > kPageSize) {
+        cursorX_ = 0;
+        cursorY_ += shelfHeight_;
+        shelfHeight_ = 0;
+    }
+    if (pages_.empty() || cursorY_ + h + 2 * kPadding > kPageSize) {
+        auto page = std::make_unique<UiImage>();
+        page->width = page->height = kPageSize;
+        page->pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
+        // White everywhere so bilinear filtering at glyph edges never pulls in black.
+        for (size_t i = 0; i < page->pixels.size(); i += 4) page->pixels[i] = page->pixels[i + 1] = page->pixels[i + 2] = 255;
+        pages_.push_back(std::move(page));
+        cursorX_ = cursorY_ = shelfHeight_ = 0;
+    }
+    UiImage& img = *pages_.back();
+    int x0 = cursorX_ + kPadding, y0 = cursorY_ + kPadding;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = bitmap + y * pitch;
+        uint8_t* dst = img.pixels.data() + (size_t(y0 + y) * kPageSize + size_t(x0)) * 4;
+        for (int x = 0; x < w; ++x) dst[x * 4 + 3] = row[x];
+    }
+    ++img.version;
+    g.page = int(pages_.size()) - 1;
+    g.u0 = float(x0) / kPageSize;
+    g.v0 = float(y0) / kPageSize;
+    g.u1 = float(x0 + w) / kPageSize;
+    g.v1 = float(y0 + h) / kPageSize;
+    cursorX_ += w + 2 * kPadding;
+    if (h + 2 * kPadding > shelfHeight_) shelfHeight_ = h + 2 * kPadding;
+}
+
+} // namespace pf

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/UiDrawList.h"
+
+namespace pf {
+
+/// Where one rasterised glyph sits in the atlas and how it is placed on the baseline (pixels).
+struct GlyphInfo {
+    int page = -1;            ///< atlas page, -1 when the glyph has no pixels (space) or is missing
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int width = 0, height = 0;
+    int left = 0, top = 0;    ///< bitmap offset from the pen: right of it, above the baseline
+    float advance = 0;
+    bool missing = false;     ///< no face has this character
+};
+
+struct FontMetrics {
+    float ascender = 0;   ///< above the baseline, pixels
+    float descender = 0;  ///< below the baseline, pixels (positive)
+    float lineHeight = 0; ///< baseline to baseline
+};
+
+/// The interface fonts and their glyph atlas: DejaVu Sans (regular and bold) first, WenQuanYi
+/// Micro Hei for the characters DejaVu lacks (Chinese, Hangul). Font files are found in
+/// $ZORVEX_FONT_DIR when set, else through fontconfig, else at the Debian paths. Glyphs are
+/// rasterised on first use at the requested pixel size into 1024×1024 RGBA pages (white, coverage
+/// in alpha); a full page opens the next. Without any font file it logs once and draws nothing.
+class FontLibrary {
+public:
+    static constexpr int kPageSize = 1024;
+
+    static FontLibrary& Get();
+    ~FontLibrary();
+
+    /// Whether a regular face was loaded.
+    bool available();
+    const GlyphInfo& Glyph(uint32_t codepoint, int pixelSize, bool bold);
+    FontMetrics Metrics(int pixelSize, bool bold);
+
+    int pageCount() const { return int(pages_.size()); }
+    const UiImage* Page(int i) const { return pages_[size_t(i)].get(); }
+    /// Changes when the atlas is cleared, so cached layouts know their coordinates are stale.
+    uint32_t epoch() const { return epoch_; }
+    /// Drops every glyph and page (the next use rasterises again).
+    void Clear();
+    /// The files in use (empty when a face is missing).
+    const std::string& regularPath() const { return paths_[0]; }
+    const std::string& boldPath() const { return paths_[1]; }
+    const std::string& fallbackPath() const { return paths_[2]; }
+
+private:
+    FontLibrary() = default;
+    void Load();
+    void Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h, int pitch);
+
+    bool loaded_ = false;
+    void* ft_ = nullptr;      // FT_Library
+    void* faces_[3] = {};     // FT_Face: regular, bold, fallback
+    int faceSize_[3] = {0, 0, 0};
+    std::string paths_[3];
+    std::unordered_map<uint64_t, GlyphInfo> glyphs_;
+    std::unordered_map<uint32_t, bool> warnedMissing_;
+    std::vector<std::unique_ptr<UiImage>> pages_;
+    int cursorX_ = 0, cursorY_ = 0, shelfHeight_ = 0;
+    uint32_t epoch_ = 1;
+};
+
+} // namespace pf
