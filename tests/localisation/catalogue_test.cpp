@@ -135,6 +135,17 @@ TEST(XTextCatalogueGame, FixedEntriesReadAsDesignedInEveryLanguage) {
               "select \"low\" to enjoy the game with adequate performance.");
 }
 
+TEST(XTextCatalogueGame, ItalianAndUnlistedValuesReadExactlyTheTextsOfNoChoice) {
+    int englishDiffers = 0;
+    for (const auto& e : Game().Entries()) {
+        const std::string& none = *Game().Text(e.id, "");
+        for (const char* other : {"Italian", "german", "FRENCH", " Spanish", "Klingon"})
+            EXPECT_EQ(*Game().Text(e.id, other), none) << e.id << " in " << other;
+        if (*Game().Text(e.id, "English") != none) ++englishDiffers;
+    }
+    EXPECT_EQ(englishDiffers, 2);
+}
+
 TEST(XTextCatalogueGame, UnknownIdsAndEmptyIdHaveNoText) {
     EXPECT_EQ(Game().Text("", "English"), nullptr);
     EXPECT_EQ(Game().Text("XNoSuchText", "German"), nullptr);
