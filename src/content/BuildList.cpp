@@ -1,5 +1,6 @@
 #include "content/BuildList.h"
 
+#include "content/LanguagePanel.h"
 #include "content/MainMenuScene.h"
 #include "content/RaceScenes.h"
 #include "content/Showcase.h"
@@ -15,6 +16,7 @@ void RegisterBuildList(pf::Engine& engine) {
     RegisterRaceScenes(engine);
     engine.AddScene("TestTrack", BuildTestTrack);
     engine.AddScene("Showcase", BuildShowcase);
+    engine.AddScene("LanguagePanel", BuildLanguagePanel);
 }
 
 } // namespace zx
