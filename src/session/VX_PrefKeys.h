@@ -1,7 +1,7 @@
 #pragma once
-#include <charconv>
 #include <string>
 
+#include "localisation/XNumberFormat.h"
 #include "platform/math/Color.h"
 
 /// The preference keys every part of the game shares, with the value their readers assume when the
@@ -48,9 +48,7 @@ inline std::string ColorText(const pf::Color& c) {
     std::string out = "RGBA(";
     const float channels[4] = {c.r, c.g, c.b, c.a};
     for (int i = 0; i < 4; ++i) {
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, channels[i], std::chars_format::fixed, 3);
-        out.append(buf, ec == std::errc() ? end : buf);
+        XNumberFormat::AppendFixed(out, channels[i], 3);
         out += i < 3 ? ", " : ")";
     }
     return out;

@@ -8,6 +8,9 @@
 #include "session/VX_API.h"
 #include "session/VX_PlayerCars.h"
 #include "session/VX_PrefKeys.h"
+#include "session/VX_VelodashProperties.h"
+#include "platform/core/Layers.h"
+#include <nlohmann/json.hpp>
 #include "support/EngineFixture.h"
 #include "vehicle/DRV_PrefsX.h"
 
@@ -117,6 +120,41 @@ TEST_F(ProgressStore, ColoursAndBooleansUseTheVehicleEncodings) {
 TEST_F(ProgressStore, TheColourTextFormHasThreeDecimalsAndAPoint) {
     EXPECT_EQ(VX_PrefKeys::ColorText(Color(1, 0, 0, 1)), "RGBA(1.000, 0.000, 0.000, 1.000)");
     EXPECT_EQ(VX_PrefKeys::ColorText(Color(0.25f, 0.5f, 0.125f, 0.0f)), "RGBA(0.250, 0.500, 0.125, 0.000)");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SettingsAssets, TheShippedAssetsLoadAndNameTheirLayerAndClips) {
+    Resources::Forget<VX_VelodashProperties>("VX_VelodashProperties");
+    Resources::Forget<VX_PlayerCars>("VX_PlayerCars");
+    VX_VelodashProperties* p = VX_VelodashProperties::Instance();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p, VX_VelodashProperties::Instance()) << "loaded once and cached";
+    EXPECT_EQ(p->trafficCarsLayer, 1 << Layers::NameToLayer("TrafficCar"));
+    EXPECT_FALSE(p->gameplayClips.empty());
+    EXPECT_TRUE(p->hornClip);
+    VX_PlayerCars* cars = VX_PlayerCars::Instance();
+    ASSERT_NE(cars, nullptr);
+    EXPECT_FALSE(cars->cars.empty());
+}
+
+TEST(SettingsAssets, AnAssetMissingAFieldIsRefusedWithALogLine) {
+    LogCapture capture;
+    auto j = nlohmann::json::parse(R"({"_minimumSpeedForGainScore": 80})");
+    EXPECT_EQ(VX_VelodashProperties::FromJson(j), nullptr);
+    EXPECT_TRUE(capture.Contains("missing field _minimumSpeedForHighSpeed"));
+    // A catalogue entry gets the documented defaults for what it leaves out.
+    auto cars = VX_PlayerCars::FromJson(nlohmann::json::parse(R"({"cars": [{"playerCar": "Mako"}]})"));
+    ASSERT_NE(cars, nullptr);
+    const VX_PlayerCars::Cars& c = cars->cars.at(0);
+    EXPECT_EQ(c.vehicleName, "");
+    EXPECT_FLOAT_EQ(c.maxSpeed, 200.0f);
+    EXPECT_FLOAT_EQ(c.maxHandling, 4.0f);
+    EXPECT_FLOAT_EQ(c.maxBraking, 4.0f);
+    EXPECT_FALSE(c.unlocked);
+    EXPECT_EQ(c.price, 25000);
 }
 
 } // namespace

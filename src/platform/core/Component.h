@@ -110,3 +110,7 @@ private:
 };
 
 } // namespace pf
+
+// The lookup templates above are defined with GameObject; bring them in so every user of a
+// component can call them.
+#include "platform/core/GameObject.h"
