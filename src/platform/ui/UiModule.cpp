@@ -2,6 +2,7 @@
 #include "platform/app/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UiAutomation.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiRenderer.h"
 
@@ -21,7 +22,7 @@ void FillFromModule(UiDrawList& out, int w, int h) {
 
 } // namespace
 
-UiModule::UiModule() {
+UiModule::UiModule() : renderer_(std::make_unique<UiRenderer>()) {
     pointers_.reserve(16);
     synthetic_.reserve(8);
     gModule = this;
@@ -104,6 +105,7 @@ int UiModule::NextId() {
 }
 
 std::unique_ptr<EngineModule> CreateUiModule() {
+    RegisterUiCommands();
     auto m = std::make_unique<UiModule>();
     m->SetRenderer(std::make_unique<UiRenderer>());
     return m;
