@@ -1,0 +1,210 @@
+#include "vehicle/DRV_Customization.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/prefs/Prefs.h"
+#if __has_include("platform/render/MeshRenderer.h")
+#include "platform/render/MeshRenderer.h"
+#define DRV_HAS_RENDERERS 1
+#endif
+#include "vehicle/DRV_CarControllerV3.h"
+#include "vehicle/DRV_PrefsX.h"
+#include "vehicle/DRV_WheelCollider.h"
+
+namespace {
+constexpr const char* kTag = "DRV_Customization";
+constexpr float kWheelOffset = 0.075f;
+
+bool Present(const DRV_CarControllerV3* vehicle) {
+    if (vehicle && vehicle->gameObject()) return true;
+    pf::Log::Error(kTag, "Vehicle is missing!");
+    return false;
+}
+
+std::string CarName(const DRV_CarControllerV3* vehicle) { return vehicle->gameObject()->root()->name; }
+
+pf::WheelCollider* Physics(const pf::Ref<DRV_WheelCollider>& w) {
+    auto* d = w.Get();
+    return d ? d->wheelCollider() : nullptr;
+}
+
+template <class Fn>
+void ForFront(DRV_CarControllerV3* v, Fn fn) {
+    for (auto* r : {&v->FrontLeftWheelCollider, &v->FrontRightWheelCollider})
+        if (auto* w = r->Get()) fn(*w);
+}
+template <class Fn>
+void ForRear(DRV_CarControllerV3* v, Fn fn, bool extras) {
+    for (auto* r : {&v->RearLeftWheelCollider, &v->RearRightWheelCollider})
+        if (auto* w = r->Get()) fn(*w);
+    if (extras)
+        for (auto& r : v->ExtraRearWheelsCollider)
+            if (auto* w = r.Get()) fn(*w);
+}
+
+float CamberOf(const pf::Ref<DRV_WheelCollider>& w, float fallback) { return w ? w->camber : fallback; }
+float DistanceOf(const pf::Ref<DRV_WheelCollider>& w, float fallback) {
+    auto* p = Physics(w);
+    return p ? p->suspensionDistance : fallback;
+}
+float SpringOf(const pf::Ref<DRV_WheelCollider>& w, float fallback) {
+    auto* p = Physics(w);
+    return p ? p->suspensionSpring.spring : fallback;
+}
+float DamperOf(const pf::Ref<DRV_WheelCollider>& w, float fallback) {
+    auto* p = Physics(w);
+    return p ? p->suspensionSpring.damper : fallback;
+}
+} // namespace
+
+void DRV_Customization::LoadStats(DRV_CarControllerV3* vehicle) {
+    if (!Present(vehicle)) return;
+    const std::string car = CarName(vehicle);
+    const auto& fl = vehicle->FrontLeftWheelCollider;
+    const auto& rl = vehicle->RearLeftWheelCollider;
+
+    SetFrontCambers(vehicle, pf::Prefs::GetFloat(car + "_FrontCamber", CamberOf(fl, 0.0f)));
+    SetRearCambers(vehicle, pf::Prefs::GetFloat(car + "_RearCamber", CamberOf(rl, 0.0f)));
+    SetFrontSuspensionsDistances(vehicle,
+                                 pf::Prefs::GetFloat(car + "_FrontSuspensionsDistance", DistanceOf(fl, 0.2f)));
+    SetRearSuspensionsDistances(vehicle,
+                                pf::Prefs::GetFloat(car + "_RearSuspensionsDistance", DistanceOf(rl, 0.2f)));
+    SetFrontSuspensionsSpringForce(vehicle,
+                                   pf::Prefs::GetFloat(car + "_FrontSuspensionsSpring", SpringOf(fl, 35000.0f)));
+    SetRearSuspensionsSpringForce(vehicle,
+                                  pf::Prefs::GetFloat(car + "_RearSuspensionsSpring", SpringOf(rl, 35000.0f)));
+    SetFrontSuspensionsSpringDamper(vehicle,
+                                    pf::Prefs::GetFloat(car + "_FrontSuspensionsDamper", DamperOf(fl, 4500.0f)));
+    SetRearSuspensionsSpringDamper(vehicle,
+                                   pf::Prefs::GetFloat(car + "_RearSuspensionsDamper", DamperOf(rl, 4500.0f)));
+    if (pf::Prefs::HasKey(car + "_WheelsSmokeColor"))
+        SetSmokeColor(vehicle, 0, DRV_PrefsX::GetColor(car + "_WheelsSmokeColor"));
+    if (pf::Prefs::HasKey(car + "_HeadlightsColor"))
+        SetHeadlightsColor(vehicle, DRV_PrefsX::GetColor(car + "_HeadlightsColor"));
+}
+
+void DRV_Customization::SaveStats(DRV_CarControllerV3* vehicle) {
+    if (!Present(vehicle)) return;
+    const std::string car = CarName(vehicle);
+    const auto& fl = vehicle->FrontLeftWheelCollider;
+    const auto& rl = vehicle->RearLeftWheelCollider;
+    pf::Prefs::SetFloat(car + "_FrontCamber", CamberOf(fl, 0.0f));
+    pf::Prefs::SetFloat(car + "_RearCamber", CamberOf(rl, 0.0f));
+    pf::Prefs::SetFloat(car + "_FrontSuspensionsDistance", DistanceOf(fl, 0.2f));
+    pf::Prefs::SetFloat(car + "_RearSuspensionsDistance", DistanceOf(rl, 0.2f));
+    pf::Prefs::SetFloat(car + "_FrontSuspensionsSpring", SpringOf(fl, 35000.0f));
+    pf::Prefs::SetFloat(car + "_RearSuspensionsSpring", SpringOf(rl, 35000.0f));
+    pf::Prefs::SetFloat(car + "_FrontSuspensionsDamper", DamperOf(fl, 4500.0f));
+    pf::Prefs::SetFloat(car + "_RearSuspensionsDamper", DamperOf(rl, 4500.0f));
+    DRV_PrefsX::SetColor(car + "_WheelsSmokeColor", vehicle->wheelSmokeColor);
+    DRV_PrefsX::SetColor(car + "_HeadlightsColor", vehicle->headLightsColor);
+}
+
+void DRV_Customization::SetFrontCambers(DRV_CarControllerV3* vehicle, float camberAngle) {
+    if (!Present(vehicle)) return;
+    ForFront(vehicle, [&](DRV_WheelCollider& w) { w.SetCamber(camberAngle); });
+}
+void DRV_Customization::SetRearCambers(DRV_CarControllerV3* vehicle, float camberAngle) {
+    if (!Present(vehicle)) return;
+    ForRear(vehicle, [&](DRV_WheelCollider& w) { w.SetCamber(camberAngle); }, true);
+}
+void DRV_Customization::SetFrontSuspensionsDistances(DRV_CarControllerV3* vehicle, float distance) {
+    if (!Present(vehicle)) return;
+    ForFront(vehicle, [&](DRV_WheelCollider& w) { w.SetSuspensionDistance(distance); });
+}
+void DRV_Customization::SetRearSuspensionsDistances(DRV_CarControllerV3* vehicle, float distance) {
+    if (!Present(vehicle)) return;
+    ForRear(vehicle, [&](DRV_WheelCollider& w) { w.SetSuspensionDistance(distance); }, true);
+}
+void DRV_Customization::SetFrontSuspensionsSpringForce(DRV_CarControllerV3* vehicle, float force) {
+    if (!Present(vehicle)) return;
+    ForFront(vehicle, [&](DRV_WheelCollider& w) {
+        if (auto* p = w.wheelCollider()) p->suspensionSpring.spring = force;
+    });
+}
+void DRV_Customization::SetRearSuspensionsSpringForce(DRV_CarControllerV3* vehicle, float force) {
+    if (!Present(vehicle)) return;
+    ForRear(vehicle, [&](DRV_WheelCollider& w) {
+        if (auto* p = w.wheelCollider()) p->suspensionSpring.spring = force;
+    }, true);
+}
+void DRV_Customization::SetFrontSuspensionsSpringDamper(DRV_CarControllerV3* vehicle, float damper) {
+    if (!Present(vehicle)) return;
+    ForFront(vehicle, [&](DRV_WheelCollider& w) {
+        if (auto* p = w.wheelCollider()) p->suspensionSpring.damper = damper;
+    });
+}
+void DRV_Customization::SetRearSuspensionsSpringDamper(DRV_CarControllerV3* vehicle, float damper) {
+    if (!Present(vehicle)) return;
+    ForRear(vehicle, [&](DRV_WheelCollider& w) {
+        if (auto* p = w.wheelCollider()) p->suspensionSpring.damper = damper;
+    }, true);
+}
+void DRV_Customization::SetSmokeColor(DRV_CarControllerV3* vehicle, int groundIndex, const pf::Color& color) {
+    if (!Present(vehicle)) return;
+    if (groundIndex != 0) {
+        pf::Log::Warn(kTag, "no ground material " + std::to_string(groundIndex));
+        return;
+    }
+    vehicle->wheelSmokeColor = color;
+}
+void DRV_Customization::SetHeadlightsColor(DRV_CarControllerV3* vehicle, const pf::Color& color) {
+    if (!Present(vehicle)) return;
+    vehicle->headLightsColor = color;
+}
+
+void DRV_Customization::ChangeWheels(DRV_CarControllerV3* vehicle, const pf::GameObject* wheel, bool applyRadius) {
+    if (!Present(vehicle)) return;
+    if (!wheel) {
+        pf::Log::Error(kTag, "ChangeWheels without a wheel model on " + vehicle->gameObject()->name);
+        return;
+    }
+    float newRadius = -1.0f;
+#ifdef DRV_HAS_RENDERERS
+    if (applyRadius) {
+        std::vector<pf::MeshRenderer*> renderers;
+        wheel->GetComponentsInChildren(renderers, true);
+        bool any = false;
+        pf::Bounds all;
+        for (auto* r : renderers) {
+            if (!r->mesh) continue;
+            pf::Bounds b = r->bounds();
+            if (!any) all = b;
+            else all.Encapsulate(b);
+            any = true;
+        }
+        if (any) newRadius = std::max({all.extents.x, all.extents.y, all.extents.z});
+        else pf::Log::Warn(kTag, "wheel " + wheel->name + " has no mesh; the wheel radius is kept");
+    }
+#endif
+
+    std::vector<DRV_WheelCollider*> wheels;
+    vehicle->GetWheels(wheels);
+    pf::GameObject* car = vehicle->gameObject();
+    for (DRV_WheelCollider* w : wheels) {
+        pf::GameObject* model = w->wheelModel.Get();
+        if (!model) continue;
+#ifdef DRV_HAS_RENDERERS
+        if (auto* mr = model->GetComponent<pf::MeshRenderer>()) mr->SetEnabled(false);
+#endif
+        for (size_t i = 0; i < model->childCount(); ++i) model->GetChild(i)->SetActive(false);
+
+        pf::GameObject* fitted = pf::Instantiate(*wheel, model->position(), model->rotation(), model);
+        fitted->SetPosition(model->position());
+        fitted->SetRotation(model->rotation());
+        // Which side of the car the wheel sits on, in the car's frame.
+        bool rightSide = car->InverseTransformPoint(model->position()).x > 0.0f;
+        fitted->SetPosition(fitted->position() + model->right() * (rightSide ? kWheelOffset : -kWheelOffset));
+        if (rightSide) {
+            pf::Vector3 s = fitted->localScale();
+            fitted->SetLocalScale({-s.x, s.y, s.z});
+        }
+        if (newRadius > 0.0f)
+            if (auto* p = w->wheelCollider()) p->radius = newRadius;
+    }
+}
