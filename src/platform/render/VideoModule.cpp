@@ -1,12 +1,262 @@
+#include <SDL.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "platform/app/Backends.h"
+#include "platform/app/Screen.h"
+#include "platform/app/Window.h"
+#include "platform/app/WindowState.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputDevices.h"
+#include "platform/render/GlFunctions.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderCommands.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
 
 namespace pf {
 
-// Placeholder until the backend lands: an engine module that takes no part in the frame.
-std::unique_ptr<EngineModule> CreateVideoModule(const VideoOptions&) { return std::make_unique<EngineModule>(); }
+namespace {
 
-} // namespace pf
+void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-namespace pf {
-bool SaveScreenshot(const std::string&) { return false; }
+/// Headless twin: no window and no GL, but scenes still get a fresh environment each load.
+class NullVideoModule final : public EngineModule {
+public:
+    NullVideoModule() { RegisterRenderCommands(); }
+    // No device events headless, but injected keys and pointers still need their per-frame edges.
+    void BeginFrame() override { Input::NewFrame(); }
+    void SceneUnloading(Scene&) override { RenderSettings::Reset(); }
+};
+
+class SdlVideoModule;
+SdlVideoModule* gActive = nullptr;
+
+class SdlVideoModule final : public EngineModule {
+public:
+    ~SdlVideoModule() override {
+        if (gActive == this) gActive = nullptr;
+        renderer_.reset();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        window_detail::Get() = window_detail::State{};
+        InputDevices::Close();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static std::unique_ptr<SdlVideoModule> Open(const VideoOptions& o) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Error("Video", std::string("cannot start SDL video: ") + SDL_GetError());
+            return nullptr;
+        }
+        auto m = std::unique_ptr<SdlVideoModule>(new SdlVideoModule());
+        if (!m->CreateWindowAndContext(o)) return nullptr;
+        InputDevices::Open();
+        gActive = m.get();
+        RegisterRenderCommands();
+        return m;
+    }
+
+    void BeginFrame() override {
+        SDL_Event e;
+        auto& st = window_detail::Get();
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: Engine::Get().Quit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    UpdateScreenSize();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    if (focused != st.focused) {
+                        st.focused = focused;
+                        Window::OnFocusChanged().Raise(focused);
+                    }
+                }
+                break;
+            case SDL_KEYDOWN:
+                // Alt+Enter and F11 toggle full screen, as on every desktop game.
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                    Window::SetFullscreen(!Window::fullscreen());
+                break;
+            default: break;
+            }
+            InputDevices::HandleEvent(e);
+        }
+        InputDevices::Poll();
+        // This frame's device changes become this frame's edges before any game code reads them.
+        Input::NewFrame();
+    }
+
+    void Render() override {
+        DrawFrame();
+        SDL_GL_SwapWindow(window_);
+        Pace();
+    }
+
+    void SceneUnloading(Scene&) override { RenderSettings::Reset(); }
+    void SceneBuilt(Scene&) override { renderer_->SweepCaches(); }
+
+    /// Draws the current state again into the back buffer and reads it: the same picture as the
+    /// last presented frame, without keeping a copy of every frame around.
+    bool Capture(std::vector<uint8_t>& rgba, int& w, int& h) {
+        DrawFrame();
+        w = width_;
+        h = height_;
+        return renderer_->ReadBack(w, h, rgba);
+    }
+
+    const RenderStats& stats() const { return renderer_->stats(); }
+
+private:
+    SdlVideoModule() = default;
+
+    bool CreateWindowAndContext(const VideoOptions& o) {
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Desktop GL 3.3 core first; GLES 3.0 where that is all the platform offers.
+        for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
+            bool gles = attempt == 1;
+            SDL_GL_ResetAttributes();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+            if (window_) SDL_DestroyWindow(window_);
+            window_ = SDL_CreateWindow("Zorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+            if (!window_) {
+                Log::Error("Video", std::string("cannot open a window: ") + SDL_GetError());
+                return false;
+            }
+            context_ = SDL_GL_CreateContext(window_);
+            gles_ = gles;
+        }
+        if (!context_) {
+            Log::Error("Video", std::string("cannot create an OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        const char* missing = nullptr;
+        if (!gl::Load(GetProc, &missing)) {
+            Log::Error("Video", std::string("the GL driver lacks ") + (missing ? missing : "an entry point"));
+            return false;
+        }
+        renderer_ = std::make_unique<GlRenderer>();
+        std::string error;
+        if (!renderer_->Init(gles_, error)) {
+            Log::Error("Video", "shaders do not compile here: " + error);
+            return false;
+        }
+        auto& st = window_detail::Get();
+        st.window = window_;
+        st.fullscreen = o.fullscreen;
+        st.focused = true;
+        st.rendererName = renderer_->rendererName();
+        const char* vs = std::getenv("ZORVEX_VSYNC");
+        bool wantVsync = !(vs && vs[0] == '0');
+        // Adaptive vsync first, then plain; Xvfb offers neither, and that is fine.
+        st.vsync = wantVsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+        if (!wantVsync) SDL_GL_SetSwapInterval(0);
+        Log::Info("Video", "GL_RENDERER " + st.rendererName + (gles_ ? " (GLES 3.0)" : " (GL 3.3 core)") +
+                               (st.vsync ? ", vsync" : ", no vsync"));
+        UpdateScreenSize();
+        return true;
+    }
+
+    void UpdateScreenSize() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+        width_ = w;
+        height_ = h;
+        Screen::SetSize(w, h);
+    }
+
+    void DrawFrame() { renderer_->RenderFrame(width_, height_); }
+
+    void Pace() {
+        using clock = std::chrono::steady_clock;
+        auto now = clock::now();
+        int fps = Engine::Get().targetFrameRate;
+        // Manual clocks (tests, fixed-step runs) want frames as fast as they come.
+        if (fps <= 0 || dynamic_cast<ManualClock*>(&Engine::Get().clock())) {
+            lastPresent_ = now;
+            return;
+        }
+        auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        auto due = lastPresent_ + period;
+        if (due > now) {
+            std::this_thread::sleep_until(due);
+            lastPresent_ = due;
+        } else {
+            lastPresent_ = now;
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool gles_ = false;
+    int width_ = 0, height_ = 0;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::chrono::steady_clock::time_point lastPresent_{};
+};
+
+} // namespace
+
+std::unique_ptr<EngineModule> CreateVideoModule(const VideoOptions& options) {
+    QualitySettings::SetQualityLevel(options.quality);
+    if (options.headless) {
+        Screen::SetSize(options.width, options.height);
+        return std::make_unique<NullVideoModule>();
+    }
+    return SdlVideoModule::Open(options);
+}
+
+bool SaveScreenshot(const std::string& path) {
+    if (!gActive) {
+        Log::Error("Video", "no frame to capture for " + path + " (no window)");
+        return false;
+    }
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!gActive->Capture(rgba, w, h)) {
+        Log::Error("Video", "could not read the frame back for " + path);
+        return false;
+    }
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = png_uint_32(w);
+    img.height = png_uint_32(h);
+    img.format = PNG_FORMAT_RGB;
+    // Alpha of the back buffer is meaningless to a viewer: drop it.
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) {
+        rgb[i * 3] = rgba[i * 4];
+        rgb[i * 3 + 1] = rgba[i * 4 + 1];
+        rgb[i * 3 + 2] = rgba[i * 4 + 2];
+    }
+    if (!png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), w * 3, nullptr)) {
+        Log::Error("Video", "could not write " + path + ": " + img.message);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+bool gInterfaceDrawn = true;
+}
+void SetInterfaceDrawn(bool on) { gInterfaceDrawn = on; }
+bool InterfaceDrawn() { return gInterfaceDrawn; }
+
+const RenderStats* CurrentRenderStats() { return gActive ? &gActive->stats() : nullptr; }
+
 } // namespace pf

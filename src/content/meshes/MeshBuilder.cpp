@@ -1,0 +1,132 @@
+#include "content/meshes/MeshBuilder.h"
+
+#include <cmath>
+
+namespace zx {
+
+using pf::Color;
+using pf::Vector2;
+using pf::Vector3;
+
+uint32_t MeshBuilder::Vertex(const Vector3& p, const Vector3& n, Vector2 uv) {
+    mesh_.vertices.push_back(transform_.MultiplyPoint3x4(p));
+    mesh_.normals.push_back(transform_.MultiplyVector(n).Normalized());
+    mesh_.uv.push_back(uv);
+    mesh_.colors.push_back(pf::PackColor(color_.r, color_.g, color_.b, color_.a));
+    return uint32_t(mesh_.vertices.size() - 1);
+}
+
+void MeshBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c) {
+    mesh_.indices.push_back(a);
+    mesh_.indices.push_back(b);
+    mesh_.indices.push_back(c);
+}
+
+void MeshBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float uvScale) {
+    Vector3 n = Vector3::Cross(d - a, b - a).Normalized();
+    // Planar uvs along the quad's own edges, in metres.
+    float w = Vector3::Distance(a, b) * uvScale, h = Vector3::Distance(a, d) * uvScale;
+    uint32_t i0 = Vertex(a, n, {0, 0});
+    uint32_t i1 = Vertex(b, n, {w, 0});
+    uint32_t i2 = Vertex(c, n, {w, h});
+    uint32_t i3 = Vertex(d, n, {0, h});
+    Triangle(i0, i1, i2);
+    Triangle(i0, i2, i3);
+}
+
+void MeshBuilder::Box(const Vector3& c, const Vector3& s, float uvScale) {
+    Vector3 h = s * 0.5f;
+    Vector3 p[8] = {{c.x - h.x, c.y - h.y, c.z - h.z}, {c.x + h.x, c.y - h.y, c.z - h.z},
+                    {c.x + h.x, c.y + h.y, c.z - h.z}, {c.x - h.x, c.y + h.y, c.z - h.z},
+                    {c.x - h.x, c.y - h.y, c.z + h.z}, {c.x + h.x, c.y - h.y, c.z + h.z},
+                    {c.x + h.x, c.y + h.y, c.z + h.z}, {c.x - h.x, c.y + h.y, c.z + h.z}};
+    // Each face counter-clockwise seen from outside (x right, y up as the viewer sees it).
+    Quad(p[0], p[1], p[2], p[3], uvScale); // back (-z)
+    Quad(p[5], p[4], p[7], p[6], uvScale); // front (+z)
+    Quad(p[4], p[0], p[3], p[7], uvScale); // left (-x)
+    Quad(p[1], p[5], p[6], p[2], uvScale); // right (+x)
+    Quad(p[3], p[2], p[6], p[7], uvScale); // top
+    Quad(p[4], p[5], p[1], p[0], uvScale); // bottom
+}
+
+void MeshBuilder::Cylinder(const Vector3& base, float r, float height, int seg, bool caps, float topRadius) {
+    if (topRadius < 0.0f) topRadius = r;
+    uint32_t first = uint32_t(mesh_.vertices.size());
+    float slope = (r - topRadius) / std::max(height, 1e-4f);
+    for (int i = 0; i <= seg; ++i) {
+        float a = float(i) / float(seg) * 2.0f * pf::Mathf::kPi;
+        float cx = std::sin(a), cz = std::cos(a);
+        Vector3 n = Vector3{cx, slope, cz}.Normalized();
+        Vertex(base + Vector3{cx * r, 0, cz * r}, n, {float(i) / float(seg), 0});
+        Vertex(base + Vector3{cx * topRadius, height, cz * topRadius}, n, {float(i) / float(seg), 1});
+    }
+    for (int i = 0; i < seg; ++i) {
+        uint32_t b0 = first + uint32_t(i * 2), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
+        // Seen from outside, increasing angle runs right to left.
+        Triangle(b0, t0, t1);
+        Triangle(b0, t1, b1);
+    }
+    if (!caps) return;
+    for (int cap = 0; cap < 2; ++cap) {
+        float y = cap ? height : 0.0f, rr = cap ? topRadius : r;
+        Vector3 n = cap ? Vector3::Up() : Vector3::Down();
+        uint32_t centre = Vertex(base + Vector3{0, y, 0}, n, {0.5f, 0.5f});
+        uint32_t ring = uint32_t(mesh_.vertices.size());
+        for (int i = 0; i <= seg; ++i) {
+            float a = float(i) / float(seg) * 2.0f * pf::Mathf::kPi;
+            Vertex(base + Vector3{std::sin(a) * rr, y, std::cos(a) * rr}, n,
+                   {0.5f + std::sin(a) * 0.5f, 0.5f + std::cos(a) * 0.5f});
+        }
+        for (int i = 0; i < seg; ++i) {
+            if (cap) Triangle(centre, ring + uint32_t(i + 1), ring + uint32_t(i));
+            else Triangle(centre, ring + uint32_t(i), ring + uint32_t(i + 1));
+        }
+    }
+}
+
+void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, int seg) {
+    uint32_t first = uint32_t(mesh_.vertices.size());
+    for (int j = 0; j <= rings; ++j) {
+        float v = float(j) / float(rings);
+        float phi = v * pf::Mathf::kPi; // 0 top .. pi bottom
+        for (int i = 0; i <= seg; ++i) {
+            float u = float(i) / float(seg);
+            float th = u * 2.0f * pf::Mathf::kPi;
+            Vector3 d{std::sin(phi) * std::sin(th), std::cos(phi), std::sin(phi) * std::cos(th)};
+            Vector3 p = c + Vector3::Scale(d, radii);
+            Vector3 n = Vector3{d.x / radii.x, d.y / radii.y, d.z / radii.z}.Normalized();
+            Vertex(p, n, {u, v});
+        }
+    }
+    uint32_t row = uint32_t(seg + 1);
+    for (int j = 0; j < rings; ++j)
+        for (int i = 0; i < seg; ++i) {
+            uint32_t a = first + uint32_t(j) * row + uint32_t(i), b = a + 1, cc = a + row, d = cc + 1;
+            Triangle(a, b, d);
+            Triangle(a, d, cc);
+        }
+}
+
+void MeshBuilder::Append(const pf::Mesh& o) {
+    uint32_t base = uint32_t(mesh_.vertices.size());
+    for (size_t i = 0; i < o.vertices.size(); ++i) {
+        mesh_.vertices.push_back(transform_.MultiplyPoint3x4(o.vertices[i]));
+        Vector3 n = i < o.normals.size() ? o.normals[i] : Vector3::Up();
+        mesh_.normals.push_back(transform_.MultiplyVector(n).Normalized());
+        mesh_.uv.push_back(i < o.uv.size() ? o.uv[i] : Vector2{});
+        mesh_.colors.push_back(i < o.colors.size() ? o.colors[i] : 0xFFFFFFFFu);
+    }
+    for (uint32_t idx : o.indices) mesh_.indices.push_back(base + idx);
+}
+
+std::shared_ptr<const pf::Mesh> MeshBuilder::Build(const char* name) {
+    auto m = std::make_shared<pf::Mesh>(std::move(mesh_));
+    m->name = name;
+    if (m->normals.size() != m->vertices.size()) m->RecalculateNormals();
+    m->RecalculateBounds();
+    mesh_ = pf::Mesh{};
+    transform_ = pf::Matrix4::Identity();
+    return m;
+}
+
+} // namespace zx

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/render/Matrix4.h"
+#include "platform/render/Mesh.h"
+
+namespace zx {
+
+/// Appends simple solids to one mesh, each placed by the current transform, so a whole prop (or a
+/// row of props) becomes a single draw. Colours are sRGB vertex colours multiplied with the
+/// material's base colour; uvs are planar in metres unless a shape says otherwise.
+class MeshBuilder {
+public:
+    /// Transform applied to everything appended after it (object space of the final mesh).
+    void SetTransform(const pf::Matrix4& m) { transform_ = m; }
+    void ResetTransform() { transform_ = pf::Matrix4::Identity(); }
+    void SetColor(const pf::Color& c) { color_ = c; }
+
+    /// One vertex in the current transform; returns its index.
+    uint32_t Vertex(const pf::Vector3& p, const pf::Vector3& n, pf::Vector2 uv);
+    void Triangle(uint32_t a, uint32_t b, uint32_t c);
+    /// A quad a-b-c-d, counter-clockwise seen from its front, with a flat normal.
+    void Quad(const pf::Vector3& a, const pf::Vector3& b, const pf::Vector3& c, const pf::Vector3& d,
+              float uvScale = 1.0f);
+    /// An axis-aligned box (before the transform) with flat faces.
+    void Box(const pf::Vector3& center, const pf::Vector3& size, float uvScale = 1.0f);
+    /// A cylinder along the local y axis, from y0 to y1, with caps.
+    void Cylinder(const pf::Vector3& base, float radius, float height, int segments, bool caps = true,
+                  float topRadius = -1.0f);
+    /// A smooth sphere squashed by `scale` (low poly by `rings`/`segments`).
+    void Ellipsoid(const pf::Vector3& center, const pf::Vector3& radii, int rings, int segments);
+    /// Appends another mesh under the current transform.
+    void Append(const pf::Mesh& other);
+
+    size_t vertexCount() const { return mesh_.vertices.size(); }
+    pf::Mesh& mesh() { return mesh_; }
+    /// Finishes the mesh (bounds; smooth normals for vertices that have none).
+    std::shared_ptr<const pf::Mesh> Build(const char* name);
+
+private:
+    pf::Mesh mesh_;
+    pf::Matrix4 transform_;
+    pf::Color color_ = pf::Color::White();
+};
+
+} // namespace zx

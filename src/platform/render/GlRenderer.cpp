@@ -1,0 +1,1107 @@
+#include "platform/render/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlFunctions.h"
+#include "platform/render/Halo.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderCommands.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shaders.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace pf {
+
+namespace {
+
+constexpr int kMaxPixelLights = 8;
+constexpr int kMaxVertexLights = 4;
+constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
+
+struct Vertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+    uint32_t rgba;
+};
+
+struct HaloVertex {
+    float x, y, z;
+    float u, v;
+    uint32_t rgba;
+};
+
+Vector3 Lin(const Color& c, float scale = 1.0f) {
+    auto f = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
+    return {f(c.r) * scale, f(c.g) * scale, f(c.b) * scale};
+}
+
+GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+    GLuint s = gl::CreateShader(type);
+    const char* p = src.c_str();
+    gl::ShaderSource(s, 1, &p, nullptr);
+    gl::CompileShader(s);
+    GLint ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        gl::DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Plane {
+    Vector3 n;
+    float d;
+};
+
+struct Frustum {
+    Plane p[6];
+    void From(const Matrix4& m) {
+        auto row = [&](int i) { return std::array<float, 4>{m.m[i], m.m[4 + i], m.m[8 + i], m.m[12 + i]}; };
+        auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        auto set = [&](int k, float s, const std::array<float, 4>& r) {
+            Vector3 n{r3[0] + s * r[0], r3[1] + s * r[1], r3[2] + s * r[2]};
+            float d = r3[3] + s * r[3];
+            float len = n.Magnitude();
+            p[k] = {n / len, d / len};
+        };
+        set(0, 1, r0);
+        set(1, -1, r0);
+        set(2, 1, r1);
+        set(3, -1, r1);
+        set(4, 1, r2);
+        set(5, -1, r2);
+    }
+    bool Visible(const Bounds& b) const {
+        for (const Plane& pl : p) {
+            float r = std::fabs(pl.n.x) * b.extents.x + std::fabs(pl.n.y) * b.extents.y + std::fabs(pl.n.z) * b.extents.z;
+            if (Vector3::Dot(pl.n, b.center) + pl.d < -r) return false;
+        }
+        return true;
+    }
+};
+
+float DistanceToBox(const Vector3& p, const Bounds& b) {
+    Vector3 mn = b.Min(), mx = b.Max();
+    float dx = std::max({mn.x - p.x, 0.0f, p.x - mx.x});
+    float dy = std::max({mn.y - p.y, 0.0f, p.y - mx.y});
+    float dz = std::max({mn.z - p.z, 0.0f, p.z - mx.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+} // namespace
+
+struct GlRenderer::Impl {
+    bool gles = false;
+
+    struct LitProgram {
+        GLuint id = 0;
+        GLint uModel, uNormalMat, uViewProj, uUvST, uVLightMask, uVLightPos, uVLightDir, uVLightColor, uShadowMat;
+        GLint uShadowMap, uShadowParams, uTex, uBaseColor, uEmission, uSurface, uCamPos, uSunDir, uSunColor;
+        GLint uAmbSky, uAmbGround, uSkyTop, uSkyHorizon, uFog, uFogColor, uPLightMask, uPLightPos, uPLightDir;
+        GLint uPLightColor, uReceiveShadows;
+    };
+    LitProgram lit[2]; // without, with shadows
+    GLuint shadowProg = 0;
+    GLint shadowModel = -1, shadowViewProj = -1;
+    GLuint skyProg = 0;
+    GLint skyInvVP, skyCamPos, skyTop, skyHorizon, skyGround, skySunDir, skySunColor, skySun, skyFog, skyFogColor;
+    GLuint haloProg = 0;
+    GLint haloViewProj = -1;
+    GLuint uiProg = 0;
+    GLint uiScreen = -1, uiTex = -1;
+
+    GLuint emptyVao = 0;
+    GLuint whiteTex = 0;
+
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    struct GpuTexture {
+        std::weak_ptr<const Texture> source;
+        GLuint id = 0;
+        uint32_t version = 0;
+    };
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    struct UiTexture {
+        GLuint id = 0;
+        uint32_t version = 0;
+        int w = 0, h = 0;
+        uint64_t lastFrame = 0;
+    };
+    std::unordered_map<const UiImage*, UiTexture> uiTextures;
+    uint64_t frameNumber = 0;
+
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0, samples = 0;
+    };
+    Target scene, resolve;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+
+    GLuint haloVao = 0, haloVbo = 0;
+    std::vector<HaloVertex> haloVerts;
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    size_t uiVboBytes = 0, uiIboBytes = 0;
+    UiDrawList uiList;
+
+    struct DrawItem {
+        MeshRenderer* r;
+        GpuMesh* mesh;
+        Matrix4 model;
+        Bounds bounds;
+        float dist;
+        int layer;
+    };
+    std::vector<DrawItem> opaque, transparent, casters;
+    std::vector<Camera*> cameras;
+
+    struct LightPick {
+        Light* light;
+        float score;
+    };
+    std::vector<LightPick> picks;
+    struct LightSlot {
+        Light* light;
+        float pos[4];
+        float dir[4];
+        float color[4];
+        Vector3 worldPos;
+        float range;
+    };
+    LightSlot pixel[kMaxPixelLights];
+    int pixelCount = 0;
+    LightSlot vertexL[kMaxVertexLights];
+    int vertexCount = 0;
+
+    std::string Header(const char* defines) const {
+        std::string h = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+        h += defines;
+        return h;
+    }
+
+    GLuint Link(const char* vs, const char* fs, const char* defines, std::string& error) {
+        std::string common = shaders::kCommon;
+        GLuint v = Compile(GL_VERTEX_SHADER, Header(defines) + common + vs, error);
+        if (!v) return 0;
+        GLuint f = Compile(GL_FRAGMENT_SHADER, Header(defines) + common + fs, error);
+        if (!f) {
+            gl::DeleteShader(v);
+            return 0;
+        }
+        GLuint p = gl::CreateProgram();
+        gl::AttachShader(p, v);
+        gl::AttachShader(p, f);
+        gl::LinkProgram(p);
+        gl::DeleteShader(v);
+        gl::DeleteShader(f);
+        GLint ok = 0;
+        gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
+            error = log;
+            gl::DeleteProgram(p);
+            return 0;
+        }
+        return p;
+    }
+
+    bool InitLit(LitProgram& lp, bool shadows, std::string& error) {
+        lp.id = Link(shaders::kLitVertex, shaders::kLitFragment, shadows ? "#define SHADOWS 1\n" : "", error);
+        if (!lp.id) return false;
+        auto u = [&](const char* n) { return gl::GetUniformLocation(lp.id, n); };
+        lp.uModel = u("uModel");
+        lp.uNormalMat = u("uNormalMat");
+        lp.uViewProj = u("uViewProj");
+        lp.uUvST = u("uUvST");
+        lp.uVLightMask = u("uVLightMask");
+        lp.uVLightPos = u("uVLightPos");
+        lp.uVLightDir = u("uVLightDir");
+        lp.uVLightColor = u("uVLightColor");
+        lp.uShadowMat = u("uShadowMat");
+        lp.uShadowMap = u("uShadowMap");
+        lp.uShadowParams = u("uShadowParams");
+        lp.uTex = u("uTex");
+        lp.uBaseColor = u("uBaseColor");
+        lp.uEmission = u("uEmission");
+        lp.uSurface = u("uSurface");
+        lp.uCamPos = u("uCamPos");
+        lp.uSunDir = u("uSunDir");
+        lp.uSunColor = u("uSunColor");
+        lp.uAmbSky = u("uAmbSky");
+        lp.uAmbGround = u("uAmbGround");
+        lp.uSkyTop = u("uSkyTop");
+        lp.uSkyHorizon = u("uSkyHorizon");
+        lp.uFog = u("uFog");
+        lp.uFogColor = u("uFogColor");
+        lp.uPLightMask = u("uPLightMask");
+        lp.uPLightPos = u("uPLightPos");
+        lp.uPLightDir = u("uPLightDir");
+        lp.uPLightColor = u("uPLightColor");
+        lp.uReceiveShadows = u("uReceiveShadows");
+        gl::UseProgram(lp.id);
+        gl::Uniform1i(lp.uTex, 0);
+        if (lp.uShadowMap >= 0) gl::Uniform1i(lp.uShadowMap, 1);
+        return true;
+    }
+
+    bool Init(std::string& error) {
+        if (!InitLit(lit[0], false, error) || !InitLit(lit[1], true, error)) return false;
+        shadowProg = Link(shaders::kShadowVertex, shaders::kShadowFragment, "", error);
+        skyProg = Link(shaders::kSkyVertex, shaders::kSkyFragment, "", error);
+        haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
+        uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
+        if (!shadowProg || !skyProg || !haloProg || !uiProg) return false;
+        shadowModel = gl::GetUniformLocation(shadowProg, "uModel");
+        shadowViewProj = gl::GetUniformLocation(shadowProg, "uViewProj");
+        auto s = [&](const char* n) { return gl::GetUniformLocation(skyProg, n); };
+        skyInvVP = s("uInvViewProj");
+        skyCamPos = s("uCamPos");
+        skyTop = s("uSkyTop");
+        skyHorizon = s("uSkyHorizon");
+        skyGround = s("uSkyGround");
+        skySunDir = s("uSunDir");
+        skySunColor = s("uSunColor");
+        skySun = s("uSun");
+        skyFog = s("uFog");
+        skyFogColor = s("uFogColor");
+        haloViewProj = gl::GetUniformLocation(haloProg, "uViewProj");
+        uiScreen = gl::GetUniformLocation(uiProg, "uScreen");
+        uiTex = gl::GetUniformLocation(uiProg, "uTex");
+        gl::UseProgram(uiProg);
+        gl::Uniform1i(uiTex, 0);
+
+        gl::GenVertexArrays(1, &emptyVao);
+        gl::GenTextures(1, &whiteTex);
+        gl::BindTexture(GL_TEXTURE_2D, whiteTex);
+        const uint8_t white[4] = {255, 255, 255, 255};
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+        gl::GenVertexArrays(1, &haloVao);
+        gl::GenBuffers(1, &haloVbo);
+        gl::BindVertexArray(haloVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, haloVbo);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(HaloVertex), (void*)offsetof(HaloVertex, x));
+        gl::EnableVertexAttribArray(1);
+        gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(HaloVertex), (void*)offsetof(HaloVertex, u));
+        gl::EnableVertexAttribArray(2);
+        gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(HaloVertex), (void*)offsetof(HaloVertex, rgba));
+
+        gl::GenVertexArrays(1, &uiVao);
+        gl::GenBuffers(1, &uiVbo);
+        gl::GenBuffers(1, &uiIbo);
+        gl::BindVertexArray(uiVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, x));
+        gl::EnableVertexAttribArray(1);
+        gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, u));
+        gl::EnableVertexAttribArray(2);
+        gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), (void*)offsetof(UiVertex, rgba));
+        gl::BindVertexArray(0);
+
+        opaque.reserve(512);
+        transparent.reserve(128);
+        casters.reserve(512);
+        haloVerts.reserve(6 * 64);
+        picks.reserve(64);
+        return true;
+    }
+
+    void FreeMesh(GpuMesh& m) {
+        gl::DeleteVertexArrays(1, &m.vao);
+        gl::DeleteBuffers(1, &m.vbo);
+        gl::DeleteBuffers(1, &m.ibo);
+    }
+
+    void FreeTarget(Target& t) {
+        if (t.fbo) gl::DeleteFramebuffers(1, &t.fbo);
+        if (t.color) gl::DeleteRenderbuffers(1, &t.color);
+        if (t.depth) gl::DeleteRenderbuffers(1, &t.depth);
+        t = Target{};
+    }
+
+    ~Impl() {
+        for (auto& [k, m] : meshes) FreeMesh(m);
+        for (auto& [k, t] : textures) gl::DeleteTextures(1, &t.id);
+        for (auto& [k, t] : uiTextures) gl::DeleteTextures(1, &t.id);
+        FreeTarget(scene);
+        FreeTarget(resolve);
+        if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) gl::DeleteTextures(1, &shadowTex);
+        GLuint progs[] = {lit[0].id, lit[1].id, shadowProg, skyProg, haloProg, uiProg};
+        for (GLuint p : progs)
+            if (p) gl::DeleteProgram(p);
+        gl::DeleteVertexArrays(1, &emptyVao);
+        gl::DeleteVertexArrays(1, &haloVao);
+        gl::DeleteVertexArrays(1, &uiVao);
+        gl::DeleteBuffers(1, &haloVbo);
+        gl::DeleteBuffers(1, &uiVbo);
+        gl::DeleteBuffers(1, &uiIbo);
+        gl::DeleteTextures(1, &whiteTex);
+    }
+
+    GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh) {
+        auto it = meshes.find(mesh.get());
+        if (it != meshes.end()) {
+            if (!it->second.source.expired()) return &it->second;
+            // Same address, different mesh: the old one died and this one took its place.
+            FreeMesh(it->second);
+            meshes.erase(it);
+        }
+        const Mesh& m = *mesh;
+        if (m.vertices.empty() || m.indices.empty()) return nullptr;
+        std::vector<Vertex> verts(m.vertices.size());
+        for (size_t i = 0; i < verts.size(); ++i) {
+            Vertex& v = verts[i];
+            v.px = m.vertices[i].x;
+            v.py = m.vertices[i].y;
+            v.pz = m.vertices[i].z;
+            Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::Up();
+            v.nx = n.x;
+            v.ny = n.y;
+            v.nz = n.z;
+            Vector2 t = i < m.uv.size() ? m.uv[i] : Vector2{};
+            v.u = t.x;
+            v.v = t.y;
+            v.rgba = i < m.colors.size() ? m.colors[i] : 0xFFFFFFFFu;
+        }
+        GpuMesh g;
+        g.source = mesh;
+        gl::GenVertexArrays(1, &g.vao);
+        gl::GenBuffers(1, &g.vbo);
+        gl::GenBuffers(1, &g.ibo);
+        gl::BindVertexArray(g.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, px));
+        gl::EnableVertexAttribArray(1);
+        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, nx));
+        gl::EnableVertexAttribArray(2);
+        gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
+        gl::EnableVertexAttribArray(3);
+        gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, rgba));
+        gl::BindVertexArray(0);
+        g.indexCount = GLsizei(m.indices.size());
+        return &(meshes[mesh.get()] = g);
+    }
+
+    GLuint TextureFor(const std::shared_ptr<const Texture>& tex) {
+        if (!tex || tex->width <= 0 || tex->height <= 0 ||
+            tex->pixels.size() < size_t(tex->width) * size_t(tex->height) * 4)
+            return whiteTex;
+        auto& g = textures[tex.get()];
+        if (g.id && !g.source.expired() && g.version == tex->version) return g.id;
+        if (!g.id) gl::GenTextures(1, &g.id);
+        g.source = tex;
+        g.version = tex->version;
+        gl::BindTexture(GL_TEXTURE_2D, g.id);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, tex->srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, tex->width, tex->height, 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, tex->pixels.data());
+        GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (tex->mipmaps) {
+            gl::GenerateMipmap(GL_TEXTURE_2D);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // Road textures seen at a grazing angle blur to grey without a little anisotropy.
+            gl::TexParameteri(GL_TEXTURE_2D, kMaxAnisotropy, 4);
+            while (gl::GetError() != GL_NO_ERROR) {
+            }
+        } else {
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        }
+        return g.id;
+    }
+
+    GLuint UiTextureFor(const UiImage* img) {
+        if (!img || img->width <= 0 || img->height <= 0 ||
+            img->pixels.size() < size_t(img->width) * size_t(img->height) * 4)
+            return whiteTex;
+        auto& t = uiTextures[img];
+        t.lastFrame = frameNumber;
+        if (t.id && t.version == img->version && t.w == img->width && t.h == img->height) return t.id;
+        if (!t.id) gl::GenTextures(1, &t.id);
+        gl::BindTexture(GL_TEXTURE_2D, t.id);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       img->pixels.data());
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        t.version = img->version;
+        t.w = img->width;
+        t.h = img->height;
+        return t.id;
+    }
+
+    bool EnsureTarget(Target& t, int w, int h, int samples) {
+        if (t.fbo && t.w == w && t.h == h && t.samples == samples) return true;
+        FreeTarget(t);
+        t.w = w;
+        t.h = h;
+        t.samples = samples;
+        gl::GenFramebuffers(1, &t.fbo);
+        gl::GenRenderbuffers(1, &t.color);
+        gl::GenRenderbuffers(1, &t.depth);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, t.color);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Error("Render", "offscreen target " + std::to_string(w) + "x" + std::to_string(h) + " with " +
+                                     std::to_string(samples) + " samples is not supported; drawing directly");
+            FreeTarget(t);
+        }
+        return ok;
+    }
+
+    bool EnsureShadowMap(int size) {
+        if (shadowTex && shadowSize == size) return true;
+        if (shadowTex) gl::DeleteTextures(1, &shadowTex);
+        if (!shadowFbo) gl::GenFramebuffers(1, &shadowFbo);
+        gl::GenTextures(1, &shadowTex);
+        shadowSize = size;
+        gl::BindTexture(GL_TEXTURE_2D, shadowTex);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                       nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        GLenum none = GL_NONE;
+        gl::DrawBuffers(1, &none);
+        gl::ReadBuffer(GL_NONE);
+        bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Error("Render", "shadow map is not supported here; shadows are off");
+            gl::DeleteTextures(1, &shadowTex);
+            shadowTex = 0;
+        }
+        return ok;
+    }
+
+    // ---- per camera ----
+
+    void PickLights(const Vector3& camPos, Light* sun, const QualitySettings::Level& q) {
+        picks.clear();
+        for (Light* l : Light::all()) {
+            if (l == sun || l->intensity <= 0.0f || !l->gameObject()) continue;
+            float lum = 0.3f * l->color.r + 0.59f * l->color.g + 0.11f * l->color.b;
+            float score = l->intensity * lum;
+            if (l->type != Light::Type::Directional) {
+                float d = Vector3::Distance(l->gameObject()->position(), camPos);
+                score /= 1.0f + std::max(0.0f, d - l->range) * 0.05f + d * 0.01f;
+            } else {
+                score += 100.0f;
+            }
+            if (l->renderMode == Light::RenderMode::ForcePixel) score += 1e6f;
+            picks.push_back({l, score});
+        }
+        std::sort(picks.begin(), picks.end(), [](const LightPick& a, const LightPick& b) { return a.score > b.score; });
+        pixelCount = vertexCount = 0;
+        int maxPixel = std::min(q.pixelLightCount, kMaxPixelLights);
+        for (const LightPick& p : picks) {
+            bool wantPixel = p.light->renderMode != Light::RenderMode::ForceVertex && pixelCount < maxPixel;
+            LightSlot* slot = nullptr;
+            if (wantPixel) slot = &pixel[pixelCount++];
+            else if (vertexCount < kMaxVertexLights) slot = &vertexL[vertexCount++];
+            else continue;
+            Light* l = p.light;
+            GameObject* go = l->gameObject();
+            slot->light = l;
+            Vector3 fwd = go->forward();
+            if (l->type == Light::Type::Directional) {
+                slot->pos[0] = -fwd.x, slot->pos[1] = -fwd.y, slot->pos[2] = -fwd.z, slot->pos[3] = 0.0f;
+                slot->range = 1e9f;
+            } else {
+                Vector3 pos = go->position();
+                slot->worldPos = pos;
+                slot->range = std::max(l->range, 0.01f);
+                slot->pos[0] = pos.x, slot->pos[1] = pos.y, slot->pos[2] = pos.z, slot->pos[3] = slot->range;
+            }
+            slot->dir[0] = fwd.x, slot->dir[1] = fwd.y, slot->dir[2] = fwd.z;
+            slot->dir[3] = l->type == Light::Type::Spot
+                               ? std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::kDeg2Rad)
+                               : -2.0f;
+            Vector3 c = Lin(l->color, l->intensity);
+            slot->color[0] = c.x, slot->color[1] = c.y, slot->color[2] = c.z, slot->color[3] = 1.0f;
+        }
+    }
+
+    static int LightMask(const LightSlot* slots, int count, int layer, const Bounds& b) {
+        int mask = 0;
+        for (int i = 0; i < count; ++i) {
+            const LightSlot& s = slots[i];
+            if (!(s.light->cullingMask & (1u << layer))) continue;
+            if (s.pos[3] > 0.0f && DistanceToBox(s.worldPos, b) > s.range) continue;
+            mask |= 1 << i;
+        }
+        return mask;
+    }
+
+    void Collect(const Camera& cam, const Frustum& fr, const Vector3& camPos) {
+        opaque.clear();
+        transparent.clear();
+        for (MeshRenderer* r : MeshRenderer::all()) {
+            if (!r->mesh) continue;
+            GameObject* go = r->gameObject();
+            int layer = go->layer();
+            if (!(cam.cullingMask & (1u << layer))) continue;
+            Bounds b = r->bounds();
+            if (!fr.Visible(b)) {
+                ++culled;
+                continue;
+            }
+            GpuMesh* gm = Upload(r->mesh);
+            if (!gm) continue;
+            DrawItem it{r, gm, Matrix4::TRS(go->position(), go->rotation(), go->lossyScale()), b,
+                        Vector3::Distance(b.center, camPos), layer};
+            (r->material.kind == Material::Kind::Transparent ? transparent : opaque).push_back(it);
+        }
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist < b.dist; });
+        std::sort(transparent.begin(), transparent.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.dist > b.dist; });
+    }
+
+    void CollectCasters(const Frustum& fr) {
+        casters.clear();
+        for (MeshRenderer* r : MeshRenderer::all()) {
+            if (!r->mesh || !r->castShadows || r->material.kind != Material::Kind::Opaque) continue;
+            Bounds b = r->bounds();
+            if (!fr.Visible(b)) continue;
+            GpuMesh* gm = Upload(r->mesh);
+            if (!gm) continue;
+            GameObject* go = r->gameObject();
+            casters.push_back({r, gm, Matrix4::TRS(go->position(), go->rotation(), go->lossyScale()), b, 0.0f,
+                               go->layer()});
+        }
+    }
+
+    int culled = 0;
+    int draws = 0;
+    int tris = 0;
+
+    bool RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd, const QualitySettings::Level& q,
+                         Matrix4& shadowMat) {
+        if (!EnsureShadowMap(q.shadowMapSize)) return false;
+        float distance = q.shadowDistance;
+        float radius = distance * 0.55f;
+        Vector3 center = camPos + camFwd * (distance * 0.45f);
+        Quaternion rot = sun->gameObject()->rotation();
+        Matrix4 view = Matrix4::View(Vector3::Zero(), rot);
+        Vector3 c = view.MultiplyPoint3x4(center);
+        // Snap to whole texels so the shadow edges do not crawl as the camera moves.
+        float texel = 2.0f * radius / float(q.shadowMapSize);
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        Matrix4 proj = Matrix4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - 300.0f,
+                                      -c.z + 300.0f);
+        Matrix4 vp = proj * view;
+        Frustum fr;
+        fr.From(vp);
+        CollectCasters(fr);
+
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        gl::Viewport(0, 0, q.shadowMapSize, q.shadowMapSize);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::DepthMask(GL_TRUE);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        gl::Enable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::Enable(GL_POLYGON_OFFSET_FILL);
+        gl::PolygonOffset(1.5f, 3.0f);
+        gl::UseProgram(shadowProg);
+        gl::UniformMatrix4fv(shadowViewProj, 1, GL_FALSE, vp.m);
+        for (const DrawItem& it : casters) {
+            gl::UniformMatrix4fv(shadowModel, 1, GL_FALSE, it.model.m);
+            gl::BindVertexArray(it.mesh->vao);
+            gl::DrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++draws;
+        }
+        gl::Disable(GL_POLYGON_OFFSET_FILL);
+        gl::Enable(GL_CULL_FACE);
+        Matrix4 bias;
+        bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+        bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+        shadowMat = bias * vp;
+        return true;
+    }
+
+    void SetFrameUniforms(const LitProgram& lp, const Matrix4& viewProj, const Vector3& camPos, Light* sun,
+                          bool shadowsOn, const Matrix4& shadowMat, const QualitySettings::Level& q) {
+        const RenderSettings::State& rs = RenderSettings::Get();
+        gl::UseProgram(lp.id);
+        gl::UniformMatrix4fv(lp.uViewProj, 1, GL_FALSE, viewProj.m);
+        gl::Uniform3f(lp.uCamPos, camPos.x, camPos.y, camPos.z);
+        Vector3 sunDir{0, 1, 0}, sunCol{0, 0, 0};
+        if (sun) {
+            sunDir = -sun->gameObject()->forward();
+            sunCol = Lin(sun->color, sun->intensity);
+        }
+        gl::Uniform3f(lp.uSunDir, sunDir.x, sunDir.y, sunDir.z);
+        gl::Uniform3f(lp.uSunColor, sunCol.x, sunCol.y, sunCol.z);
+        Vector3 a = Lin(rs.ambientSkyColor, rs.ambientIntensity), g = Lin(rs.ambientGroundColor, rs.ambientIntensity);
+        gl::Uniform3f(lp.uAmbSky, a.x, a.y, a.z);
+        gl::Uniform3f(lp.uAmbGround, g.x, g.y, g.z);
+        Vector3 st = Lin(rs.skyTopColor), sh = Lin(rs.skyHorizonColor);
+        if (rs.fog) sh = Lin(rs.fogColor);
+        gl::Uniform3f(lp.uSkyTop, st.x, st.y, st.z);
+        gl::Uniform3f(lp.uSkyHorizon, sh.x, sh.y, sh.z);
+        float mode = !rs.fog ? 0.0f : rs.fogMode == RenderSettings::FogMode::Linear ? 1.0f
+                                  : rs.fogMode == RenderSettings::FogMode::Exponential ? 2.0f : 3.0f;
+        gl::Uniform4f(lp.uFog, mode, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
+        Vector3 fc = Lin(rs.fogColor);
+        gl::Uniform3f(lp.uFogColor, fc.x, fc.y, fc.z);
+        float buf[4 * kMaxPixelLights * 3];
+        for (int i = 0; i < pixelCount; ++i) {
+            std::memcpy(&buf[i * 4], pixel[i].pos, 16);
+            std::memcpy(&buf[(kMaxPixelLights + i) * 4], pixel[i].dir, 16);
+            std::memcpy(&buf[(2 * kMaxPixelLights + i) * 4], pixel[i].color, 16);
+        }
+        if (pixelCount > 0) {
+            gl::Uniform4fv(lp.uPLightPos, pixelCount, &buf[0]);
+            gl::Uniform4fv(lp.uPLightDir, pixelCount, &buf[kMaxPixelLights * 4]);
+            gl::Uniform4fv(lp.uPLightColor, pixelCount, &buf[2 * kMaxPixelLights * 4]);
+        }
+        for (int i = 0; i < vertexCount; ++i) {
+            std::memcpy(&buf[i * 4], vertexL[i].pos, 16);
+            std::memcpy(&buf[(kMaxVertexLights + i) * 4], vertexL[i].dir, 16);
+            std::memcpy(&buf[(2 * kMaxVertexLights + i) * 4], vertexL[i].color, 16);
+        }
+        if (vertexCount > 0) {
+            gl::Uniform4fv(lp.uVLightPos, vertexCount, &buf[0]);
+            gl::Uniform4fv(lp.uVLightDir, vertexCount, &buf[kMaxVertexLights * 4]);
+            gl::Uniform4fv(lp.uVLightColor, vertexCount, &buf[2 * kMaxVertexLights * 4]);
+        }
+        if (shadowsOn) {
+            gl::UniformMatrix4fv(lp.uShadowMat, 1, GL_FALSE, shadowMat.m);
+            float strength = sun && sun->shadows == Light::Shadows::Hard ? 0.85f : 0.75f;
+            float texel = (sun && sun->shadows == Light::Shadows::Hard ? 0.6f : 1.3f) / float(q.shadowMapSize);
+            gl::Uniform4f(lp.uShadowParams, texel, strength, q.shadowDistance * 0.75f, q.shadowDistance);
+            gl::ActiveTexture(GL_TEXTURE1);
+            gl::BindTexture(GL_TEXTURE_2D, shadowTex);
+            gl::ActiveTexture(GL_TEXTURE0);
+        }
+    }
+
+    void DrawItems(const LitProgram& lp, const std::vector<DrawItem>& items) {
+        GLuint lastVao = 0, lastTex = 0;
+        for (const DrawItem& it : items) {
+            const Material& m = it.r->material;
+            gl::UniformMatrix4fv(lp.uModel, 1, GL_FALSE, it.model.m);
+            GameObject* go = it.r->gameObject();
+            Vector3 s = go->lossyScale();
+            auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
+            Matrix4 nm = Matrix4::TRS(Vector3::Zero(), go->rotation(), {inv(s.x), inv(s.y), inv(s.z)});
+            float n3[9] = {nm.m[0], nm.m[1], nm.m[2], nm.m[4], nm.m[5], nm.m[6], nm.m[8], nm.m[9], nm.m[10]};
+            gl::UniformMatrix3fv(lp.uNormalMat, 1, GL_FALSE, n3);
+            Vector3 bc = Lin(m.color());
+            gl::Uniform4f(lp.uBaseColor, bc.x, bc.y, bc.z, m.color().a);
+            Vector3 em = Lin(m.emissionColor());
+            gl::Uniform3f(lp.uEmission, em.x, em.y, em.z);
+            gl::Uniform3f(lp.uSurface, Mathf::Clamp01(m.smoothness), Mathf::Clamp01(m.metallic),
+                          m.kind == Material::Kind::Emissive ? 1.0f : 0.0f);
+            gl::Uniform4f(lp.uUvST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                          m.mainTextureOffset.y);
+            gl::Uniform1i(lp.uPLightMask, LightMask(pixel, pixelCount, it.layer, it.bounds));
+            gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
+            gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
+            GLuint tex = TextureFor(m.mainTexture);
+            if (tex != lastTex) {
+                gl::BindTexture(GL_TEXTURE_2D, tex);
+                lastTex = tex;
+            }
+            if (it.mesh->vao != lastVao) {
+                gl::BindVertexArray(it.mesh->vao);
+                lastVao = it.mesh->vao;
+            }
+            gl::DrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++draws;
+            tris += it.mesh->indexCount / 3;
+        }
+    }
+
+    void DrawSky(const Matrix4& viewProj, const Vector3& camPos, Light* sun) {
+        const RenderSettings::State& rs = RenderSettings::Get();
+        gl::UseProgram(skyProg);
+        Matrix4 inv = viewProj.Inverse();
+        gl::UniformMatrix4fv(skyInvVP, 1, GL_FALSE, inv.m);
+        gl::Uniform3f(skyCamPos, camPos.x, camPos.y, camPos.z);
+        Vector3 t = Lin(rs.skyTopColor), h = Lin(rs.skyHorizonColor), g = Lin(rs.skyGroundColor);
+        gl::Uniform3f(skyTop, t.x, t.y, t.z);
+        gl::Uniform3f(skyHorizon, h.x, h.y, h.z);
+        gl::Uniform3f(skyGround, g.x, g.y, g.z);
+        Vector3 sd{0, 1, 0}, sc{0, 0, 0};
+        float sunSize = 0.0f;
+        if (sun) {
+            sd = -sun->gameObject()->forward();
+            sc = Lin(sun->color, std::min(sun->intensity, 1.5f));
+            sunSize = rs.sunSize;
+        }
+        gl::Uniform3f(skySunDir, sd.x, sd.y, sd.z);
+        gl::Uniform3f(skySunColor, sc.x, sc.y, sc.z);
+        gl::Uniform2f(skySun, sunSize, rs.starIntensity);
+        gl::Uniform4f(skyFog, rs.fog ? 1.0f : 0.0f, 0, 0, 0);
+        Vector3 fc = Lin(rs.fogColor);
+        gl::Uniform3f(skyFogColor, fc.x, fc.y, fc.z);
+        gl::DepthMask(GL_FALSE);
+        gl::DepthFunc(GL_LEQUAL);
+        gl::BindVertexArray(emptyVao);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        gl::DepthFunc(GL_LESS);
+        gl::DepthMask(GL_TRUE);
+        ++draws;
+    }
+
+    void DrawHalos(const Camera& cam, const Matrix4& viewProj, const Vector3& camPos) {
+        haloVerts.clear();
+        GameObject* cgo = cam.gameObject();
+        Vector3 right = cgo->right(), up = cgo->up();
+        for (Halo* h : Halo::all()) {
+            GameObject* go = h->gameObject();
+            if (!go || !(cam.cullingMask & (1u << go->layer())) || h->size <= 0.0f) continue;
+            Vector3 p = go->position();
+            Vector3 toCam = camPos - p;
+            float d = toCam.Magnitude();
+            if (d < 0.01f || d > cam.farClipPlane) continue;
+            float fade = 1.0f - RenderSettings::FogAmount(d);
+            float a = Mathf::Clamp01(h->color.a * fade);
+            if (a <= 0.004f) continue;
+            // Pull the sprite towards the camera so the lamp's own geometry does not cut it.
+            p = p + toCam / d * std::min(h->size * 0.6f, d * 0.5f);
+            uint32_t rgba = PackColor(h->color.r, h->color.g, h->color.b, a);
+            Vector3 r = right * h->size, u = up * h->size;
+            HaloVertex q[4] = {{p.x - r.x - u.x, p.y - r.y - u.y, p.z - r.z - u.z, 0, 0, rgba},
+                               {p.x + r.x - u.x, p.y + r.y - u.y, p.z + r.z - u.z, 1, 0, rgba},
+                               {p.x + r.x + u.x, p.y + r.y + u.y, p.z + r.z + u.z, 1, 1, rgba},
+                               {p.x - r.x + u.x, p.y - r.y + u.y, p.z - r.z + u.z, 0, 1, rgba}};
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int i : order) haloVerts.push_back(q[i]);
+        }
+        if (haloVerts.empty()) return;
+        gl::UseProgram(haloProg);
+        gl::UniformMatrix4fv(haloViewProj, 1, GL_FALSE, viewProj.m);
+        gl::BindVertexArray(haloVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, haloVbo);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(haloVerts.size() * sizeof(HaloVertex)), haloVerts.data(),
+                       GL_STREAM_DRAW);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_ONE, GL_ONE);
+        gl::DepthMask(GL_FALSE);
+        gl::Disable(GL_CULL_FACE);
+        gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(haloVerts.size()));
+        gl::Enable(GL_CULL_FACE);
+        gl::DepthMask(GL_TRUE);
+        gl::Disable(GL_BLEND);
+        ++draws;
+    }
+
+    void DrawUi(int W, int H) {
+        UiDrawSource source = GetUiDrawSource();
+        if (!source || !InterfaceDrawn()) return;
+        uiList.Clear();
+        source(uiList, W, H);
+        if (uiList.indices.empty() || uiList.commands.empty()) return;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(0, 0, W, H);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::UseProgram(uiProg);
+        gl::Uniform2f(uiScreen, float(W), float(H));
+        gl::BindVertexArray(uiVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        size_t vb = uiList.vertices.size() * sizeof(UiVertex), ib = uiList.indices.size() * 4;
+        if (vb > uiVboBytes) {
+            uiVboBytes = vb * 2;
+            gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVboBytes), nullptr, GL_STREAM_DRAW);
+        }
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), uiList.vertices.data());
+        if (ib > uiIboBytes) {
+            uiIboBytes = ib * 2;
+            gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIboBytes), nullptr, GL_STREAM_DRAW);
+        }
+        gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), uiList.indices.data());
+        GLuint lastTex = ~0u;
+        bool scissor = false;
+        for (const UiDrawCommand& c : uiList.commands) {
+            if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > uiList.indices.size()) continue;
+            if (c.clipW >= 0.0f) {
+                if (c.clipW <= 0.0f || c.clipH <= 0.0f) continue;
+                if (!scissor) gl::Enable(GL_SCISSOR_TEST), scissor = true;
+                int x = int(std::floor(c.clipX)), y = int(std::floor(c.clipY));
+                int w = int(std::ceil(c.clipX + c.clipW)) - x, h = int(std::ceil(c.clipY + c.clipH)) - y;
+                gl::Scissor(x, H - (y + h), w, h);
+            } else if (scissor) {
+                gl::Disable(GL_SCISSOR_TEST);
+                scissor = false;
+            }
+            GLuint tex = UiTextureFor(c.texture);
+            if (tex != lastTex) {
+                gl::BindTexture(GL_TEXTURE_2D, tex);
+                lastTex = tex;
+            }
+            gl::DrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
+                             (void*)(uintptr_t(c.firstIndex) * 4u));
+            ++draws;
+        }
+        if (scissor) gl::Disable(GL_SCISSOR_TEST);
+        gl::Disable(GL_BLEND);
+        // Glyph atlases of screens long gone should not pin GPU memory.
+        if (frameNumber % 600 == 0) {
+            for (auto it = uiTextures.begin(); it != uiTextures.end();) {
+                if (frameNumber - it->second.lastFrame > 600) {
+                    gl::DeleteTextures(1, &it->second.id);
+                    it = uiTextures.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+
+    void Frame(int W, int H, RenderStats& stats) {
+        ++frameNumber;
+        draws = tris = culled = 0;
+        const QualitySettings::Level& q = QualitySettings::current();
+        int sw = std::max(1, int(std::lround(W * q.resolutionScale)));
+        int sh = std::max(1, int(std::lround(H * q.resolutionScale)));
+        bool offscreen = sw != W || sh != H || q.msaaSamples > 0;
+        if (offscreen && !EnsureTarget(scene, sw, sh, q.msaaSamples)) {
+            offscreen = false;
+            sw = W;
+            sh = H;
+        }
+        GLuint target = offscreen ? scene.fbo : 0;
+
+        cameras = Camera::allCameras();
+        std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+        gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+        gl::Viewport(0, 0, sw, sh);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::DepthMask(GL_TRUE);
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (cameras.empty()) {
+            gl::ClearColor(0, 0, 0, 1);
+            gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+
+        Light* sun = RenderSettings::ResolveSun();
+        bool shadowsOn = false;
+        for (Camera* cam : cameras) {
+            GameObject* cgo = cam->gameObject();
+            Vector3 camPos = cgo->position();
+            Matrix4 view = cam->viewMatrix();
+            Matrix4 viewProj = cam->projectionMatrix() * view;
+            Frustum fr;
+            fr.From(viewProj);
+
+            Matrix4 shadowMat;
+            shadowsOn = false;
+            if (q.shadows && sun && sun->shadows != Light::Shadows::None && q.shadowDistance > 0.0f)
+                shadowsOn = RenderShadowMap(sun, camPos, cgo->forward(), q, shadowMat);
+
+            gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+            int vx = int(cam->rectX * sw), vy = int(cam->rectY * sh);
+            int vw = std::max(1, int(cam->rectW * sw)), vh = std::max(1, int(cam->rectH * sh));
+            gl::Viewport(vx, vy, vw, vh);
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(vx, vy, vw, vh);
+            GLbitfield clear = 0;
+            if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
+                Color c = cam->backgroundColor;
+                gl::ClearColor(c.r, c.g, c.b, 1.0f);
+                clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+            } else if (cam->clearFlags == Camera::ClearFlags::Skybox || cam->clearFlags == Camera::ClearFlags::Depth) {
+                clear = GL_DEPTH_BUFFER_BIT;
+            }
+            if (clear) gl::Clear(clear);
+            gl::Disable(GL_SCISSOR_TEST);
+
+            gl::Enable(GL_DEPTH_TEST);
+            gl::DepthFunc(GL_LESS);
+            gl::Enable(GL_CULL_FACE);
+            gl::CullFace(GL_BACK);
+            gl::FrontFace(GL_CCW);
+            gl::Disable(GL_BLEND);
+
+            PickLights(camPos, sun, q);
+            Collect(*cam, fr, camPos);
+            const LitProgram& lp = lit[shadowsOn ? 1 : 0];
+            SetFrameUniforms(lp, viewProj, camPos, sun, shadowsOn, shadowMat, q);
+            gl::ActiveTexture(GL_TEXTURE0);
+            DrawItems(lp, opaque);
+            if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(viewProj, camPos, sun);
+            DrawHalos(*cam, viewProj, camPos);
+            if (!transparent.empty()) {
+                gl::UseProgram(lp.id);
+                gl::Enable(GL_BLEND);
+                gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                gl::DepthMask(GL_FALSE);
+                DrawItems(lp, transparent);
+                gl::DepthMask(GL_TRUE);
+                gl::Disable(GL_BLEND);
+            }
+        }
+
+        if (offscreen) {
+            GLuint src = scene.fbo;
+            if (q.msaaSamples > 0 && (sw != W || sh != H) && EnsureTarget(resolve, sw, sh, 0)) {
+                gl::BindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+                gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
+                gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                src = resolve.fbo;
+            }
+            gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src);
+            gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT,
+                                sw == W && sh == H ? GL_NEAREST : GL_LINEAR);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        DrawUi(W, H);
+        gl::BindVertexArray(0);
+
+        stats.drawCalls = draws;
+        stats.triangles = tris;
+        stats.culled = culled;
+        stats.pixelLights = pixelCount;
+        stats.vertexLights = vertexCount;
+        stats.shadows = shadowsOn;
+    }
+};
+
+Matrix4 Matrix4::Inverse() const {
+    const float* a = m;
+    float inv[16];
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
+             a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
+             a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
+             a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
+              a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
+             a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
+             a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
+             a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
+              a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
+             a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
+              a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
+              a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
+             a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    Matrix4 r;
+    if (std::fabs(det) < 1e-20f) return r;
+    det = 1.0f / det;
+    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * det;
+    return r;
+}
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(bool gles, std::string& error) {
+    impl_ = std::make_unique<Impl>();
+    impl_->gles = gles;
+    const GLubyte* name = gl::GetString(GL_RENDERER);
+    rendererName_ = name ? reinterpret_cast<const char*>(name) : "unknown";
+    if (!impl_->Init(error)) {
+        impl_.reset();
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::RenderFrame(int w, int h) {
+    if (impl_ && w > 0 && h > 0) impl_->Frame(w, h, stats_);
+}
+
+bool GlRenderer::ReadBack(int w, int h, std::vector<uint8_t>& rgba) {
+    if (!impl_ || w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl::ReadBuffer(GL_BACK);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (gl::GetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+    return true;
+}
+
+void GlRenderer::SweepCaches() {
+    if (!impl_) return;
+    for (auto it = impl_->meshes.begin(); it != impl_->meshes.end();)
+        if (it->second.source.expired()) {
+            impl_->FreeMesh(it->second);
+            it = impl_->meshes.erase(it);
+        } else {
+            ++it;
+        }
+    for (auto it = impl_->textures.begin(); it != impl_->textures.end();)
+        if (it->second.source.expired()) {
+            gl::DeleteTextures(1, &it->second.id);
+            it = impl_->textures.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+} // namespace pf

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Matrix4.h"
+
+namespace pf {
+
+class Camera;
+class Light;
+class Mesh;
+class MeshRenderer;
+struct Texture;
+struct UiImage;
+struct UiDrawList;
+
+/// What the last frame cost, for benchmarks and the `render-stats` automation command.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int culled = 0;
+    int pixelLights = 0;
+    int vertexLights = 0;
+    bool shadows = false;
+};
+
+/// Draws the active scene's cameras and the interface with OpenGL 3.3 core / GLES 3.0. Needs a
+/// current context whose entry points are loaded (gl::Load). Owns every GL object it makes.
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Compiles the shaders; false with `error` set when the context cannot run them.
+    bool Init(bool gles, std::string& error);
+    /// Draws one frame into the default framebuffer of the given drawable size.
+    void RenderFrame(int drawableWidth, int drawableHeight);
+    /// Reads the default framebuffer's back buffer as top-down RGBA rows.
+    bool ReadBack(int width, int height, std::vector<uint8_t>& rgba);
+    /// Frees GPU copies of meshes and textures nobody holds any more (scene changes).
+    void SweepCaches();
+
+    const RenderStats& stats() const { return stats_; }
+    const std::string& rendererName() const { return rendererName_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+    std::string rendererName_;
+};
+
+} // namespace pf

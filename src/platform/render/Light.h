@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+
+namespace pf {
+
+/// A light source. Directional lights shine along their object's forward axis; point and spot
+/// lights from the object's position (spots along forward) out to `range`.
+class Light : public Component {
+    PF_COMPONENT(Light)
+public:
+    enum class Type { Directional, Point, Spot };
+    /// Pixel lights are lit per fragment; the renderer picks the most important ones up to the
+    /// quality level's count and lights the rest per vertex.
+    enum class RenderMode { Auto, ForcePixel, ForceVertex };
+    enum class Shadows { None, Hard, Soft };
+
+    Type type = Type::Directional;
+    /// sRGB colour.
+    Color color = Color::White();
+    float intensity = 1.0f;
+    /// Reach of point and spot lights in metres.
+    float range = 10.0f;
+    /// Full cone angle of a spot light in degrees.
+    float spotAngle = 30.0f;
+    RenderMode renderMode = RenderMode::Auto;
+    /// Layers lit: bit n set lights objects on layer n.
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    /// Only the strongest directional light casts shadows, and only at quality levels with them.
+    Shadows shadows = Shadows::None;
+
+    /// Enabled lights in the order they were enabled.
+    static const std::vector<Light*>& all();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Reflect(Reflector& r) override;
+};
+
+} // namespace pf

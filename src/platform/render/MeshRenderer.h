@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/math/Bounds.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Vector4.h"
+
+namespace pf {
+
+/// Draws a mesh at its object's pose with its own material instance. Copying the object copies
+/// the material, so changing one car's paint never repaints another.
+class MeshRenderer : public Component {
+    PF_COMPONENT(MeshRenderer)
+public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer& o) = default;
+    ~MeshRenderer() override;
+
+    std::shared_ptr<const Mesh> mesh;
+    /// This renderer's material instance; assign another material to swap it wholesale.
+    Material material;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    /// Baked lighting: the lightmap's index (-1 none; 65534 the engine's "no lightmap, but
+    /// static" marker is kept as given) and where this renderer sits in it.
+    int lightmapIndex = -1;
+    Vector4 lightmapScaleOffset{1, 1, 0, 0};
+
+    /// The mesh's box moved, rotated and scaled to the object's world pose; an empty box at the
+    /// object's position without a mesh.
+    Bounds bounds() const;
+    /// Whether the renderer draws: enabled, its object active, and it has a mesh.
+    bool isVisibleCandidate() const { return isActiveAndEnabled() && mesh != nullptr; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Reflect(Reflector& r) override;
+
+    /// Renderers that are active and enabled, in no particular order (the renderer's draw list).
+    static const std::vector<MeshRenderer*>& all();
+};
+
+} // namespace pf

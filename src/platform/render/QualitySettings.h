@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+namespace pf {
+
+/// Graphics quality levels 0 (fastest) to 3 (best), switchable at run time: the renderer reads the
+/// current level every frame.
+class QualitySettings {
+public:
+    static constexpr int kLevelCount = 4;
+
+    struct Level {
+        const char* name;
+        float resolutionScale; ///< of the window's drawable size for the 3D scene (the interface is always full)
+        int msaaSamples;       ///< 0 or 2/4
+        bool shadows;          ///< sun shadow map
+        int shadowMapSize;     ///< texels per side
+        int pixelLightCount;   ///< point/spot lights lit per fragment; the rest per vertex
+        float shadowDistance;  ///< metres in front of the camera that receive shadows
+    };
+
+    static int GetQualityLevel();
+    /// Clamps to 0..3 (logs out-of-range requests) and takes effect from the next frame.
+    static void SetQualityLevel(int level);
+    static const Level& current();
+    static const Level& level(int index);
+    static std::string LevelName(int index);
+    static int pixelLightCount() { return current().pixelLightCount; }
+};
+
+} // namespace pf

@@ -1,0 +1,291 @@
+#pragma once
+
+namespace pf::shaders {
+
+// GLSL bodies without the #version line: the renderer prefixes "#version 330 core" on desktop GL
+// or "#version 300 es" plus precision lines on GLES, and any #defines. Keep to what ES 3.0 has.
+
+inline constexpr const char* kCommon = R"(
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Identity below 0.8, then a soft knee to 1: bright highlights roll off instead of clipping flat.
+vec3 Shoulder(vec3 c) {
+    vec3 x = max(c - 0.8, vec3(0.0));
+    return min(c, vec3(0.8) + x / (vec3(1.0) + x * 5.0));
+}
+vec3 Encode(vec3 linear) { return pow(Shoulder(max(linear, vec3(0.0))), vec3(1.0 / 2.2)); }
+// Point/spot light (w of position = range) or directional light (w = 0, xyz = towards the light).
+vec3 Punctual(vec4 lp, vec4 ld, vec3 lc, vec3 P, out vec3 L) {
+    if (lp.w <= 0.0) { L = lp.xyz; return lc; }
+    vec3 d = lp.xyz - P;
+    float dist2 = max(dot(d, d), 1e-4);
+    L = d * inversesqrt(dist2);
+    float r2 = dist2 / (lp.w * lp.w);
+    float att = clamp(1.0 - r2 * r2, 0.0, 1.0);
+    att = att * att / (1.0 + 16.0 * r2);
+    if (ld.w > -1.5) {
+        float inner = mix(ld.w, 1.0, 0.35);
+        att *= smoothstep(ld.w, inner, dot(-L, ld.xyz));
+    }
+    return lc * att;
+}
+)";
+
+inline constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec4 uUvST;
+uniform int uVLightMask;
+uniform vec4 uVLightPos[4];
+uniform vec4 uVLightDir[4];
+uniform vec4 uVLightColor[4];
+#ifdef SHADOWS
+uniform mat4 uShadowMat;
+out vec4 vShadowPos;
+#endif
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vVertexLight;
+void main() {
+    vec4 wp = uModel * vec4(aPos, 1.0);
+    vWorldPos = wp.xyz;
+    vNormal = normalize(uNormalMat * aNormal);
+    vUv = aUv * uUvST.xy + uUvST.zw;
+    vColor = vec4(ToLinear(aColor.rgb), aColor.a);
+    vec3 vl = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if ((uVLightMask & (1 << i)) == 0) continue;
+        vec3 L;
+        vec3 c = Punctual(uVLightPos[i], uVLightDir[i], uVLightColor[i].rgb, wp.xyz, L);
+        vl += c * max(dot(vNormal, L), 0.0);
+    }
+    vVertexLight = vl;
+#ifdef SHADOWS
+    vShadowPos = uShadowMat * vec4(wp.xyz + vNormal * 0.04, 1.0);
+#endif
+    gl_Position = uViewProj * wp;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vVertexLight;
+#ifdef SHADOWS
+in vec4 vShadowPos;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec4 uShadowParams; // texel size, strength, fade start, fade end (distance from camera)
+#endif
+uniform sampler2D uTex;
+uniform vec4 uBaseColor;     // linear rgb, alpha
+uniform vec3 uEmission;      // linear
+uniform vec3 uSurface;       // smoothness, metallic, unlit (0/1)
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;        // towards the sun
+uniform vec3 uSunColor;      // linear, intensity applied
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec4 uFog;           // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+uniform vec3 uFogColor;
+uniform int uPLightMask;
+uniform vec4 uPLightPos[8];
+uniform vec4 uPLightDir[8];
+uniform vec4 uPLightColor[8];
+uniform int uReceiveShadows;
+out vec4 fragColor;
+
+float FogAmount(float d) {
+    if (uFog.x < 0.5) return 0.0;
+    if (uFog.x < 1.5) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-3), 0.0, 1.0);
+    float x = uFog.w * d;
+    return uFog.x < 2.5 ? 1.0 - exp(-x) : 1.0 - exp(-x * x);
+}
+
+void main() {
+    vec4 tex = texture(uTex, vUv);
+    vec3 albedo = uBaseColor.rgb * tex.rgb * vColor.rgb;
+    float alpha = uBaseColor.a * tex.a * vColor.a;
+    vec3 toCam = uCamPos - vWorldPos;
+    float dist = length(toCam);
+    vec3 color;
+    if (uSurface.z > 0.5) {
+        color = albedo + uEmission * vColor.rgb;
+    } else {
+        vec3 N = normalize(vNormal);
+        vec3 V = toCam / max(dist, 1e-4);
+        float smoothness = uSurface.x;
+        float metal = uSurface.y;
+        float shadow = 1.0;
+#ifdef SHADOWS
+        if (uReceiveShadows != 0) {
+            vec3 sp = vShadowPos.xyz / vShadowPos.w;
+            if (sp.x > 0.0 && sp.x < 1.0 && sp.y > 0.0 && sp.y < 1.0 && sp.z < 1.0) {
+                float t = uShadowParams.x;
+                float s = texture(uShadowMap, vec3(sp.xy + vec2(-0.7, -0.3) * t, sp.z));
+                s += texture(uShadowMap, vec3(sp.xy + vec2(0.3, -0.7) * t, sp.z));
+                s += texture(uShadowMap, vec3(sp.xy + vec2(0.7, 0.3) * t, sp.z));
+                s += texture(uShadowMap, vec3(sp.xy + vec2(-0.3, 0.7) * t, sp.z));
+                float fade = clamp((dist - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);
+                shadow = mix(1.0, s * 0.25, uShadowParams.y * (1.0 - fade));
+            }
+        }
+#endif
+        float hemi = N.y * 0.5 + 0.5;
+        vec3 diffuse = mix(uAmbGround, uAmbSky, hemi) + vVertexLight;
+        vec3 specCol = mix(vec3(0.04), albedo, metal);
+        float power = exp2(smoothness * 10.0 + 1.0);
+        float norm = (power + 8.0) * 0.04;
+        vec3 spec = vec3(0.0);
+
+        float ndl = max(dot(N, uSunDir), 0.0);
+        vec3 sun = uSunColor * (ndl * shadow);
+        diffuse += sun;
+        spec += sun * (pow(max(dot(N, normalize(uSunDir + V)), 0.0), power) * norm);
+
+        for (int i = 0; i < 8; ++i) {
+            if ((uPLightMask & (1 << i)) == 0) continue;
+            vec3 L;
+            vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i].rgb, vWorldPos, L);
+            float nl = max(dot(N, L), 0.0);
+            diffuse += c * nl;
+            spec += c * (nl * pow(max(dot(N, normalize(L + V)), 0.0), power) * norm);
+        }
+
+        // Glossy surfaces (car paint, glass) mirror the sky at grazing angles.
+        float ndv = max(dot(N, V), 0.0);
+        vec3 F = specCol + (vec3(1.0) - specCol) * pow(1.0 - ndv, 5.0);
+        vec3 R = reflect(-V, N);
+        vec3 env = R.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(R.y)) : mix(uSkyHorizon, uAmbGround, min(-R.y * 3.0, 1.0));
+        env *= mix(0.35, 1.0, shadow);
+        color = albedo * (1.0 - metal) * diffuse + spec * specCol + env * F * (smoothness * smoothness) + uEmission * vColor.rgb;
+    }
+    color = mix(color, uFogColor, FogAmount(dist));
+    fragColor = vec4(Encode(color), alpha);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+void main() {}
+)";
+
+inline constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec2 uSun;           // size, star intensity
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+
+float Hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(far.xyz / far.w - uCamPos);
+    float h = d.y;
+    vec3 sky = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(h, 0.55)) : mix(uSkyHorizon, uSkyGround, min(-h * 6.0, 1.0));
+    if (uSun.x > 0.0) {
+        float cs = max(dot(d, uSunDir), 0.0);
+        float edge = 1.0 - 0.00012 * uSun.x * uSun.x;
+        float disc = smoothstep(edge - 0.00006, edge, cs) * step(0.0, h + 0.02);
+        sky += uSunColor * (disc * 6.0 + pow(cs, 400.0) * 0.6 + pow(cs, 12.0) * 0.12);
+    }
+    if (uSun.y > 0.0 && h > 0.0) {
+        vec3 cell = floor(d * 260.0);
+        float n = Hash(cell);
+        float star = smoothstep(0.9965, 1.0, n) * smoothstep(0.02, 0.3, h);
+        sky += vec3(star * 2.0 * uSun.y);
+    }
+    if (uFog.x > 0.5) {
+        // The fog colour takes over towards the horizon so distant fogged geometry melts into it.
+        float band = 1.0 - smoothstep(0.0, 0.22, max(h, 0.0));
+        sky = mix(sky, uFogColor, band * 0.85 + (h < 0.0 ? 0.15 : 0.0));
+    }
+    fragColor = vec4(Encode(sky), 1.0);
+}
+)";
+
+inline constexpr const char* kHaloVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kHaloFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    float a = exp(-r * r * 5.0) * 0.8 + exp(-r * r * 40.0) * 0.6;
+    a *= clamp(1.0 - r, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb * (a * vColor.a), 1.0);
+}
+)";
+
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+} // namespace pf::shaders
