@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "platform/core/Log.h"
+#include "platform/text/FontLibrary.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/TextLayout.h"
+
+namespace {
+
+using namespace pf;
+
+struct Span {
+    std::string text;
+    bool hasColor;
+    uint32_t rgb;
+    bool bold;
+    bool operator==(const Span&) const = default;
+};
+
+std::vector<Span> Spans(std::string_view s) {
+    std::vector<Span> out;
+    ForEachRichSpan(s, [&](std::string_view t, const RichStyle& st) {
+        uint32_t rgb = st.hasColor ? uint32_t(std::lround(st.color.r * 255)) << 16 |
+                                         uint32_t(std::lround(st.color.g * 255)) << 8 |
+                                         uint32_t(std::lround(st.color.b * 255))
+                                   : 0;
+        out.push_back({std::string(t), st.hasColor, rgb, st.bold});
+    });
+    return out;
+}
+
+struct RichCase {
+    const char* input;
+    std::vector<Span> spans;
+};
+
+class RichTextTest : public ::testing::TestWithParam<RichCase> {};
+
+TEST_P(RichTextTest, SplitsIntoStyledSpans) { EXPECT_EQ(Spans(GetParam().input), GetParam().spans); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, RichTextTest,
+    ::testing::Values(
+        RichCase{"Coins: <color=#FFC940>1 250</color>!",
+                 {{"Coins: ", false, 0, false}, {"1 250", true, 0xFFC940, false}, {"!", false, 0, false}}},
+        // Nested: the inner colour wins and the outer one comes back after it closes.
+        RichCase{"<color=#FF0000>a<color=#00FF00>b</color>c</color>",
+                 {{"a", true, 0xFF0000, false}, {"b", true, 0x00FF00, false}, {"c", true, 0xFF0000, false}}},
+        RichCase{"<b>Bold <color=#0000ff>blue</color></b>",
+                 {{"Bold ", false, 0, true}, {"blue", true, 0x0000FF, true}}},
+        // Malformed or unknown tags and stray closers are shown as written, never swallowed.
+        RichCase{"<color=#12345>x</color>", {{"<color=#12345>x</color>", false, 0, false}}},
+        RichCase{"a < b </color> <i>c</i>", {{"a < b </color> <i>c</i>", false, 0, false}}},
+        RichCase{"<color=#00FF00>open", {{"open", true, 0x00FF00, false}}},
+        RichCase{"<color=#00FF0080>half</color>", {{"half", true, 0x00FF00, false}}}));
+
+class TextTest : public zxtest::UiFixture {};
+
+TEST_F(TextTest, ColourTagsColourTheirGlyphsAndArePlainTextToThePlayer) {
+    Text* t = nullptr;
+    LoadScene([&](Scene& s) {
+        t = MakeRect(MakeCanvas(s), "T", {0.5f, 0.5f}, {600, 60})->AddComponent<Text>();
+    });
+    t->text = "ab<color=#FF0000>cd</color>e";
+    EXPECT_EQ(t->PlainText(), "abcde");
+    LayoutText(*t, 600, 60, 1.0f);
+    const auto& q = t->layoutCache().quads;
+    ASSERT_EQ(q.size(), 5u);
+    EXPECT_EQ(q[1].color, Color::White());
+    EXPECT_EQ(q[2].color, Color::Red());
+    EXPECT_EQ(q[3].color, Color::Red());
+    EXPECT_EQ(q[4].color, Color::White());
+    for (size_t i = 1; i < q.size(); ++i) EXPECT_GT(q[i].x0, q[i - 1].x0) << "glyphs advance left to right";
+
+    t->richText = false;
+    LayoutText(*t, 600, 60, 1.0f);
+    EXPECT_EQ(t->layoutCache().quads.size(), 28u); // tags shown as written
+}
+
+TEST_F(TextTest, EveryScriptOfTheElevenLanguagesHasGlyphs) {
+    LogCapture captured;
+    FontLibrary& fonts = FontLibrary::Get();
+    ASSERT_TRUE(fonts.available()) << "no interface font on this machine";
+    const char* samples = "Año ăâîșț ĂÂÎȘȚ ğıİşçöü Größe ação prêt più Гонка 准备比赛 준비됐나요";
+    std::string_view s = samples;
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = DecodeUtf8(s, i);
+        if (cp == ' ') continue;
+        EXPECT_FALSE(fonts.Glyph(cp, 24, false).missing) << "U+" << std::hex << cp;
+        EXPECT_GE(fonts.Glyph(cp, 24, false).page, 0);
+    }
+    EXPECT_TRUE(captured.Entries().empty());
+}
+
+TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharactersAndAligns) {
+    Text* t = nullptr;
+    LoadScene([&](Scene& s) { t = MakeRect(MakeCanvas(s), "T", {0.5f, 0.5f}, {100, 400})->AddComponent<Text>(); });
+    auto lines = [&] {
+        std::vector<float> tops;
+        for (auto& q : t->layoutCache().quads)
+            if (tops.empty() || q.y0 > tops.back() + 10) tops.push_back(q.y0);
+        return tops.size();
+    };
+    t->fontSize = 20;
+    t->text = "aaaa bbbb cccc";
+    LayoutText(*t, 100, 400, 1.0f);
+    EXPECT_EQ(lines(), 3u);
+    EXPECT_LE(t->layoutCache().width, 100.0f);
+    t->text = "准备好了吗点击油门开始比赛";
+    LayoutText(*t, 100, 400, 1.0f);
+    EXPECT_GE(lines(), 3u);
+    EXPECT_LE(t->layoutCache().width, 100.0f);
+    t->text = "one\ntwo";
+    LayoutText(*t, 100, 400, 1.0f);
+    EXPECT_EQ(lines(), 2u);
+
+    // Right and bottom alignment put the text against those edges.
+    t->text = "x";
+    t->alignment = TextAnchor::LowerRight;
+    LayoutText(*t, 100, 400, 1.0f);
+    const auto& q = t->layoutCache().quads.at(0);
+    EXPECT_NEAR(q.x1, 100, 4);
+    EXPECT_GT(q.y0, 350);
+}
+
+TEST_F(TextTest, BestFitShrinksUntilTheTextFitsAndMalformedUtf8IsReplaced) {
+    Text* t = nullptr;
+    LoadScene([&](Scene& s) { t = MakeRect(MakeCanvas(s), "T", {0.5f, 0.5f}, {120, 30})->AddComponent<Text>(); });
+    t->fontSize = 40;
+    t->wordWrap = false;
+    t->bestFit = true;
+    t->minFontSize = 8;
+    t->text = "Größte Straßenjagd";
+    LayoutText(*t, 120, 30, 1.0f);
+    EXPECT_LT(t->layoutCache().usedFontSize, 40);
+    EXPECT_LE(t->layoutCache().width, 120.5f);
+
+    std::string bad = "a\xC3";  // a truncated two-byte sequence
+    bad += "\xFF" "b";
+    size_t i = 0;
+    std::vector<uint32_t> cps;
+    while (i < bad.size()) cps.push_back(DecodeUtf8(bad, i));
+    EXPECT_EQ(cps, (std::vector<uint32_t>{'a', 0xFFFD, 0xFFFD, 'b'}));
+}
+
+} // namespace
