@@ -72,8 +72,10 @@ void UiLayout::Build(Scene& scene, float w, float h) {
     std::erase_if(canvases_, [](Canvas* c) {
         return !c->isActiveAndEnabled() || RootCanvasObject(*c->gameObject()) != c->gameObject();
     });
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable like the draw order needs, and unlike std::stable_sort it never allocates.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
     for (Canvas* c : canvases_) {
         float k = c->ScaleFactorFor(w, h);
         UiNode root;
