@@ -195,6 +195,7 @@ std::string GameObject::Path() const {
 }
 
 void GameObject::PoseChanged() {
+    ++poseEpoch_;
     if (++poseVersion_ == 0) poseVersion_ = 1;
 }
 

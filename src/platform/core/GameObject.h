@@ -88,6 +88,9 @@ public:
     /// Bumped whenever this object's local pose is set; physics uses it with the parents' to notice
     /// poses moved by hand.
     uint32_t poseVersion() const { return poseVersion_; }
+    /// Bumped whenever any object's local pose is set; lets physics skip looking for hand-moved
+    /// transforms when nothing moved.
+    static uint64_t poseEpoch() { return poseEpoch_; }
 
     // ---- components ----
     /// Adds a component. On an object active in a loaded scene its Awake and OnEnable run at once.
@@ -177,6 +180,7 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
     uint32_t poseVersion_ = 1;
+    static inline uint64_t poseEpoch_ = 0;
 };
 
 /// Copies `original` with its whole tree and every component's state. References held by the

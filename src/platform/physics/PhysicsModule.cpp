@@ -1,8 +1,8 @@
 #include "platform/app/Backends.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace pf {
 
-// Placeholder until the backend lands: an engine module that takes no part in the frame.
-std::unique_ptr<EngineModule> CreatePhysicsModule() { return std::make_unique<EngineModule>(); }
+std::unique_ptr<EngineModule> CreatePhysicsModule() { return std::make_unique<PhysicsWorld>(); }
 
 } // namespace pf
