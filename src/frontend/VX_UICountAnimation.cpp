@@ -1,0 +1,106 @@
+#include "frontend/VX_UICountAnimation.h"
+
+#include "frontend/VX_UIButtonSlideAnimation.h"
+#include "localisation/XNumberFormat.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
+#include "session/VX_CreateAudioSource.h"
+#include "session/VX_VelodashProperties.h"
+
+namespace {
+constexpr float kArrivedGap = 0.05f;
+
+pf::GameObject* FindByName(const pf::Scene& scene, const std::string& name) {
+    if (name.empty()) return nullptr;
+    for (size_t i = 0; i < scene.rootCount(); ++i) {
+        pf::GameObject* root = scene.GetRoot(i);
+        if (root->name == name) return root;
+        if (pf::GameObject* g = root->FindDeep(name)) return g;
+    }
+    return nullptr;
+}
+
+// Rewrites the label in place: its buffer is reused, so counting allocates nothing per frame.
+void Show(pf::Text& t, float value) {
+    t.text.clear();
+    XNumberFormat::AppendFixed(t.text, value, 0);
+}
+} // namespace
+
+void VX_UICountAnimation::Awake() {
+    text = GetComponent<pf::Text>();
+    if (pf::Text* t = text.Get()) originalText = t->text;
+}
+
+void VX_UICountAnimation::GetNumber() {
+    pf::Text* t = text.Get();
+    if (!t) return;
+    if (auto v = XNumberFormat::Parse(t->text)) {
+        originalValue = float(*v);
+    } else {
+        pf::Log::Warn("VX_UICountAnimation", gameObject()->Path() + ": '" + t->text + "' is not a number; counts to 0");
+        originalValue = 0.0f;
+    }
+    targetValue = 0.0f;
+    t->SetText("0");
+}
+
+void VX_UICountAnimation::Count() {
+    const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
+    const std::string name = props ? props->countingPointsAudioClip.name : std::string();
+    pf::AudioSource* source = nullptr;
+    if (pf::GameObject* existing = FindByName(*gameObject()->scene(), name))
+        source = existing->GetComponent<pf::AudioSource>();
+    if (!source) {
+        if (pf::Camera* cam = pf::Camera::main())
+            source = VX_CreateAudioSource::NewAudioSource(cam->gameObject(), name, 0.0f, 0.0f, 1.0f,
+                                                          props ? props->countingPointsAudioClip.get() : nullptr,
+                                                          true, true, true);
+    }
+    if (source) {
+        // The results count over a paused, possibly silenced game.
+        source->ignoreListenerPause = true;
+        source->ignoreListenerVolume = true;
+    }
+    countingAudioSource = source;
+    actNow = true;
+}
+
+void VX_UICountAnimation::Update() {
+    if (!actNow || endedAnimation) return;
+    pf::Text* t = text.Get();
+    pf::AudioSource* sound = countingAudioSource.Get();
+    if (sound && !sound->isPlaying()) sound->Play();
+    targetValue = pf::Mathf::MoveTowards(targetValue, originalValue, kCountSpeed * pf::Time::unscaledDeltaTime());
+    if (t) Show(*t, targetValue);
+    if (originalValue - targetValue > kArrivedGap) return;
+
+    if (sound && sound->isPlaying()) sound->Stop();
+    if (t) Show(*t, originalValue);
+    if (auto* slide = GetComponentInParent<VX_UIButtonSlideAnimation>()) slide->endedAnimation = true;
+    endedAnimation = true;
+    SetEnabled(false);
+}
+
+bool VX_UICountAnimation::Call(std::string_view operation) {
+    if (operation == "GetNumber") GetNumber();
+    else if (operation == "Count") Count();
+    else return false;
+    return true;
+}
+
+void VX_UICountAnimation::Reflect(pf::Reflector& r) {
+    r.Field("text", text);
+    r.Field("originalText", originalText);
+    r.Field("originalValue", originalValue);
+    r.Field("targetValue", targetValue);
+    r.Field("actNow", actNow);
+    r.Field("endedAnimation", endedAnimation);
+    r.Field("countingAudioSource", countingAudioSource);
+}
