@@ -55,7 +55,8 @@ Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool
 
 GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, std::string title) {
     // A hairline edge under the body lifts the card off the road behind it.
-    GameObject* edge = Rect(parent, name + "Edge", anchor, {size.x + 2, size.y + 2}, pos);
+    GameObject* edge = Rect(parent, name + "Edge", anchor, {size.x + 2, size.y + 2},
+                           {pos.x + (anchor.x - 0.5f) * 2, pos.y});
     Shape(edge, ImageKind::Rounded, kPanelEdge, 22)->raycastTarget = false;
     GameObject* card = Rect(parent, std::move(name), anchor, size, pos);
     Shape(card, ImageKind::Rounded, kPanel, 21);
@@ -92,11 +93,11 @@ Button* PillButton(GameObject* parent, std::string name, Vector2 pos, Vector2 si
     b->targetGraphic = bg;
     b->onClick.AddListener([sounds, clip] { PlayClip(sounds, clip); });
     float iconSize = size.y * 0.5f;
-    GameObject* ic = Rect(go, "Icon", {0, 0.5f}, {iconSize, iconSize}, {size.y * 0.45f + iconSize * 0.5f, 0});
+    GameObject* ic = Rect(go, "Icon", {0, 0.5f}, {iconSize, iconSize}, {24, 0});
     Shape(ic, icon, Color::White())->raycastTarget = false;
     GameObject* label = go->CreateChild("Label");
     auto* rt = label->AddComponent<RectTransform>();
-    rt->StretchToParent(size.y * 0.45f + iconSize + 10, 0, 14, 0);
+    rt->StretchToParent(24 + iconSize + 12, 0, 14, 0);
     Text* t = Label(label, std::move(caption), 22, TextAnchor::MiddleLeft, true);
     t->shadow = true;
     t->shadowColor = {0, 0, 0, 0.35f};
@@ -108,12 +109,12 @@ Toggle* CheckToggle(GameObject* parent, std::string name, Vector2 pos, std::stri
     GameObject* go = Rect(parent, std::move(name), {0, 1}, {170, 40}, pos);
     go->GetComponent<RectTransform>()->pivot = {0, 1};
     Image* hit = Shape(go, ImageKind::Solid, Color::Clear());
-    GameObject* box = Rect(go, "Box", {0, 0.5f}, {34, 34}, {17, 0});
+    GameObject* box = Rect(go, "Box", {0, 0.5f}, {34, 34}, {0, 0});
     Image* boxImg = Shape(box, ImageKind::Rounded, Color::Hex(0x1E293B), 9);
     GameObject* check = Rect(box, "Check", {0.5f, 0.5f}, {30, 30}, {});
     Image* mark = Shape(check, ImageKind::Check, Color::Hex(0x34D399));
     mark->raycastTarget = false;
-    GameObject* label = Rect(go, "Label", {0, 0.5f}, {126, 40}, {44 + 63, 0});
+    GameObject* label = Rect(go, "Label", {0, 0.5f}, {126, 40}, {46, 0});
     Label(label, std::move(caption), 20, TextAnchor::MiddleLeft);
     auto* t = go->AddComponent<Toggle>();
     t->targetGraphic = boxImg;
@@ -124,7 +125,7 @@ Toggle* CheckToggle(GameObject* parent, std::string name, Vector2 pos, std::stri
 }
 
 void BuildLanguages(GameObject* canvas) {
-    GameObject* card = Card(canvas, "Languages", {0, 0.5f}, {548, 560}, {24 + 274, -14}, "Eleven languages");
+    GameObject* card = Card(canvas, "Languages", {0, 0.5f}, {548, 560}, {24, -14}, "Eleven languages");
     static const std::pair<const char*, const char*> kLines[] = {
         {"English", "Ready? Tap the gas and race!"},
         {"Español", "¡Pulsa y corre! Año de récords"},
@@ -157,7 +158,7 @@ void BuildLanguages(GameObject* canvas) {
 }
 
 void BuildControls(GameObject* canvas, AudioSource* sounds) {
-    GameObject* card = Card(canvas, "Controls", {1, 0.5f}, {420, 560}, {-24 - 210, -14}, "Controls");
+    GameObject* card = Card(canvas, "Controls", {1, 0.5f}, {420, 560}, {-24, -14}, "Controls");
     PillButton(card, "Play", {24, -76}, {180, 60}, "Play", ImageKind::Play, Color::Hex(0x4ADE80), Color::Hex(0x059669),
                sounds, "ButtonClick");
     PillButton(card, "Horn", {216, -76}, {180, 60}, "Horn", ImageKind::Speaker, Color::Hex(0xFDBA74),
@@ -169,9 +170,9 @@ void BuildControls(GameObject* canvas, AudioSource* sounds) {
     locked->interactable = false;
 
     // Volume slider: a track, its fill and a round handle.
-    GameObject* caption = Rect(card, "VolumeCaption", {0, 1}, {200, 30}, {24 + 100, -238});
+    GameObject* caption = Rect(card, "VolumeCaption", {0, 1}, {200, 30}, {24, -234});
     Label(caption, "Volume", 20, TextAnchor::MiddleLeft, false, kMuted);
-    GameObject* valueGo = Rect(card, "VolumeValue", {1, 1}, {100, 30}, {-24 - 50, -238});
+    GameObject* valueGo = Rect(card, "VolumeValue", {1, 1}, {100, 30}, {-24, -234});
     Text* valueText = Label(valueGo, "70", 20, TextAnchor::MiddleRight, true);
     GameObject* track = Rect(card, "Volume", {0.5f, 1}, {372, 16}, {0, -272});
     Shape(track, ImageKind::Rounded, Color::Hex(0x1E293B), 8);
@@ -202,9 +203,9 @@ void BuildControls(GameObject* canvas, AudioSource* sounds) {
     CheckToggle(card, "Vibration", {216, -306}, "Vibration", false);
 
     // Nitrous bar: a flame and a rounded fill.
-    GameObject* flame = Rect(card, "FlameIcon", {0, 1}, {34, 34}, {24 + 17, -378});
+    GameObject* flame = Rect(card, "FlameIcon", {0, 1}, {34, 34}, {24, -372});
     Shape(flame, ImageKind::Flame, Color::Hex(0x60A5FA));
-    GameObject* bar = Rect(card, "NitrousBar", {0, 1}, {318, 22}, {70 + 159, -378});
+    GameObject* bar = Rect(card, "NitrousBar", {0, 1}, {326, 22}, {70, -378});
     Shape(bar, ImageKind::Rounded, Color::Hex(0x1E293B), 11);
     GameObject* barFill = bar->CreateChild("Fill");
     barFill->AddComponent<RectTransform>()->StretchToParent();
@@ -220,8 +221,8 @@ void BuildControls(GameObject* canvas, AudioSource* sounds) {
                                        ImageKind::Star,      ImageKind::Home,       ImageKind::Restart,
                                        ImageKind::Car,       ImageKind::Cross,      ImageKind::Ring};
     for (int i = 0; i < 12; ++i) {
-        float x = 24 + 31 + float(i % 6) * 62, y = -428 - float(i / 6) * 60;
-        GameObject* tile = Rect(card, "Icon" + std::to_string(i), {0, 1}, {52, 52}, {x, y - 26});
+        float x = 29 + float(i % 6) * 62, y = -428 - float(i / 6) * 62;
+        GameObject* tile = Rect(card, "Icon" + std::to_string(i), {0, 1}, {52, 52}, {x, y});
         Shape(tile, ImageKind::Rounded, Color::Hex(0x1E293B), 14);
         GameObject* ic = Rect(tile, "Glyph", {0.5f, 0.5f}, {34, 34}, {});
         Shape(ic, kIcons[i], i == 5 ? kAccent : Color::Hex(0xE2E8F0))->raycastTarget = false;
@@ -239,11 +240,11 @@ void BuildTopBar(GameObject* canvas, AudioSource* sounds) {
     bg->gradient = true;
     bg->gradientBottom = Color::Hex(0x020617, 0.0f);
 
-    GameObject* coinPill = Rect(bar, "Coins", {0, 0.5f}, {190, 46}, {24 + 95, 4});
+    GameObject* coinPill = Rect(bar, "Coins", {0, 0.5f}, {190, 46}, {24, 4});
     Shape(coinPill, ImageKind::Rounded, Color::Hex(0x0F172A, 0.85f), 23);
-    GameObject* coin = Rect(coinPill, "Coin", {0, 0.5f}, {34, 34}, {8 + 17, 0});
+    GameObject* coin = Rect(coinPill, "Coin", {0, 0.5f}, {34, 34}, {8, 0});
     Shape(coin, ImageKind::Coin, kAccent);
-    GameObject* amount = Rect(coinPill, "Amount", {0, 0.5f}, {130, 40}, {50 + 65, 0});
+    GameObject* amount = Rect(coinPill, "Amount", {0, 0.5f}, {130, 40}, {52, 0});
     Label(amount, "12 450", 24, TextAnchor::MiddleLeft, true);
 
     GameObject* title = Rect(bar, "Title", {0.5f, 0.5f}, {500, 60}, {0, 4});
@@ -252,7 +253,7 @@ void BuildTopBar(GameObject* canvas, AudioSource* sounds) {
     t->outlineColor = {0, 0, 0, 0.6f};
     t->outlineWidth = 1.5f;
 
-    float x = -24 - 25;
+    float x = -24;
     for (auto [name, icon] : {std::pair{"Pause", ImageKind::Pause}, std::pair{"Camera", ImageKind::Camera},
                               std::pair{"Settings", ImageKind::Gear}}) {
         GameObject* go = Rect(bar, name, {1, 0.5f}, {50, 50}, {x, 4});
@@ -268,30 +269,28 @@ void BuildTopBar(GameObject* canvas, AudioSource* sounds) {
 
 void BuildBadge(GameObject* canvas) {
     // The near-miss badge slides up and fades in and out on a loop, as in a race.
-    GameObject* badge = Rect(canvas, "NearMissBadge", {0.5f, 0}, {260, 56}, {0, 60});
+    // Centred in the gap between the two cards, where the road shows.
+    GameObject* badge = Rect(canvas, "NearMissBadge", {0.5f, 0}, {236, 52}, {64, 60});
     Image* bg = Shape(badge, ImageKind::Rounded, Color::Hex(0xF43F5E), 28);
     bg->gradient = true;
     bg->gradientBottom = Color::Hex(0xBE123C);
     bg->raycastTarget = false;
     GameObject* label = badge->CreateChild("Label");
     label->AddComponent<RectTransform>()->StretchToParent();
-    Text* t = Label(label, "NEAR MISS <color=#FFE08A>+250</color>", 24, TextAnchor::MiddleCenter, true);
+    Text* t = Label(label, "NEAR MISS <color=#FFE08A>+250</color>", 22, TextAnchor::MiddleCenter, true);
     t->shadow = true;
     auto* anim = badge->AddComponent<Animator>();
     UiAnimationClip& clip = anim->AddClip("Pop");
     clip.loop = true;
     clip.animatePosition = clip.animateScale = clip.animateAlpha = true;
-    clip.keys = {{0.0f, {0, 40}, {0.8f, 0.8f}, 0.0f},
-                 {0.35f, {0, 60}, {1.05f, 1.05f}, 1.0f},
-                 {0.5f, {0, 60}, {1.0f, 1.0f}, 1.0f},
-                 {2.2f, {0, 60}, {1.0f, 1.0f}, 1.0f},
-                 {2.6f, {0, 76}, {1.0f, 1.0f}, 0.0f},
-                 {3.2f, {0, 40}, {0.8f, 0.8f}, 0.0f}};
+    clip.keys = {{0.0f, {64, 40}, {0.8f, 0.8f}, 0.0f},
+                 {0.35f, {64, 60}, {1.05f, 1.05f}, 1.0f},
+                 {0.5f, {64, 60}, {1.0f, 1.0f}, 1.0f},
+                 {2.2f, {64, 60}, {1.0f, 1.0f}, 1.0f},
+                 {2.6f, {64, 76}, {1.0f, 1.0f}, 0.0f},
+                 {3.2f, {64, 40}, {0.8f, 0.8f}, 0.0f}};
     anim->useUnscaledTime = true;
     anim->defaultClip = "Pop";
-    anim->speed = 1.0f;
-    // Held at its fully shown moment until the clock moves, so a first-frame screenshot shows it.
-    (void)anim;
 }
 
 } // namespace
