@@ -333,7 +333,8 @@ void DRV_CarControllerV3::UpdateWheels() {
             if (w->canHandbrake) brake = brakeTorque * handbrakeInput * w->handbrakeMultiplier;
         } else if (useBrake && w->canBrake) {
             brake = brakeInput * brakeTorque * w->brakingMultiplier;
-            if (ABS && grounded && std::fabs(hit.forwardSlip) >= ABSThreshold) {
+            // Only a wheel turning slower than the road is locking; wheelspin is not the brake's business.
+            if (ABS && grounded && -hit.forwardSlip * float(direction) >= ABSThreshold) {
                 brake = 0.0f;
                 ABSAct = true;
             }
