@@ -1,0 +1,33 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+
+namespace pf {
+class GameObject;
+}
+
+/// Keeps world coordinates small on an endless road: whenever the player's car reaches `zLimit`
+/// it moves the whole playing field (traffic, road, the player's car, the race camera) back by
+/// `zLimit` along z. Velocities are untouched, so motion carries on seamlessly.
+class VX_FixFloatingOrigin final : public pf::Component {
+    PF_COMPONENT(VX_FixFloatingOrigin)
+public:
+    /// The objects moved by the last shift; rebuilt at every shift.
+    std::vector<pf::Ref<pf::GameObject>> shiftTargets;
+    /// Player z at which the field is shifted, and the shift distance (m).
+    float zLimit = 1000.0f;
+
+    /// Raised after every shift with the offset every target moved by (so far always (0, 0, -zLimit)),
+    /// for components that remember world positions across frames.
+    static pf::Event<pf::Vector3> OnOriginShifted;
+
+    /// Performs one shift.
+    void ResetBack();
+
+    void Update() override;
+    void Reflect(pf::Reflector& r) override;
+};

@@ -1,0 +1,266 @@
+#include "world/VX_TrafficCar.h"
+
+#include <cmath>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Light.h"
+#include "session/VX_CreateAudioSource.h"
+#include "session/VX_GamePlayHandler.h"
+#include "world/VX_TrafficLayer.h"
+#include "world/VX_TrafficPooling.h"
+#include "world/VX_VectorMath.h"
+
+using pf::Mathf::Clamp;
+using pf::Mathf::Clamp01;
+
+VX_GamePlayHandler* VX_TrafficCar::Handler() {
+    if (!VX_GamePlayHandlerInstance) VX_GamePlayHandlerInstance = VX_GamePlayHandler::Instance();
+    return VX_GamePlayHandlerInstance.Get();
+}
+
+VX_TrafficPooling* VX_TrafficCar::Pool() {
+    if (!VX_TrafficPoolingInstance) VX_TrafficPoolingInstance = VX_TrafficPooling::Instance();
+    return VX_TrafficPoolingInstance.Get();
+}
+
+bool VX_TrafficCar::TwoWay() {
+    VX_GamePlayHandler* h = Handler();
+    return h && h->mode == VX_GamePlayHandler::Mode::TwoWay;
+}
+
+void VX_TrafficCar::Awake() {
+    pf::GameObject* go = gameObject();
+    pf::Rigidbody* body = GetComponent<pf::Rigidbody>();
+    rigid = body;
+    if (body) {
+        body->drag = 1.0f;
+        body->angularDrag = 4.0f;
+        body->maxAngularVelocity = 2.5f;
+        body->constraints = pf::kFreezePositionY | pf::kFreezeRotationX | pf::kFreezeRotationZ;
+    }
+    // Lamps only glow (their housings do the showing); lighting the world per car would cost a
+    // light per lamp on every phone.
+    for (pf::Light* l : go->GetComponentsInChildren<pf::Light>(true)) {
+        l->renderMode = pf::Light::RenderMode::ForceVertex;
+        l->cullingMask = 0;
+    }
+    distance = 50.0f;
+    if (!bodyCollider) bodyCollider = GetComponentInChildren<pf::BoxCollider>(true);
+
+    if (pf::BoxCollider* body = bodyCollider.Get()) {
+        pf::GameObject* bodyObject = body->gameObject();
+        pf::GameObject* tv = go->CreateChild("TriggerVolume");
+        tv->SetPositionAndRotation(body->bounds().center, bodyObject->rotation());
+        tv->SetLocalScale(bodyObject->localScale());
+        pf::BoxCollider* trigger = tv->AddComponent<pf::BoxCollider>();
+        trigger->isTrigger = true;
+        const pf::Vector3 s = body->size, c = body->center;
+        trigger->size = {1.5f * s.x, s.y, 4.0f * s.z};
+        trigger->center = {c.x, 0.0f, c.z + 1.5f * s.z};
+        triggerCollider = trigger;
+    } else {
+        pf::Log::Error("VX_TrafficCar", go->name + " has no body box; it cannot look ahead");
+    }
+
+    VX_GamePlayHandler* h = Handler();
+    headlightsOn = h && h->dayOrNight == VX_GamePlayHandler::DayOrNight::Night;
+
+    if (pf::AudioSource* src =
+            VX_CreateAudioSource::NewAudioSource(go, "Engine Sound", 2.0f, 5.0f, 1.0f, engineSound, true, true, false)) {
+        src->pitch = 1.5f;
+        engineSoundSource = src;
+    }
+    _maximumSpeed = maximumSpeed;
+
+    const int trafficLayer = VX_TrafficLayer::Index();
+    for (size_t i = 0; i < go->childCount(); ++i) go->GetChild(i)->SetLayer(trafficLayer);
+    if (pf::BoxCollider* trigger = triggerCollider.Get())
+        trigger->gameObject()->SetLayer(pf::Layers::NameToLayer("TrafficCarVolume"));
+}
+
+void VX_TrafficCar::Start() {
+    InvokeRepeating("SpeedUp", 4.0f, 4.0f);
+    const int first = pf::Random::Range(15, 45);
+    const int period = pf::Random::Range(15, 45);
+    InvokeRepeating("ChangeLines", float(first), float(period));
+}
+
+void VX_TrafficCar::Update() {
+    spawnProtection += pf::Time::deltaTime();
+    Lights();
+    Wheels();
+}
+
+void VX_TrafficCar::Lights() {
+    const float dt = pf::Time::deltaTime();
+    signalTimer += dt;
+    for (const auto& ref : signalLights) {
+        pf::Light* l = ref.Get();
+        if (!l) continue;
+        const float x = l->gameObject()->localPosition().x;
+        const float blink = signalTimer < 0.5f ? 1.0f : 0.0f;
+        switch (signalsOn) {
+        case SignalsOn::Off: l->intensity = 0.0f; break;
+        case SignalsOn::Left:
+            if (x < 0.0f) l->intensity = blink;
+            break;
+        case SignalsOn::Right:
+            if (x > 0.0f) l->intensity = blink;
+            break;
+        case SignalsOn::All: l->intensity = blink; break;
+        }
+        if (signalsOn != SignalsOn::Off && signalTimer >= 1.0f) signalTimer = 0.0f;
+    }
+    for (const auto& ref : headLights)
+        if (pf::Light* l = ref.Get()) l->intensity = headlightsOn ? 1.0f : 0.0f;
+    for (const auto& ref : brakeLights)
+        if (pf::Light* l = ref.Get()) l->intensity = brakingOn ? 1.0f : (headlightsOn ? 0.6f : 0.0f);
+}
+
+void VX_TrafficCar::Wheels() {
+    const float dt = pf::Time::deltaTime();
+    for (const auto& ref : wheelModels) {
+        wheelRotation += desiredSpeed * 20.0f * dt;
+        // Whole turns change nothing on screen; dropping them keeps the angle precise in long runs.
+        wheelRotation = std::fmod(wheelRotation, 360.0f);
+        if (pf::GameObject* w = ref.Get()) w->SetLocalRotation(pf::Quaternion::Euler(wheelRotation, 0.0f, 0.0f));
+    }
+}
+
+void VX_TrafficCar::FixedUpdate() {
+    const float dt = pf::Time::deltaTime();
+    pf::GameObject* go = gameObject();
+    if (crashed) desiredSpeed = pf::Mathf::Lerp(desiredSpeed, 0.0f, Clamp01(dt));
+    else desiredSpeed = Clamp(maximumSpeed * Clamp01((distance - 10.0f) / 50.0f), 0.0f, maximumSpeed);
+    brakingOn = distance < 50.0f;
+
+    const bool twoWay = TwoWay();
+    if (!crashed && !twoWay)
+        go->SetRotation(pf::Quaternion::Lerp(go->rotation(), steeringAngle, Clamp01(3.0f * dt)));
+
+    if (pf::Rigidbody* body = rigid.Get()) {
+        body->SetVelocity(VX_VectorMath::Slerp(body->velocity(), go->forward() * desiredSpeed, 3.0f * dt));
+        body->SetAngularVelocity(VX_VectorMath::Slerp(body->angularVelocity(), pf::Vector3::Zero(), 10.0f * dt));
+    }
+
+    if (crashed || twoWay) return;
+    currentLine = Clamp(currentLine, 0, 3);
+    VX_TrafficPooling* pool = Pool();
+    const float x = go->position().x;
+    switch (changingLines) {
+    case ChangingLines::Straight: steeringAngle = pf::Quaternion::Identity(); break;
+    case ChangingLines::Right: {
+        if (currentLine == 3) {
+            changingLines = ChangingLines::Straight;
+            break;
+        }
+        const pf::GameObject* lane = pool ? pool->Lane(currentLine + 1) : nullptr;
+        if (!lane) break;
+        if (x >= lane->position().x - 0.5f) {
+            signalsOn = SignalsOn::Off;
+            currentLine += 1;
+            changingLines = ChangingLines::Straight;
+        } else {
+            steeringAngle = pf::Quaternion::Euler(0.0f, 5.0f, 0.0f);
+            signalsOn = SignalsOn::Right;
+        }
+        break;
+    }
+    case ChangingLines::Left: {
+        if (currentLine <= 0) {
+            changingLines = ChangingLines::Straight;
+            break;
+        }
+        const pf::GameObject* lane = pool ? pool->Lane(currentLine - 1) : nullptr;
+        if (!lane) break;
+        if (x <= lane->position().x + 0.5f) {
+            signalsOn = SignalsOn::Off;
+            currentLine -= 1;
+            changingLines = ChangingLines::Straight;
+        } else {
+            steeringAngle = pf::Quaternion::Euler(0.0f, -5.0f, 0.0f);
+            signalsOn = SignalsOn::Left;
+        }
+        break;
+    }
+    }
+}
+
+void VX_TrafficCar::ChangeLines() {
+    if (changingLines != ChangingLines::Straight) return;
+    changingLines = pf::Random::Range(0, 2) == 0 ? ChangingLines::Left : ChangingLines::Right;
+}
+
+void VX_TrafficCar::SpeedUp() { distance = 50.0f; }
+
+void VX_TrafficCar::OnTriggerStay(pf::Collider& other) {
+    if (other.isTrigger) return;
+    pf::GameObject* otherObject = other.gameObject();
+    // The look-ahead box starts at the car's own rear face; the car must not brake for itself.
+    if (!otherObject || otherObject->root() == gameObject()->root()) return;
+    if ((1u << unsigned(otherObject->layer())) != VX_TrafficLayer::Mask()) return;
+    distance = pf::Vector3::Distance(gameObject()->position(), otherObject->position());
+}
+
+void VX_TrafficCar::OnCollisionEnter(const pf::Collision& collision) {
+    (void)collision;
+    if (crashed || spawnProtection < 0.5f) return;
+    crashed = true;
+    signalsOn = SignalsOn::All;
+}
+
+void VX_TrafficCar::OnReAligned() {
+    crashed = false;
+    spawnProtection = 0.0f;
+    if (pf::Rigidbody* body = rigid.Get()) {
+        body->SetVelocity(pf::Vector3::Zero());
+        body->SetAngularVelocity(pf::Vector3::Zero());
+    }
+    signalsOn = SignalsOn::Off;
+    changingLines = ChangingLines::Straight;
+    maximumSpeed = pf::Random::Range(_maximumSpeed, 1.5f * _maximumSpeed);
+    distance = 50.0f;
+}
+
+bool VX_TrafficCar::Call(std::string_view operation) {
+    if (operation == "SpeedUp") SpeedUp();
+    else if (operation == "ChangeLines") ChangeLines();
+    else if (operation == "OnReAligned") OnReAligned();
+    else return false;
+    return true;
+}
+
+void VX_TrafficCar::Reflect(pf::Reflector& r) {
+    r.Field("VX_GamePlayHandlerInstance", VX_GamePlayHandlerInstance);
+    r.Field("VX_TrafficPoolingInstance", VX_TrafficPoolingInstance);
+    r.Field("rigid", rigid);
+    r.Field("crashed", crashed);
+    r.Field("bodyCollider", bodyCollider);
+    r.Field("triggerCollider", triggerCollider);
+    r.Field("changingLines", changingLines);
+    r.Field("currentLine", currentLine);
+    r.Field("maximumSpeed", maximumSpeed);
+    r.Field("_maximumSpeed", _maximumSpeed);
+    r.Field("desiredSpeed", desiredSpeed);
+    r.Field("distance", distance);
+    r.Field("steeringAngle", steeringAngle);
+    r.Field("wheelModels", wheelModels);
+    r.Field("wheelRotation", wheelRotation);
+    r.Field("headLights", headLights);
+    r.Field("brakeLights", brakeLights);
+    r.Field("signalLights", signalLights);
+    r.Field("headlightsOn", headlightsOn);
+    r.Field("brakingOn", brakingOn);
+    r.Field("signalsOn", signalsOn);
+    r.Field("signalTimer", signalTimer);
+    r.Field("spawnProtection", spawnProtection);
+    r.Field("engineSoundSource", engineSoundSource);
+}

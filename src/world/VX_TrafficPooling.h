@@ -1,0 +1,66 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Bounds.h"
+
+namespace pf {
+class BoxCollider;
+class GameObject;
+} // namespace pf
+class VX_TrafficCar;
+
+/// Owns every traffic vehicle of a race scene: creates a fixed pool once when the scene starts
+/// and from then on only moves cars. One that fell more than 15 m behind the camera or ran more
+/// than 400 m ahead is put down again 300-374 m ahead in a random lane, facing the way the mode
+/// says. No traffic car is created or destroyed during a run.
+class VX_TrafficPooling final : public pf::Component {
+    PF_COMPONENT(VX_TrafficPooling)
+public:
+    /// One template and how many copies of it the pool holds.
+    struct TrafficCars {
+        /// A traffic vehicle template carrying a `VX_TrafficCar`.
+        pf::Ref<pf::GameObject> trafficCar;
+        int frequence = 1;
+    };
+
+    /// Lane markers, leftmost first; only their world x and y are read. Four lanes expected.
+    std::vector<pf::Ref<pf::GameObject>> lines;
+    /// Templates and their counts (scene data).
+    std::vector<TrafficCars> trafficCars;
+    /// Every pooled car in creation order.
+    std::vector<pf::Ref<VX_TrafficCar>> _trafficCars;
+    /// "Traffic Container", the parent of every pooled car.
+    pf::Ref<pf::GameObject> container;
+
+    /// The scene's pool, searched for on first use (or when the cached one is gone) and cached.
+    static VX_TrafficPooling* Instance();
+    /// True while the race runs (the session handler's `gameStarted`): recycling happens then.
+    bool animateNow() const;
+
+    /// Builds the pool (once, when the component starts).
+    void CreateTraffic();
+    /// One recycling pass against the main camera.
+    void AnimateTraffic();
+    /// Places one car ahead of the camera; leaves it inactive when it lands in another's box.
+    void ReAlignTraffic(VX_TrafficCar* realignableObject);
+    /// Whether the trigger box `trafficCarBound` overlaps the trigger box of another active car.
+    bool CheckIfClipping(const pf::BoxCollider* trafficCarBound) const;
+    /// Lane marker `i`, or nullptr outside the list.
+    const pf::GameObject* Lane(int i) const;
+
+    void Start() override;
+    void Update() override;
+    void Reflect(pf::Reflector& r) override;
+
+private:
+    static inline pf::Ref<VX_TrafficPooling> instance;
+};
+
+/// The pool's point-in-box test.
+class VX_BoundsExtension {
+public:
+    /// Whether the point of `target` nearest to the position of `t` lies inside `bounds`.
+    static bool ContainBounds(const pf::GameObject& t, const pf::Bounds& bounds, const pf::Bounds& target);
+};

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "world/RaceFixture.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collision.h"
+#include "platform/render/Light.h"
+#include "world/VX_TrafficPooling.h"
+
+namespace {
+
+using Mode = VX_GamePlayHandler::Mode;
+using Night = VX_GamePlayHandler::DayOrNight;
+using Signals = VX_TrafficCar::SignalsOn;
+using Lines = VX_TrafficCar::ChangingLines;
+
+class TrafficCarTest : public zxtest::RaceFixture {
+protected:
+    // One pooled car, placed at once, with lamps: a left and a right signal, a head and a brake lamp.
+    VX_TrafficCar* Build(Mode mode = Mode::OneWay, Night light = Night::Day) {
+        pf::GameObject* tmpl = TrafficTemplate("Sedan", 10.0f);
+        auto* tc = tmpl->GetComponent<VX_TrafficCar>();
+        auto lamp = [&](const char* name, float x) {
+            pf::GameObject* g = tmpl->CreateChild(name);
+            g->SetLocalPosition({x, 0.6f, 2.0f});
+            return pf::Ref<pf::Light>(g->AddComponent<pf::Light>());
+        };
+        tc->signalLights = {lamp("SignalL", -0.8f), lamp("SignalR", 0.8f)};
+        tc->headLights = {lamp("Head", 0.0f)};
+        tc->brakeLights = {lamp("Brake", 0.0f)};
+        LoadScene([&](pf::Scene& s) {
+            handler = AddQuietHandler(s, mode, true, light);
+            AddCamera(s, 0.0f);
+            pool = s.CreateObject("Traffic Pool")->AddComponent<VX_TrafficPooling>();
+            AddLanes(s, *pool);
+            pool->trafficCars.push_back({tmpl, 1});
+        });
+        StepFrames(1);
+        car = pool->_trafficCars[0].Get();
+        pool->ReAlignTraffic(car);
+        return car;
+    }
+    pf::Light* Lamp(const char* name) { return car->gameObject()->Find(name)->GetComponent<pf::Light>(); }
+    // A traffic-layer body `gap` metres ahead of the car.
+    pf::BoxCollider* Obstacle(float gap, int layer = kTrafficLayer) {
+        pf::GameObject* o = scene().CreateObject("Obstacle");
+        o->SetLayer(layer);
+        o->SetPosition(car->gameObject()->position() + pf::Vector3{0, 0, gap});
+        return o->AddComponent<pf::BoxCollider>();
+    }
+    VX_GamePlayHandler* handler = nullptr;
+    VX_TrafficPooling* pool = nullptr;
+    VX_TrafficCar* car = nullptr;
+};
+
+TEST_F(TrafficCarTest, WakeUpBuildsTheLookAheadBoxLayersAndSound) {
+    Build();
+    pf::BoxCollider* trigger = car->triggerCollider.Get();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->isTrigger);
+    EXPECT_EQ(trigger->gameObject()->name, "TriggerVolume");
+    EXPECT_EQ(trigger->size, pf::Vector3(3.0f, 1.5f, 16.0f));
+    EXPECT_EQ(trigger->center, pf::Vector3(0.0f, 0.0f, 6.0f));
+    EXPECT_EQ(trigger->gameObject()->layer(), pf::Layers::NameToLayer("TrafficCarVolume"));
+    EXPECT_EQ(car->gameObject()->Find("SignalL")->layer(), kTrafficLayer);
+    auto* body = car->rigid.Get();
+    EXPECT_FLOAT_EQ(body->drag, 1.0f);
+    EXPECT_FLOAT_EQ(body->angularDrag, 4.0f);
+    EXPECT_EQ(body->constraints, uint32_t(pf::kFreezePositionY | pf::kFreezeRotationX | pf::kFreezeRotationZ));
+    EXPECT_EQ(Lamp("Head")->cullingMask, 0u);
+    auto* sound = car->engineSoundSource.Get();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FLOAT_EQ(sound->pitch, 1.5f);
+    StepFrames(1); // the schedules start with the car's first active frame
+    EXPECT_TRUE(car->IsInvoking("SpeedUp"));
+    EXPECT_TRUE(car->IsInvoking("ChangeLines"));
+}
+
+TEST_F(TrafficCarTest, TargetSpeedFollowsTheMeasuredGap) {
+    Build();
+    car->maximumSpeed = 20.0f;
+    struct Case {
+        float gap, fraction;
+    } cases[] = {{10.0f, 0.0f}, {35.0f, 0.5f}, {60.0f, 1.0f}};
+    for (const Case& c : cases) {
+        pf::BoxCollider* ahead = Obstacle(c.gap);
+        car->OnTriggerStay(*ahead);
+        car->FixedUpdate();
+        EXPECT_NEAR(car->desiredSpeed, 20.0f * c.fraction, 1e-4f) << c.gap;
+        EXPECT_TRUE(car->brakingOn == (c.gap < 50.0f)) << c.gap;
+        ahead->gameObject()->SetActive(false);
+    }
+    car->SpeedUp();
+    car->FixedUpdate();
+    EXPECT_NEAR(car->desiredSpeed, 16.0f, 1e-4f) << "a free car cruises at 80 %";
+
+    // Only traffic bodies count: not triggers, not other layers, not the car's own box.
+    car->OnTriggerStay(*Obstacle(12.0f, pf::Layers::kRoad));
+    pf::BoxCollider* ghost = Obstacle(12.0f);
+    ghost->isTrigger = true;
+    car->OnTriggerStay(*ghost);
+    car->OnTriggerStay(*car->gameObject()->GetComponent<pf::BoxCollider>());
+    EXPECT_FLOAT_EQ(car->distance, 50.0f);
+}
+
+TEST_F(TrafficCarTest, PlacementRollsATopSpeedAndResetsTheDrive) {
+    Build();
+    for (int i = 0; i < 200; ++i) {
+        car->crashed = true;
+        car->distance = 3.0f;
+        car->changingLines = Lines::Left;
+        pool->ReAlignTraffic(car);
+        ASSERT_GE(car->maximumSpeed, 10.0f);
+        ASSERT_LE(car->maximumSpeed, 15.0f);
+    }
+    EXPECT_FALSE(car->crashed);
+    EXPECT_FLOAT_EQ(car->distance, 50.0f);
+    EXPECT_EQ(car->changingLines, Lines::Straight);
+    EXPECT_FLOAT_EQ(car->spawnProtection, 0.0f);
+}
+
+TEST_F(TrafficCarTest, SpawnProtectionIgnoresHitsInTheFirstHalfSecond) {
+    Build();
+    const pf::Collision hit{};
+    StepSeconds(0.4);
+    car->OnCollisionEnter(hit);
+    EXPECT_FALSE(car->crashed);
+    StepSeconds(0.1 + 1e-3);
+    car->OnCollisionEnter(hit);
+    EXPECT_TRUE(car->crashed);
+    EXPECT_EQ(car->signalsOn, Signals::All);
+    const float before = car->desiredSpeed;
+    car->FixedUpdate();
+    EXPECT_LT(car->desiredSpeed, before + 1e-6f);
+    // Hazards: both signal lamps blink together.
+    car->signalTimer = 0.0f;
+    car->Lights();
+    EXPECT_FLOAT_EQ(Lamp("SignalL")->intensity, Lamp("SignalR")->intensity);
+}
+
+TEST_F(TrafficCarTest, LaneChangesStopAtTheEdgesAndSignalTheirSide) {
+    Build();
+    pf::GameObject* go = car->gameObject();
+    struct Case {
+        int lane;
+        Lines ask;
+    } edges[] = {{3, Lines::Right}, {0, Lines::Left}};
+    for (const Case& c : edges) {
+        car->currentLine = c.lane;
+        car->changingLines = c.ask;
+        go->SetPosition({kLaneX[c.lane], 0.5f, go->position().z});
+        car->FixedUpdate();
+        EXPECT_EQ(car->changingLines, Lines::Straight) << c.lane;
+        EXPECT_EQ(car->currentLine, c.lane);
+        EXPECT_EQ(car->signalsOn, Signals::Off);
+    }
+    car->currentLine = 1;
+    go->SetPosition({kLaneX[1], 0.5f, go->position().z});
+    car->changingLines = Lines::Right;
+    car->FixedUpdate();
+    EXPECT_EQ(car->signalsOn, Signals::Right);
+    EXPECT_NEAR(car->steeringAngle.EulerAngles().y, 5.0f, 1e-3f);
+    car->ChangeLines(); // ignored during a change
+    EXPECT_EQ(car->changingLines, Lines::Right);
+    go->SetPosition({kLaneX[2] - 0.5f, 0.5f, go->position().z});
+    car->FixedUpdate();
+    EXPECT_EQ(car->currentLine, 2);
+    EXPECT_EQ(car->changingLines, Lines::Straight);
+    EXPECT_EQ(car->signalsOn, Signals::Off);
+}
+
+TEST_F(TrafficCarTest, TwoWayTrafficNeverSteers) {
+    Build(Mode::TwoWay);
+    pf::GameObject* go = car->gameObject();
+    go->SetRotation(pf::Quaternion::Euler(0, 180, 0));
+    car->currentLine = 1;
+    car->changingLines = Lines::Right;
+    for (int i = 0; i < 20; ++i) car->FixedUpdate();
+    EXPECT_NEAR(go->forward().z, -1.0f, 1e-5f);
+    EXPECT_EQ(car->changingLines, Lines::Right) << "recorded, but nothing moves";
+    EXPECT_EQ(car->signalsOn, Signals::Off);
+}
+
+TEST_F(TrafficCarTest, LampValuesByDayAndNight) {
+    Build(Mode::OneWay, Night::Night);
+    EXPECT_TRUE(car->headlightsOn);
+    car->brakingOn = false;
+    car->Lights();
+    EXPECT_FLOAT_EQ(Lamp("Brake")->intensity, 0.6f);
+    EXPECT_FLOAT_EQ(Lamp("Head")->intensity, 1.0f);
+    car->distance = 30.0f;
+    car->FixedUpdate();
+    car->Lights();
+    EXPECT_FLOAT_EQ(Lamp("Brake")->intensity, 1.0f);
+
+    car->headlightsOn = false;
+    car->brakingOn = false;
+    car->Lights();
+    EXPECT_FLOAT_EQ(Lamp("Brake")->intensity, 0.0f);
+    EXPECT_FLOAT_EQ(Lamp("Head")->intensity, 0.0f);
+
+    // Left signal: only the lamp left of the centre blinks; the right one is left alone.
+    Lamp("SignalR")->intensity = 0.42f;
+    car->signalsOn = Signals::Left;
+    car->signalTimer = 0.0f;
+    car->Lights();
+    EXPECT_FLOAT_EQ(Lamp("SignalL")->intensity, 1.0f);
+    EXPECT_FLOAT_EQ(Lamp("SignalR")->intensity, 0.42f);
+    car->signalTimer = 0.6f;
+    car->Lights();
+    EXPECT_FLOAT_EQ(Lamp("SignalL")->intensity, 0.0f);
+}
+
+} // namespace
