@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"

@@ -216,6 +216,9 @@ struct PhysicsWorld::Impl {
         int count;
     };
     std::vector<Report> reports;
+    /// Colliders added since the last step: their fields are often set right after AddComponent,
+    /// so queries look at them again before trusting the world.
+    std::vector<ColliderProxy*> fresh;
     std::vector<Collider*> scratchColliders;
     std::vector<ColliderProxy*> scratchProxies;
 
@@ -540,12 +543,14 @@ struct PhysicsWorld::Impl {
         colliders.push_back(p);
         c.proxy_.p = p;
         Place(*p);
+        fresh.push_back(p);
     }
 
     void RemoveCollider(Collider& c) {
         ColliderProxy* p = c.proxy_.p;
         c.proxy_.p = nullptr;
         if (!p) return;
+        fresh.erase(std::remove(fresh.begin(), fresh.end(), p), fresh.end());
         Unplace(*p);
         colliders[size_t(p->index)] = colliders.back();
         colliders[size_t(p->index)]->index = p->index;
@@ -634,26 +639,33 @@ struct PhysicsWorld::Impl {
             if (newDt || rb.drag != b->drag || rb.angularDrag != b->angularDrag) TakeDamping(*b, dt);
             if (b->bt->getActivationState() == ACTIVE_TAG) b->bt->forceActivationState(DISABLE_DEACTIVATION);
         }
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            ColliderProxy* p = colliders[i];
-            if (p->collider->isTrigger != p->trigger) {
-                Unplace(*p);
-                Place(*p);
-                continue;
-            }
-            if (p->box && (p->box->center != p->center || p->box->size != p->size)) {
-                p->center = p->box->center;
-                p->size = p->box->size;
-                Reshape(*p);
-            }
-            if (p->object) {
-                int layer = p->collider->gameObject()->layer();
-                if (layer != p->layer) {
-                    p->layer = layer;
-                    ReAdd(*p);
-                }
+        for (ColliderProxy* p : colliders) SyncCollider(*p);
+        fresh.clear();
+    }
+
+    void SyncCollider(ColliderProxy& p) {
+        if (p.collider->isTrigger != p.trigger) {
+            Unplace(p);
+            Place(p);
+            return;
+        }
+        if (p.box && (p.box->center != p.center || p.box->size != p.size)) {
+            p.center = p.box->center;
+            p.size = p.box->size;
+            Reshape(p);
+        }
+        if (p.object) {
+            int layer = p.collider->gameObject()->layer();
+            if (layer != p.layer) {
+                p.layer = layer;
+                ReAdd(p);
             }
         }
+    }
+
+    void SyncFresh() {
+        for (ColliderProxy* p : fresh) SyncCollider(*p);
+        fresh.clear();
     }
 
     void Reshape(ColliderProxy& p) {
@@ -1171,6 +1183,7 @@ void PhysicsWorld::SceneBuilt(Scene&) {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers) {
+    impl_->SyncFresh();
     impl_->SyncTransforms();
     bool withTriggers = triggers == QueryTriggerInteraction::Collide ||
                         (triggers == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
