@@ -257,7 +257,7 @@ void DRV_CarControllerV3::PhysicsStep(float dt) {
     GetWheels(_wheels);
     pf::Rigidbody* body = rigid();
     if (pf::GameObject* go = gameObject()) {
-        heading = go->eulerAngles().y;
+        heading = pf::Mathf::DeltaAngle(0.0f, go->eulerAngles().y);
         position = go->position();
     }
 

@@ -178,7 +178,8 @@ public:
     void PhysicsStep(float dt);
 
     // ---- read-only mirrors for tools and automation ----
-    /// Yaw in degrees, 0..360, 0 facing down the road (+z); refreshed every physics step.
+    /// Yaw in degrees, -180..180, 0 facing down the road (+z), positive to the right; refreshed
+    /// every physics step.
     float heading = 0.0f;
     /// World position; refreshed every physics step.
     pf::Vector3 position;
