@@ -141,6 +141,7 @@ TEST_F(TouchControls, SteeringIsRightMinusLeft) {
 
 TEST_F(TouchControls, NitrousOpensTheThrottleWithTheGasReleased) {
     Build(/*markedGas=*/false);
+    StepFrames(2); // the button shows once the car's nitrous is known
     nos->OnPress(true);
     StepFrames(10);
     EXPECT_FLOAT_EQ(record().boostInput, 1.0f);
