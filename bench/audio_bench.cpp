@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "content/sounds/GeneratedSounds.h"
+#include "platform/app/Backends.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace {
+
+// Start-up cost of the sound library: registration only (clips are made on first use).
+void BM_RegisterGeneratedSounds(benchmark::State& state) {
+    for (auto _ : state) zx::RegisterGeneratedSounds();
+}
+BENCHMARK(BM_RegisterGeneratedSounds);
+
+// Rendering every effect once (what a first race touches), then one music loop.
+void BM_GenerateAllEffects(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& name : zx::GeneratedSoundNames())
+            if (name.rfind("Music", 0) != 0) benchmark::DoNotOptimize(zx::GenerateSound(name));
+}
+BENCHMARK(BM_GenerateAllEffects)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateMusicLoop(benchmark::State& state) {
+    std::string name = "Music" + std::to_string(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(zx::GenerateSound(name));
+}
+BENCHMARK(BM_GenerateMusicLoop)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+
+// One frame of the audio module with 50 positional, moving sources on OpenAL's null device
+// (headless), the load of a busy race.
+void BM_AudioModuleUpdate50Sources(benchmark::State& state) {
+    pf::Engine engine(std::make_unique<pf::ManualClock>());
+    auto* audio = static_cast<pf::AudioModule*>(engine.AddModule(pf::CreateAudioModule(true)));
+    zx::RegisterGeneratedSounds();
+    pf::AudioClipPtr clip = pf::AudioClips::Find("TrafficEngine");
+    std::vector<pf::GameObject*> cars;
+    int index = engine.AddScene("Bench", [&](pf::Scene& s) {
+        s.CreateObject("Camera")->AddComponent<pf::AudioListener>();
+        for (int i = 0; i < 50; ++i) {
+            pf::GameObject* car = s.CreateObject("Car" + std::to_string(i));
+            car->SetPosition({float(i % 4) * 3.5f, 0.5f, float(i) * 8.0f});
+            auto* src = car->AddComponent<pf::AudioSource>();
+            src->clip = clip;
+            src->loop = true;
+            src->spatialBlend = 1.0f;
+            src->minDistance = 2.0f;
+            src->maxDistance = 60.0f;
+            src->pitch = 1.5f;
+            cars.push_back(car);
+        }
+    });
+    engine.LoadSceneImmediate(index);
+    for (auto* c : cars) c->GetComponent<pf::AudioSource>()->Play();
+    float z = 0.0f;
+    for (auto _ : state) {
+        z += 0.4f;
+        for (auto* c : cars) c->Translate({0.0f, 0.0f, 0.3f});
+        audio->Update(1.0f / 60.0f);
+    }
+    state.counters["voices"] = audio->voicesInUse();
+    state.counters["device"] = audio->deviceOpen() ? 1 : 0;
+}
+BENCHMARK(BM_AudioModuleUpdate50Sources)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,559 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "content/sounds/SoundRecipes.h"
+#include "content/sounds/Synth.h"
+
+// Six synthwave loops for the menu and the races. Each is sixteen bars over a four- or eight-chord
+// progression: drums, bass, a pad, an arpeggio and a lead melody made from a seeded motif. Every
+// note and every effect tail is written round the end of the buffer back into its start, so the
+// loop point is as smooth as any other bar line.
+namespace zx::sounds {
+
+using namespace zx::synth;
+
+namespace {
+
+constexpr float kRate = float(kMusicRate);
+constexpr int kBars = 16;
+constexpr int kStepsPerBar = 16;
+constexpr int kSteps = kBars * kStepsPerBar;
+constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
+
+enum class Drums { FourOnFloor, Backbeat, HalfTime };
+enum class BassLine { Octaves, Pulse, Syncopated };
+
+struct Song {
+    float bpm;
+    int root;                 ///< MIDI note of the tonic, around the third octave
+    std::array<int, 8> chords; ///< scale degrees of the natural minor, one per bar
+    int chordCount;            ///< 4 or 8; the progression repeats over the sixteen bars
+    Drums drums;
+    BassLine bass;
+    int rhythm;                ///< the lead's rhythm family
+    bool raisedFive;           ///< a major chord on the fifth degree (harmonic minor)
+    bool arp;
+    unsigned seed;
+};
+
+const Song kSongs[kMusicLoopCount] = {
+    {118, 57, {0, 5, 2, 6}, 4, Drums::FourOnFloor, BassLine::Octaves, 0, false, true, 101},    // A minor
+    {124, 52, {0, 6, 5, 6}, 4, Drums::FourOnFloor, BassLine::Pulse, 1, false, true, 202},      // E minor
+    {100, 50, {0, 3, 5, 4}, 4, Drums::HalfTime, BassLine::Syncopated, 3, true, false, 303},    // D minor
+    {128, 54, {5, 6, 0, 0}, 4, Drums::FourOnFloor, BassLine::Octaves, 1, false, true, 404},    // F# minor
+    {110, 48, {0, 2, 6, 3}, 4, Drums::Backbeat, BassLine::Syncopated, 2, false, true, 505},    // C minor
+    {120, 55, {0, 5, 3, 6, 0, 5, 2, 4}, 8, Drums::Backbeat, BassLine::Pulse, 0, true, true, 606}, // G minor
+};
+
+/// A stereo buffer that wraps: what is written past the end lands at the start.
+struct Bus {
+    size_t frames;
+    std::vector<float> l, r;
+    explicit Bus(size_t n) : frames(n), l(n, 0.0f), r(n, 0.0f) {}
+    /// Gains of an equal-power pan position, -1 left .. +1 right.
+    struct Pan {
+        float l, r;
+        explicit Pan(float pan) : l(std::cos((pan + 1.0f) * 0.785398f)), r(std::sin((pan + 1.0f) * 0.785398f)) {}
+    };
+    void Add(size_t i, float v, Pan p) {
+        size_t k = i < frames ? i : i % frames;
+        l[k] += v * p.l;
+        r[k] += v * p.r;
+    }
+    void Mix(const Bus& o, float gain, const std::vector<float>* duck = nullptr) {
+        for (size_t i = 0; i < frames; ++i) {
+            float g = gain * (duck ? (*duck)[i] : 1.0f);
+            l[i] += o.l[i] * g;
+            r[i] += o.r[i] * g;
+        }
+    }
+};
+
+const Bus::Pan kCentre(0.0f), kClapPan(-0.05f), kHatPan(0.3f), kCymbalPan(-0.25f), kLeadPan(0.1f);
+
+int DegreeToMidi(const Song& s, int degree) {
+    int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
+    int d = degree - octave * 7;
+    return s.root + 12 * octave + kMinor[d];
+}
+
+// Chord tones (as scale degrees) of the chord on `degree`; the raised third of a major fifth is
+// handled where degrees become pitches.
+int ChordMidi(const Song& s, int chordDegree, int toneDegree) {
+    int midi = DegreeToMidi(s, toneDegree);
+    bool third = ((toneDegree - chordDegree) % 7 + 7) % 7 == 2;
+    if (s.raisedFive && ((chordDegree % 7) + 7) % 7 == 4 && third) midi += 1;
+    return midi;
+}
+
+class Renderer {
+public:
+    Renderer(const Song& s, size_t frames) : song(s), stepSeconds(15.0f / s.bpm), frames_(frames) {}
+
+    size_t At(float seconds) const { return size_t(std::lround(seconds * kRate)); }
+    float StepTime(int step) const { return float(step) * stepSeconds; }
+
+    void Kick(Bus& b, float at, float vel) {
+        size_t s0 = At(at), n = At(0.45f);
+        double ph = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            float f = 44.0f + 120.0f * std::exp(-t / 0.03f);
+            float v = Hit(t, 0.0015f, 0.26f) * std::sin(float(ph) * kTwoPi) + Hit(t, 0.0005f, 0.003f) * 0.3f * noise.Next();
+            ph += double(f) / kRate;
+            b.Add(s0 + i, vel * std::tanh(1.5f * v), kCentre);
+        }
+    }
+    void Snare(Bus& b, float at, float vel, float panPos = 0.05f) {
+        size_t s0 = At(at), n = At(0.32f);
+        Bus::Pan pan(panPos);
+        Svf band;
+        band.Set(3200.0f, 0.7f, kRate);
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            float tone = Hit(t, 0.001f, 0.06f) * Sine(std::fmod(190.0f * t, 1.0f));
+            float rattle = Hit(t, 0.001f, 0.12f) * band.Band(noise.Next());
+            b.Add(s0 + i, vel * (0.5f * tone + 1.1f * rattle), pan);
+        }
+    }
+    void Clap(Bus& b, float at, float vel) {
+        size_t s0 = At(at), n = At(0.3f);
+        Svf band;
+        band.Set(1300.0f, 1.2f, kRate);
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            float env = 0.0f;
+            for (int k = 0; k < 3; ++k) env = std::max(env, Hit(t - 0.011f * float(k), 0.0005f, 0.008f));
+            env = std::max(env, 0.6f * Hit(t - 0.022f, 0.001f, 0.09f));
+            b.Add(s0 + i, vel * 1.4f * env * band.Band(noise.Next()), kClapPan);
+        }
+    }
+    void Hat(Bus& b, float at, float vel, bool open) {
+        size_t s0 = At(at), n = At(open ? 0.3f : 0.07f);
+        Svf hp;
+        hp.Set(7000.0f, 0.8f, kRate);
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            b.Add(s0 + i, vel * Hit(t, 0.0005f, open ? 0.11f : 0.02f) * hp.High(noise.Next()), kHatPan);
+        }
+    }
+    void Cymbal(Bus& b, float at, float vel) {
+        size_t s0 = At(at), n = At(2.2f);
+        Svf hp;
+        hp.Set(5000.0f, 0.6f, kRate);
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            b.Add(s0 + i, vel * Hit(t, 0.002f, 0.6f) * hp.High(noise.Next()), kCymbalPan);
+        }
+    }
+
+    void Bass(Bus& b, float at, float seconds, int midi, float vel) {
+        float hz = NoteHz(float(midi));
+        size_t s0 = At(at), n = At(seconds + 0.04f);
+        Svf lp;
+        float phase = 0.0f, sub = 0.0f;
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            if (i % 16 == 0) lp.Set(180.0f + 1500.0f * vel * std::exp(-t / 0.09f), 1.3f, kRate);
+            float env = Adsr(t, seconds, 0.003f, 0.12f, 0.7f, 0.035f);
+            float v = 0.7f * Saw(phase, hz / kRate) + 0.6f * Sine(sub);
+            b.Add(s0 + i, vel * env * lp.Low(v), kCentre);
+            phase += hz / kRate;
+            phase -= std::floor(phase);
+            sub += hz / kRate;
+            sub -= std::floor(sub);
+        }
+    }
+
+    /// A held chord: every tone as two saws a few cents apart, one each side (the width of the
+    /// pad), through one slowly swaying low-pass per side.
+    void PadChord(Bus& b, float at, float seconds, const int* midis, const float* vels, int count) {
+        size_t s0 = At(at), n = At(seconds + 0.45f);
+        const float ratio[2] = {0.99654f, 1.00347f}; // ±6 cents
+        float inc[8][2], phase[8][2];
+        for (int k = 0; k < count; ++k)
+            for (int v = 0; v < 2; ++v) {
+                inc[k][v] = NoteHz(float(midis[k])) * ratio[v] / kRate;
+                phase[k][v] = noise.Unit();
+            }
+        Svf lpL, lpR;
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            if (i % 32 == 0) {
+                float cutoff = 1400.0f + 500.0f * std::sin(kTwoPi * 0.25f * (at + t));
+                lpL.Set(cutoff, 0.8f, kRate);
+                lpR.Set(cutoff * 1.05f, 0.8f, kRate);
+            }
+            float l = 0.0f, r = 0.0f;
+            for (int k = 0; k < count; ++k) {
+                l += vels[k] * Saw(phase[k][0], inc[k][0]);
+                r += vels[k] * Saw(phase[k][1], inc[k][1]);
+                for (int v = 0; v < 2; ++v) {
+                    phase[k][v] += inc[k][v];
+                    if (phase[k][v] >= 1.0f) phase[k][v] -= 1.0f;
+                }
+            }
+            float env = 0.55f * Adsr(t, seconds, 0.18f, 0.6f, 0.75f, 0.4f);
+            size_t idx = (s0 + i) % b.frames;
+            b.l[idx] += env * lpL.Low(l);
+            b.r[idx] += env * lpR.Low(r);
+        }
+    }
+
+    void Pluck(Bus& b, float at, float seconds, int midi, float vel, float pan) {
+        float hz = NoteHz(float(midi));
+        size_t s0 = At(at), n = At(seconds + 0.12f);
+        Svf lp;
+        float phase = 0.0f;
+        Bus::Pan pn(pan);
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            if (i % 16 == 0) lp.Set(500.0f + 3200.0f * std::exp(-t / 0.05f), 1.5f, kRate);
+            float env = Adsr(t, seconds, 0.002f, 0.1f, 0.25f, 0.08f);
+            b.Add(s0 + i, vel * env * lp.Low(Pulse(phase, hz / kRate, 0.3f)), pn);
+            phase += hz / kRate;
+            phase -= std::floor(phase);
+        }
+    }
+
+    void Lead(Bus& b, float at, float seconds, int midi, float vel) {
+        float hz = NoteHz(float(midi));
+        size_t s0 = At(at), n = At(seconds + 0.2f);
+        Svf lp;
+        float pa = 0.0f, pb = 0.37f, pc = 0.0f;
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            float vib = std::min(1.0f, std::max(0.0f, (t - 0.18f) / 0.25f)) * 0.12f * std::sin(kTwoPi * 5.5f * t);
+            float f = hz * (1.0f + 0.0578f * vib); // 2^(vib/12) for a fraction of a semitone
+            if (i % 16 == 0) lp.Set(1800.0f + 2600.0f * std::exp(-t / 0.18f), 1.0f, kRate);
+            float env = Adsr(t, seconds, 0.008f, 0.25f, 0.7f, 0.14f);
+            float fa = f * 1.004f, fb = f * 0.996f, fc = f * 0.5f;
+            float v = 0.45f * Saw(pa, fa / kRate) + 0.45f * Saw(pb, fb / kRate) + 0.25f * Pulse(pc, fc / kRate, 0.5f);
+            b.Add(s0 + i, vel * env * lp.Low(v), kLeadPan);
+            pa += fa / kRate; pa -= std::floor(pa);
+            pb += fb / kRate; pb -= std::floor(pb);
+            pc += fc / kRate; pc -= std::floor(pc);
+        }
+    }
+
+    const Song& song;
+    float stepSeconds;
+    Noise noise{1};
+
+private:
+    size_t frames_;
+};
+
+// Delay and reverb first run over the last few seconds of the loop, then over all of it, so their
+// tails at the end carry on into the start exactly as they would into a further bar.
+constexpr float kEffectPrerollSeconds = 3.0f;
+
+template <class Step>
+void RunRound(size_t frames, Step step) {
+    size_t preroll = std::min(frames, size_t(kEffectPrerollSeconds * kRate));
+    for (size_t i = frames - preroll; i < frames; ++i) step(i, false);
+    for (size_t i = 0; i < frames; ++i) step(i, true);
+}
+
+void PingPongDelay(Bus& io, size_t delayFrames, float feedback, float mix) {
+    std::vector<float> bl(delayFrames, 0.0f), br(delayFrames, 0.0f);
+    std::vector<float> outL(io.frames), outR(io.frames);
+    size_t w = 0;
+    OnePole tone;
+    tone.Set(3500.0f, kRate);
+    RunRound(io.frames, [&](size_t i, bool keep) {
+        float dl = bl[w], dr = br[w];
+        float in = 0.5f * (io.l[i] + io.r[i]);
+        bl[w] = tone.Process(in + dr * feedback);
+        br[w] = dl * feedback;
+        if (++w == delayFrames) w = 0;
+        if (keep) {
+            outL[i] = io.l[i] + mix * dl;
+            outR[i] = io.r[i] + mix * dr;
+        }
+    });
+    io.l.swap(outL);
+    io.r.swap(outR);
+}
+
+// A small Schroeder reverb: four damped combs into two all-passes per side.
+void AddReverb(const Bus& send, Bus& out, float gain) {
+    constexpr int kCombs = 4, kPasses = 2;
+    const int combLen[kCombs] = {558, 594, 638, 678};
+    const int passLen[kPasses] = {278, 220};
+    for (int ch = 0; ch < 2; ++ch) {
+        const float* in = ch == 0 ? send.l.data() : send.r.data();
+        float* dst = ch == 0 ? out.l.data() : out.r.data();
+        int spread = ch == 0 ? 0 : 12;
+        std::vector<float> comb[kCombs], pass[kPasses];
+        size_t ci[kCombs] = {}, ai[kPasses] = {};
+        float damp[kCombs] = {};
+        for (int c = 0; c < kCombs; ++c) comb[c].assign(size_t(combLen[c] + spread), 0.0f);
+        for (int a = 0; a < kPasses; ++a) pass[a].assign(size_t(passLen[a] + spread), 0.0f);
+        RunRound(send.frames, [&](size_t i, bool keep) {
+            float x = in[i] * 0.25f, y = 0.0f;
+            for (int c = 0; c < kCombs; ++c) {
+                float d = comb[c][ci[c]];
+                damp[c] = d * 0.7f + damp[c] * 0.3f;
+                comb[c][ci[c]] = x + damp[c] * 0.8f;
+                if (++ci[c] == comb[c].size()) ci[c] = 0;
+                y += d;
+            }
+            for (int a = 0; a < kPasses; ++a) {
+                float d = pass[a][ai[a]];
+                pass[a][ai[a]] = y + d * 0.5f;
+                if (++ai[a] == pass[a].size()) ai[a] = 0;
+                y = d - y;
+            }
+            if (keep) dst[i] += gain * y;
+        });
+    }
+}
+
+struct Note {
+    int step, length;
+};
+
+// The lead's two-bar rhythms, in sixteenth-note steps.
+const std::vector<Note> kRhythms[4] = {
+    {{0, 3}, {3, 3}, {6, 2}, {8, 4}, {12, 4}, {16, 3}, {19, 3}, {22, 2}, {24, 8}},
+    {{0, 2}, {2, 2}, {4, 4}, {8, 2}, {10, 2}, {12, 4}, {16, 6}, {22, 2}, {24, 4}, {28, 4}},
+    {{0, 4}, {4, 2}, {6, 2}, {8, 8}, {16, 2}, {18, 2}, {20, 2}, {22, 2}, {24, 8}},
+    {{0, 6}, {6, 2}, {8, 8}, {16, 4}, {20, 4}, {24, 8}},
+};
+const std::vector<Note> kAnswer = {{0, 4}, {4, 4}, {8, 2}, {10, 2}, {12, 4}, {16, 4}, {20, 4}, {24, 8}};
+
+// Melody as scale degrees: chord tones on the beats, steps between, drifting within a range.
+std::vector<int> MakePhrase(const Song& s, const std::vector<Note>& rhythm, int firstBar, unsigned seed, int start) {
+    Noise rnd(seed);
+    std::vector<int> degrees;
+    int prev = start;
+    for (size_t k = 0; k < rhythm.size(); ++k) {
+        const Note& nt = rhythm[k];
+        int bar = firstBar + nt.step / kStepsPerBar;
+        int chord = s.chords[size_t(bar % s.chordCount)];
+        bool strong = nt.step % 4 == 0;
+        bool last = k + 1 == rhythm.size();
+        int d = prev;
+        if (strong || last) {
+            // Nearest chord tone, nudged up or down at random.
+            int best = prev, bestDist = 99;
+            int bias = rnd.Unit() < 0.5f ? -1 : 1;
+            for (int cand = 5; cand <= 16; ++cand) {
+                int rel = ((cand - chord) % 7 + 7) % 7;
+                if (rel != 0 && rel != 2 && rel != 4) continue;
+                if (last && rel == 4) continue; // phrases end on a root or a third
+                int dist = std::abs(cand - prev) * 2 + (cand - prev == bias ? -1 : 0);
+                if (cand == prev) dist += 2; // avoid standing still on the beat
+                if (dist < bestDist) best = cand, bestDist = dist;
+            }
+            d = best;
+        } else {
+            int step = rnd.Unit() < 0.7f ? 1 : 2;
+            d = prev + (rnd.Unit() < 0.5f ? -step : step);
+            if (d < 6) d += 2 * step;
+            if (d > 15) d -= 2 * step;
+        }
+        degrees.push_back(d);
+        prev = d;
+    }
+    return degrees;
+}
+
+// The groove of one pass through the progression; fills and cymbals go on top of the whole loop.
+void WriteDrums(Renderer& R, int bars, Bus& drums, Bus& send, std::vector<float>& duck) {
+    const Song& s = R.song;
+    const size_t frames = drums.frames;
+    std::vector<float> kicks;
+    for (int bar = 0; bar < bars; ++bar) {
+        int b0 = bar * kStepsPerBar;
+        for (int st = 0; st < kStepsPerBar; ++st) {
+            float t = R.StepTime(b0 + st);
+            bool kick = false, snare = false;
+            switch (s.drums) {
+            case Drums::FourOnFloor: kick = st % 4 == 0; snare = st == 4 || st == 12; break;
+            case Drums::Backbeat: kick = st == 0 || st == 6 || st == 8 || (st == 11 && bar % 2); snare = st == 4 || st == 12; break;
+            case Drums::HalfTime: kick = st == 0 || st == 10 || (st == 3 && bar % 2); snare = st == 8; break;
+            }
+            if (kick) {
+                R.Kick(drums, t, 1.0f);
+                kicks.push_back(t);
+            }
+            if (snare) {
+                R.Snare(drums, t, 0.75f);
+                R.Snare(send, t, 0.3f);
+                if (s.drums != Drums::HalfTime) R.Clap(drums, t, 0.35f);
+            }
+            // Hats: off-beat opens on four-on-the-floor, sixteenths otherwise.
+            if (s.drums == Drums::FourOnFloor) {
+                if (st % 4 == 2) R.Hat(drums, t, 0.35f, true);
+                else if (st % 2 == 0 && st % 4 != 0) R.Hat(drums, t, 0.25f, false);
+                if (st % 2 == 1) R.Hat(drums, t, 0.12f, false);
+            } else if (s.drums == Drums::Backbeat) {
+                R.Hat(drums, t, st % 2 == 0 ? 0.28f : 0.14f, false);
+            } else if (st % 2 == 0) {
+                R.Hat(drums, t, st % 4 == 0 ? 0.3f : 0.18f, st == 14);
+            }
+        }
+    }
+    // Side-chain: the pad and bass dip under every kick, the pump of the style.
+    for (size_t i = 0; i < frames; ++i) duck[i] = 1.0f;
+    for (float k : kicks) {
+        size_t s0 = R.At(k), n = R.At(0.3f);
+        for (size_t i = 0; i < n; ++i) {
+            float t = float(i) / kRate;
+            float d = 1.0f - 0.55f * std::exp(-t / 0.09f) * std::min(1.0f, t / 0.004f + 0.6f);
+            size_t idx = (s0 + i) % frames;
+            duck[idx] = std::min(duck[idx], d);
+        }
+    }
+}
+
+} // namespace
+
+pf::AudioClip MusicLoop(int index) {
+    const Song& s = kSongs[std::clamp(index, 0, kMusicLoopCount - 1)];
+    const float stepSeconds = 15.0f / s.bpm;
+    const int unitBars = s.chordCount, repeats = kBars / unitBars;
+    const size_t unitFrames = size_t(std::lround(float(unitBars * kStepsPerBar) * stepSeconds * kRate));
+    const size_t frames = unitFrames * size_t(repeats);
+    Renderer R(s, frames);
+    R.noise = Noise(s.seed);
+
+    // Drums, bass, pad and arpeggio repeat with the progression: they are rendered for one pass
+    // (wrapping round it, so tails carry into its start as into the next pass) and laid end to end.
+    Bus drums(unitFrames), bass(unitFrames), pad(unitFrames), arp(unitFrames), bedSend(unitFrames);
+    std::vector<float> duck(unitFrames, 1.0f);
+    WriteDrums(R, unitBars, drums, bedSend, duck);
+
+    // Bass.
+    for (int bar = 0; bar < unitBars; ++bar) {
+        int chord = s.chords[size_t(bar % s.chordCount)];
+        int root = ChordMidi(s, chord, chord) - 12;
+        int b0 = bar * kStepsPerBar;
+        auto note = [&](int st, int len, int midi, float vel) {
+            R.Bass(bass, R.StepTime(b0 + st), float(len) * stepSeconds * 0.9f, midi, vel);
+        };
+        switch (s.bass) {
+        case BassLine::Octaves:
+            for (int st = 0; st < 16; st += 2) note(st, 2, root + (st % 4 == 2 ? 12 : 0), st % 4 == 0 ? 1.0f : 0.8f);
+            break;
+        case BassLine::Pulse:
+            for (int st = 0; st < 16; ++st) note(st, 1, root + (st == 14 ? 7 : 0), st % 4 == 0 ? 1.0f : 0.65f);
+            break;
+        case BassLine::Syncopated: {
+            const int pattern[][3] = {{0, 3, 0}, {3, 3, 0}, {6, 2, 12}, {8, 2, 0}, {10, 4, 7}, {14, 2, 10}};
+            for (auto& p : pattern) note(p[0], p[1], root + p[2], p[0] % 4 == 0 ? 1.0f : 0.8f);
+            break;
+        }
+        }
+    }
+
+    // Pad: the bar's chord, with a seventh on top.
+    for (int bar = 0; bar < unitBars; ++bar) {
+        int chord = s.chords[size_t(bar % s.chordCount)];
+        float at = R.StepTime(bar * kStepsPerBar), len = 16.0f * stepSeconds;
+        int midis[4];
+        const float vels[4] = {0.7f, 0.7f, 0.7f, 0.45f};
+        const int tones[4] = {0, 2, 4, 6};
+        for (int k = 0; k < 4; ++k) {
+            int midi = ChordMidi(s, chord, chord + tones[k]);
+            while (midi < s.root) midi += 12;
+            while (midi > s.root + 14) midi -= 12;
+            midis[k] = midi;
+        }
+        R.PadChord(pad, at, len, midis, vels, 4);
+    }
+
+    // Arpeggio: chord tones climbing in sixteenths.
+    if (s.arp)
+        for (int bar = 0; bar < unitBars; ++bar) {
+            int chord = s.chords[size_t(bar % s.chordCount)];
+            const int order[8] = {0, 2, 4, 7, 9, 7, 4, 2};
+            for (int st = 0; st < 16; ++st) {
+                int midi = ChordMidi(s, chord, chord + order[st % 8]) + 12;
+                float vel = st % 4 == 0 ? 0.55f : 0.38f;
+                R.Pluck(arp, R.StepTime(bar * kStepsPerBar + st), stepSeconds * 0.8f, midi, vel, st % 2 ? 0.45f : -0.45f);
+            }
+        }
+
+    Bus full[5] = {Bus(frames), Bus(frames), Bus(frames), Bus(frames), Bus(frames)};
+    Bus* beds[5] = {&drums, &bass, &pad, &arp, &bedSend};
+    for (int k = 0; k < 5; ++k) {
+        for (size_t i = 0; i < frames; ++i) {
+            full[k].l[i] = beds[k]->l[i % unitFrames];
+            full[k].r[i] = beds[k]->r[i % unitFrames];
+        }
+        *beds[k] = std::move(full[k]);
+    }
+    std::vector<float> fullDuck(frames);
+    for (size_t i = 0; i < frames; ++i) fullDuck[i] = duck[i % unitFrames];
+    duck.swap(fullDuck);
+    Bus& send = bedSend;
+    Bus lead(frames), master(frames);
+
+    // Fills lead into the middle and back into the start; a cymbal marks each half.
+    for (int bar : {7, 15})
+        for (int st = 12; st < 16; ++st) {
+            float t = R.StepTime(bar * kStepsPerBar + st);
+            R.Snare(drums, t, 0.3f + 0.1f * float(st - 12));
+            R.Snare(send, t, 0.1f);
+        }
+    for (int bar : {0, 8}) R.Cymbal(drums, R.StepTime(bar * kStepsPerBar), 0.35f);
+
+    // Lead: silent for two bars, then a motif, its echo, an answer, and the same again higher,
+    // closing on the tonic so the loop falls back into its start.
+    const std::vector<Note>& motif = kRhythms[size_t(s.rhythm)];
+    struct Phrase {
+        int bar;
+        const std::vector<Note>* rhythm;
+        unsigned seed;
+        int octave;
+    } phrases[] = {
+        {2, &motif, s.seed, 0},          {4, &motif, s.seed + 1, 0},  {6, &kAnswer, s.seed + 2, 0},
+        {8, &motif, s.seed, 1},          {10, &motif, s.seed + 1, 1}, {12, &kAnswer, s.seed + 3, 0},
+        {14, &kRhythms[2], s.seed + 4, 0},
+    };
+    for (const Phrase& p : phrases) {
+        std::vector<int> degrees = MakePhrase(s, *p.rhythm, p.bar, p.seed, 9);
+        for (size_t k = 0; k < p.rhythm->size(); ++k) {
+            const Note& nt = (*p.rhythm)[k];
+            int bar = p.bar + nt.step / kStepsPerBar;
+            int chord = s.chords[size_t(bar % s.chordCount)];
+            int deg = degrees[k];
+            bool last = &p == &phrases[6] && k + 1 == p.rhythm->size();
+            if (last) deg = 7; // the tonic, an octave up
+            int midi = ChordMidi(s, chord, deg) + 12 * p.octave;
+            float at = R.StepTime(p.bar * kStepsPerBar + nt.step);
+            float len = float(nt.length) * stepSeconds * 0.92f;
+            float vel = nt.step % 8 == 0 ? 0.6f : 0.5f;
+            R.Lead(lead, at, len, midi, vel);
+        }
+    }
+
+    send.Mix(pad, 0.28f);
+    send.Mix(lead, 0.25f);
+    PingPongDelay(lead, R.At(3.0f * stepSeconds), 0.38f, 0.35f);
+    PingPongDelay(arp, R.At(3.0f * stepSeconds), 0.3f, 0.3f);
+
+    master.Mix(drums, 0.9f);
+    master.Mix(bass, 0.55f, &duck);
+    master.Mix(pad, 0.32f, &duck);
+    master.Mix(arp, 0.28f, &duck);
+    master.Mix(lead, 0.42f);
+    AddReverb(send, master, 0.5f);
+
+    // Glue: a gentle saturation evens the peaks before the final level.
+    float peak = 1e-6f;
+    for (size_t i = 0; i < frames; ++i) peak = std::max({peak, std::fabs(master.l[i]), std::fabs(master.r[i])});
+    std::vector<float> interleaved(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        interleaved[2 * i] = std::tanh(1.4f * master.l[i] / peak);
+        interleaved[2 * i + 1] = std::tanh(1.4f * master.r[i] / peak);
+    }
+    return ToClip(interleaved, 2, kMusicRate, 0.85f);
+}
+
+} // namespace zx::sounds
