@@ -425,6 +425,14 @@ void DRV_CarControllerV3::UpdateHelpers(pf::Rigidbody* body) {
     _oldYaw = yaw;
     _oldYawValid = true;
 
+    if (tractionHelper && grounded && speed > 20.0f) {
+        Vector3 vel = body->velocity();
+        Vector3 side = go->right();
+        float lateral = Vector3::Dot(vel, side);
+        float removed = Clamp01(tractionHelperStrength * pf::Time::fixedDeltaTime());
+        body->SetVelocity(vel - side * (lateral * removed));
+    }
+
     if (angularDragHelper) body->angularDrag = Clamp(speed / 100.0f * angularDragHelperStrength, 0.0f, 10.0f);
 }
 
@@ -476,6 +484,8 @@ void DRV_CarControllerV3::Reflect(pf::Reflector& r) {
     r.Field("steeringHelper", steeringHelper);
     r.Field("steerHelperLinearVelStrength", steerHelperLinearVelStrength);
     r.Field("steerHelperAngularVelStrength", steerHelperAngularVelStrength);
+    r.Field("tractionHelper", tractionHelper);
+    r.Field("tractionHelperStrength", tractionHelperStrength);
     r.Field("angularDragHelper", angularDragHelper);
     r.Field("angularDragHelperStrength", angularDragHelperStrength);
     r.Field("downForce", downForce);

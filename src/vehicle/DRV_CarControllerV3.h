@@ -101,6 +101,10 @@ public:
     float steerHelperLinearVelStrength = 0.1f;
     /// 0..1: strength of the helper's counter-torque.
     float steerHelperAngularVelStrength = 0.1f;
+    /// Bleeds off the body's sideways slide while on the ground, so a lane change ends straight.
+    bool tractionHelper = true;
+    /// Share of the sideways speed removed per second (0 none).
+    float tractionHelperStrength = 2.0f;
     /// Raises the body's angular drag with speed, so the car stays calm at top speed.
     bool angularDragHelper = true;
     float angularDragHelperStrength = 1.0f;
