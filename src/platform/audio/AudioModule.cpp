@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "platform/app/Automation.h"
 #include "platform/app/Backends.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -308,8 +309,33 @@ private:
     bool poolFullLogged_ = false;
 };
 
+// `audio`: every enabled source with its state, so end-to-end tests can hear what plays.
+void RegisterAudioCommands() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Automation::Register("audio", [](std::string_view) {
+        nlohmann::json sources = nlohmann::json::array();
+        for (AudioSource* s : AudioSource::Live()) {
+            sources.push_back({{"path", s->gameObject() ? s->gameObject()->Path() : std::string()},
+                               {"clip", s->clip ? s->clip->name : std::string()},
+                               {"playing", s->isPlaying()},
+                               {"time", s->time()},
+                               {"loop", s->loop},
+                               {"volume", s->volume},
+                               {"spatialBlend", s->spatialBlend}});
+        }
+        return nlohmann::json{{"listenerPause", AudioListener::pause},
+                              {"listenerVolume", AudioListener::volume},
+                              {"sources", sources}};
+    });
+}
+
 } // namespace
 
-std::unique_ptr<EngineModule> CreateAudioModule(bool headless) { return std::make_unique<OpenAlAudioModule>(headless); }
+std::unique_ptr<EngineModule> CreateAudioModule(bool headless) {
+    RegisterAudioCommands();
+    return std::make_unique<OpenAlAudioModule>(headless);
+}
 
 } // namespace pf

@@ -170,6 +170,8 @@ void InputDevices::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
+        // A mouse's own synthesised touches (a hint on phones): the mouse events above carry it.
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
         // Finger ids are 64-bit and arbitrary; keep them non-negative so they never meet the mouse's -1.
         int id = int(e.tfinger.fingerId & 0x3fffffff);
         Input::SetPointer(id, e.tfinger.x * float(Screen::width()), e.tfinger.y * float(Screen::height()),
