@@ -29,7 +29,9 @@ public:
     float minDistance = 1.0f;   ///< metres within which the sound is at full volume
     float maxDistance = 500.0f; ///< metres beyond which it gets no quieter
     float dopplerLevel = 1.0f;  ///< 0 none, 1 natural
-    float spatialBlend = 0.0f;  ///< 0 heard as is (non-positional), 1 placed in the world
+    /// 0 heard as is (non-positional), 1 placed in the world; from 0.5 up it counts as placed.
+    /// Stereo clips are always heard as is (OpenAL places only mono sound).
+    float spatialBlend = 0.0f;
     bool ignoreListenerPause = false;
     bool ignoreListenerVolume = false;
     /// The mixer group it is routed to; nullptr plays straight into "Master".
