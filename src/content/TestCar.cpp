@@ -4,7 +4,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "content/meshes/GeneratedMeshes.h"
 #include "platform/core/Templates.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -17,13 +20,16 @@ namespace zx {
 
 namespace {
 
-// Chassis geometry, metres in the car's frame (origin on the ground between the axles).
-constexpr float kTrackHalfWidth = 0.8f;
+// Chassis geometry, metres in the car's frame (origin on the ground between the axles), matching
+// the generated sedan body.
+constexpr float kTrackHalfWidth = 0.78f;
 constexpr float kFrontAxleZ = 1.35f;
-constexpr float kRearAxleZ = -1.3f;
-constexpr float kWheelMountY = 0.55f; // where each suspension hangs from
+constexpr float kRearAxleZ = -1.35f;
 constexpr float kWheelRadius = 0.34f;
 constexpr float kSuspensionDistance = 0.2f;
+// Where each suspension hangs from: the wheel rests half way down its travel, centre at one
+// radius above the road, so the car's origin sits on the road.
+constexpr float kWheelMountY = kWheelRadius + kSuspensionDistance * 0.5f;
 
 struct WheelSpec {
     const char* name;
@@ -37,7 +43,22 @@ constexpr WheelSpec kWheels[] = {
     {"RearRight", kTrackHalfWidth, kRearAxleZ, false},
 };
 
-DRV_WheelCollider* MakeWheel(pf::GameObject& colliders, pf::GameObject& models, const WheelSpec& spec) {
+pf::Material Lit(const pf::Color& c, float smoothness, float metallic = 0.0f) {
+    pf::Material m(pf::Material::Kind::Opaque, c);
+    m.smoothness = smoothness;
+    m.metallic = metallic;
+    return m;
+}
+
+void AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh> mesh, const pf::Material& m, bool shadows) {
+    auto* r = go->AddComponent<pf::MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->material = m;
+    r->castShadows = shadows;
+}
+
+DRV_WheelCollider* MakeWheel(pf::GameObject& colliders, pf::GameObject& models, const WheelSpec& spec,
+                             const std::shared_ptr<const pf::Mesh>& wheelMesh) {
     pf::GameObject* w = colliders.CreateChild(spec.name);
     w->SetLocalPosition({spec.x, kWheelMountY, spec.z});
     auto* wc = w->AddComponent<pf::WheelCollider>();
@@ -59,7 +80,12 @@ DRV_WheelCollider* MakeWheel(pf::GameObject& colliders, pf::GameObject& models, 
     d->canHandbrake = !spec.front;
 
     pf::GameObject* model = models.CreateChild(spec.name);
-    model->SetLocalPosition({spec.x, kWheelMountY - kSuspensionDistance * 0.5f, spec.z});
+    model->SetLocalPosition({spec.x, kWheelRadius, spec.z});
+    // The wheel mesh's rim faces +x: the left-hand ones are turned round inside the model, so the
+    // model itself keeps the car's axes for the wheel pose.
+    pf::GameObject* look = model->CreateChild("Wheel");
+    if (spec.x < 0.0f) look->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
+    AddRenderer(look, wheelMesh, Lit(pf::Color::White(), 0.45f, 0.35f), true);
     d->wheelModel = model;
     return d;
 }
@@ -86,15 +112,23 @@ void BuildTestCar(pf::GameObject& root) {
     com->SetLocalPosition({0.0f, 0.3f, 0.1f});
     car->COM = com;
 
+    CarBodyStyle style = SedanStyle();
+    CarMeshes parts = MakeCar(style);
+
     pf::GameObject* colliders = root.CreateChild("Wheel Colliders");
     pf::GameObject* models = root.CreateChild("Wheel Models");
-    car->FrontLeftWheelCollider = MakeWheel(*colliders, *models, kWheels[0]);
-    car->FrontRightWheelCollider = MakeWheel(*colliders, *models, kWheels[1]);
-    car->RearLeftWheelCollider = MakeWheel(*colliders, *models, kWheels[2]);
-    car->RearRightWheelCollider = MakeWheel(*colliders, *models, kWheels[3]);
+    car->FrontLeftWheelCollider = MakeWheel(*colliders, *models, kWheels[0], parts.wheel);
+    car->FrontRightWheelCollider = MakeWheel(*colliders, *models, kWheels[1], parts.wheel);
+    car->RearLeftWheelCollider = MakeWheel(*colliders, *models, kWheels[2], parts.wheel);
+    car->RearRightWheelCollider = MakeWheel(*colliders, *models, kWheels[3], parts.wheel);
 
-    // The look of the car goes here.
-    root.CreateChild("Body");
+    pf::GameObject* look = root.CreateChild("Body");
+    AddRenderer(look->CreateChild("Paint"), parts.body, Lit(pf::Color::Hex(0xC8141E), 0.82f, 0.25f), true);
+    AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(pf::Color::Hex(0x1A222C), 0.95f), true);
+    AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(pf::Color::White(), 0.3f), true);
+    pf::Material lamps(pf::Material::Kind::Emissive, pf::Color::White());
+    lamps.EnableKeyword("_EMISSION");
+    AddRenderer(look->CreateChild("Lamps"), parts.lamps, lamps, false);
 
     pf::GameObject* hood = root.CreateChild("Hood Camera");
     hood->SetLocalPosition({0.0f, 1.15f, 0.6f});

@@ -8,10 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/prefs/Prefs.h"
-#if __has_include("platform/render/MeshRenderer.h")
 #include "platform/render/MeshRenderer.h"
-#define DRV_HAS_RENDERERS 1
-#endif
 #include "vehicle/DRV_CarControllerV3.h"
 #include "vehicle/DRV_PrefsX.h"
 #include "vehicle/DRV_WheelCollider.h"
@@ -165,7 +162,6 @@ void DRV_Customization::ChangeWheels(DRV_CarControllerV3* vehicle, const pf::Gam
         return;
     }
     float newRadius = -1.0f;
-#ifdef DRV_HAS_RENDERERS
     if (applyRadius) {
         std::vector<pf::MeshRenderer*> renderers;
         wheel->GetComponentsInChildren(renderers, true);
@@ -181,7 +177,6 @@ void DRV_Customization::ChangeWheels(DRV_CarControllerV3* vehicle, const pf::Gam
         if (any) newRadius = std::max({all.extents.x, all.extents.y, all.extents.z});
         else pf::Log::Warn(kTag, "wheel " + wheel->name + " has no mesh; the wheel radius is kept");
     }
-#endif
 
     std::vector<DRV_WheelCollider*> wheels;
     vehicle->GetWheels(wheels);
@@ -189,9 +184,7 @@ void DRV_Customization::ChangeWheels(DRV_CarControllerV3* vehicle, const pf::Gam
     for (DRV_WheelCollider* w : wheels) {
         pf::GameObject* model = w->wheelModel.Get();
         if (!model) continue;
-#ifdef DRV_HAS_RENDERERS
         if (auto* mr = model->GetComponent<pf::MeshRenderer>()) mr->SetEnabled(false);
-#endif
         for (size_t i = 0; i < model->childCount(); ++i) model->GetChild(i)->SetActive(false);
 
         pf::GameObject* fitted = pf::Instantiate(*wheel, model->position(), model->rotation(), model);
