@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/BuildList.h"
+#include "content/sounds/GeneratedSounds.h"
 #include "platform/app/Automation.h"
 #include "platform/app/Backends.h"
 #include "platform/app/CoreCommands.h"
@@ -123,6 +124,7 @@ int RunZorvex(int argc, char** argv) {
     engine.AddModule(pf::CreatePhysicsModule());
     engine.AddModule(pf::CreateAudioModule(o.headless));
 
+    RegisterGeneratedSounds();
     RegisterBuildList(engine);
     int start = ResolveScene(engine, o.scene);
     if (start < 0) {
