@@ -1,0 +1,273 @@
+#include "content/race/RaceLocations.h"
+
+#include <string>
+
+#include "content/meshes/GeneratedMeshes.h"
+#include "content/meshes/MeshBuilder.h"
+#include "content/race/PlayerCars.h"
+#include "content/race/RaceLook.h"
+#include "content/race/TrafficCars.h"
+#include "content/race_ui/RaceInterface.h"
+#include "content/textures/GeneratedTextures.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Templates.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "session/VX_GamePlayHandler.h"
+#include "vehicle/DRV_SceneManager.h"
+#include "world/VX_BarrierCollisionProtector.h"
+#include "world/VX_CarCamera.h"
+#include "world/VX_FixFloatingOrigin.h"
+#include "world/VX_LightBox.h"
+#include "world/VX_RoadPooling.h"
+#include "world/VX_TrafficPooling.h"
+
+namespace zx::race {
+
+namespace {
+
+using pf::Color;
+using pf::GameObject;
+using pf::Quaternion;
+using pf::Vector3;
+
+constexpr float L = kRoadPieceLength;
+constexpr float kRoadStartZ = -100.0f;
+
+pf::BoxCollider* AddBox(GameObject* go, const Vector3& center, const Vector3& size, bool trigger = false) {
+    auto* box = go->AddComponent<pf::BoxCollider>();
+    box->center = center;
+    box->size = size;
+    box->isTrigger = trigger;
+    return box;
+}
+
+// One road piece, z from 0 to L: asphalt and markings, the ground it rests on, guard rails with
+// their barrier zones, a street lamp on each side and road-side scenery. It is placed in the scene
+// as the pool's template.
+GameObject* BuildRoadPiece(pf::Scene& scene, Look look) {
+    static auto asphaltTex = MakeAsphaltTexture();
+    static auto paintTex = MakeLanePaintTexture();
+    static auto grassTex = MakeGrassTexture();
+    const RoadMeshes road = MakeRoad(kLanes, kLaneWidth, L, kShoulder);
+
+    GameObject* piece = scene.CreateObject("Road Piece");
+    piece->SetPosition({0.0f, 0.0f, kRoadStartZ});
+    piece->SetLayer(pf::Layers::kRoad);
+    pf::Material asphalt = Lit(look == Look::Day ? Color::White() : Color::Hex(0xB8B8C0), 0.25f);
+    asphalt.mainTexture = asphaltTex;
+    AddRenderer(piece, road.asphalt, asphalt, false);
+    AddBox(piece, {0.0f, -0.5f, L * 0.5f}, {2.0f * kBarrierX + 4.0f, 1.0f, L});
+
+    GameObject* markings = piece->CreateChild("Markings");
+    markings->SetLayer(pf::Layers::kRoad);
+    pf::Material paint = Lit(Color::White(), 0.3f);
+    paint.mainTexture = paintTex;
+    AddRenderer(markings, road.markings, paint, false);
+
+    // The ground beside the road: fields by day and night, pavement in the city.
+    MeshBuilder groundMesh;
+    groundMesh.Box({0.0f, -0.08f, L * 0.5f}, {400.0f, 0.1f, L}, 0.125f);
+    pf::Material ground = look == Look::Dusk ? Lit(Color::Hex(0x6E6A66), 0.1f) : Lit(Color::Hex(0xC8D8B0), 0.05f);
+    if (look != Look::Dusk) ground.mainTexture = grassTex;
+    AddRenderer(piece->CreateChild("Ground"), groundMesh.Build("RoadsideGround"), ground, false);
+
+    const auto rail = MakeBarrier(L);
+    const pf::Material steel = Lit(Color::White(), 0.55f, 0.6f);
+    for (int side = 0; side < 2; ++side) {
+        const float sign = side == 0 ? -1.0f : 1.0f;
+        GameObject* b = piece->CreateChild(side == 0 ? "Barrier Left" : "Barrier Right");
+        b->SetLayer(pf::Layers::kBarrier);
+        // The rail mesh faces the road from the right-hand side; the left one is turned round.
+        if (side == 0) {
+            b->SetLocalPosition({-kBarrierX, 0.0f, L});
+            b->SetLocalRotation(Quaternion::Euler(0, 180, 0));
+        }
+        else b->SetLocalPosition({kBarrierX, 0.0f, 0.0f});
+        AddRenderer(b, rail, steel);
+        GameObject* wall = piece->CreateChild(side == 0 ? "Rail Left" : "Rail Right");
+        wall->SetLayer(pf::Layers::kBarrier);
+        AddBox(wall, {sign * (kBarrierX + 0.2f), 0.6f, L * 0.5f}, {0.4f, 1.2f, L});
+        GameObject* zone = piece->CreateChild(side == 0 ? "Barrier Zone Left" : "Barrier Zone Right");
+        AddBox(zone, {sign * (kBarrierX - 0.5f), 0.8f, L * 0.5f}, {1.0f, 1.6f, L}, true);
+        zone->AddComponent<VX_BarrierCollisionProtector>()->collisionSide =
+            side == 0 ? VX_BarrierCollisionProtector::CollisionSide::Left
+                      : VX_BarrierCollisionProtector::CollisionSide::Right;
+    }
+
+    const LampMeshes lamp = MakeLampPost(9.0f, 3.2f);
+    const pf::Material pole = Lit(Color::White(), 0.4f, 0.5f);
+    for (int side = 0; side < 2; ++side) {
+        const float sign = side == 0 ? -1.0f : 1.0f;
+        GameObject* post = piece->CreateChild(side == 0 ? "Lamp Post Left" : "Lamp Post Right");
+        post->SetLocalPosition({sign * (kBarrierX + 0.9f), 0.0f, side == 0 ? 12.0f : 42.0f});
+        if (side == 1) post->SetLocalRotation(Quaternion::Euler(0, 180, 0));
+        AddRenderer(post, lamp.pole, pole);
+        // The lamp head carries the light and makes the lens glow with it.
+        GameObject* head = post->CreateChild("Lamp");
+        head->SetLocalPosition(lamp.lensPosition);
+        auto* light = head->AddComponent<pf::Light>();
+        light->type = pf::Light::Type::Point;
+        light->color = Color::Hex(0xFFC98A);
+        light->range = 16.0f;
+        light->intensity = look == Look::Day ? 0.0f : 2.4f;
+        GameObject* lens = head->CreateChild("Lens");
+        lens->SetLocalPosition(-lamp.lensPosition); // the lens mesh is authored around the post's foot
+        AddRenderer(lens, lamp.lens, Glow(Color::Black()), false);
+        head->AddComponent<VX_LightBox>();
+    }
+
+    GameObject* scenery = piece->CreateChild("Scenery");
+    if (look == Look::Dusk) {
+        const BuildingMeshes right = MakeBuildings(28.0f, 0.0f, L, 11u);
+        const BuildingMeshes left = MakeBuildings(-28.0f, 0.0f, L, 23u);
+        const pf::Material walls = Lit(Color::Hex(0xB0A8A0), 0.15f);
+        pf::Material windows = Glow(Color(0.15f, 0.15f, 0.15f));
+        windows.SetColor("_EmissionColor", Color(1.0f, 0.85f, 0.55f));
+        AddRenderer(scenery->CreateChild("Buildings Right"), right.walls, walls, false);
+        AddRenderer(scenery->CreateChild("Windows Right"), right.windows, windows, false);
+        AddRenderer(scenery->CreateChild("Buildings Left"), left.walls, walls, false);
+        AddRenderer(scenery->CreateChild("Windows Left"), left.windows, windows, false);
+    } else {
+        const pf::Material leaves = Lit(look == Look::Day ? Color::White() : Color::Hex(0x7080A0), 0.1f);
+        AddRenderer(scenery->CreateChild("Trees Right"), MakeTrees(14.0f, 40.0f, 2.0f, L - 2.0f, 9, 7u), leaves);
+        AddRenderer(scenery->CreateChild("Trees Left"), MakeTrees(-40.0f, -14.0f, 2.0f, L - 2.0f, 9, 19u), leaves);
+    }
+    // Only the asphalt and its markings are on the road layer: the pool measures the piece by
+    // them, and the wheels and the crash test have no business with trees or lamp posts.
+    for (const char* name : {"Ground", "Scenery", "Lamp Post Left", "Lamp Post Right"})
+        if (GameObject* g = piece->Find(name)) g->SetLayerRecursively(pf::Layers::kProps);
+    piece->Find("Ground")->SetLayer(pf::Layers::kDefault);
+    return piece;
+}
+
+void SetSky(Look look, pf::Light& sun) {
+    pf::RenderSettings::State& rs = pf::RenderSettings::Get();
+    rs.fog = true;
+    rs.fogMode = pf::RenderSettings::FogMode::Linear;
+    rs.ambientIntensity = 1.0f;
+    switch (look) {
+    case Look::Day:
+        rs.skyTopColor = Color::Hex(0x2C6CC0);
+        rs.skyHorizonColor = Color::Hex(0xC4D9EC);
+        rs.skyGroundColor = Color::Hex(0x6F6A62);
+        rs.fogColor = Color::Hex(0xC4D9EC);
+        rs.fogStartDistance = 70.0f;
+        rs.fogEndDistance = 380.0f;
+        rs.ambientSkyColor = Color::Hex(0x8EA6C8);
+        rs.ambientGroundColor = Color::Hex(0x6A604E);
+        rs.sunSize = 1.0f;
+        rs.starIntensity = 0.0f;
+        sun.color = Color::Hex(0xFFF0D8);
+        sun.intensity = 1.35f;
+        sun.gameObject()->SetRotation(Quaternion::Euler(40, 50, 0));
+        break;
+    case Look::Night:
+        rs.skyTopColor = Color::Hex(0x03060F);
+        rs.skyHorizonColor = Color::Hex(0x1B2439);
+        rs.skyGroundColor = Color::Hex(0x07080B);
+        rs.fogColor = Color::Hex(0x161D2E);
+        rs.fogStartDistance = 40.0f;
+        rs.fogEndDistance = 330.0f;
+        rs.ambientSkyColor = Color::Hex(0x2A3550);
+        rs.ambientGroundColor = Color::Hex(0x121214);
+        rs.sunSize = 0.7f;
+        rs.starIntensity = 1.0f;
+        sun.color = Color::Hex(0x9DB0D8);
+        sun.intensity = 0.22f;
+        sun.gameObject()->SetRotation(Quaternion::Euler(35, -40, 0));
+        break;
+    case Look::Dusk:
+        rs.skyTopColor = Color::Hex(0x2B2F5E);
+        rs.skyHorizonColor = Color::Hex(0xF09A5C);
+        rs.skyGroundColor = Color::Hex(0x3A2E2A);
+        rs.fogColor = Color::Hex(0xC98A6A);
+        rs.fogStartDistance = 60.0f;
+        rs.fogEndDistance = 360.0f;
+        rs.ambientSkyColor = Color::Hex(0x8A7A98);
+        rs.ambientGroundColor = Color::Hex(0x4A3A30);
+        rs.sunSize = 1.4f;
+        rs.starIntensity = 0.15f;
+        sun.color = Color::Hex(0xFFB070);
+        sun.intensity = 0.9f;
+        sun.gameObject()->SetRotation(Quaternion::Euler(8, -70, 0));
+        break;
+    }
+}
+
+} // namespace
+
+void RegisterRaceTemplates() {
+    RegisterTrafficTemplates();
+    RegisterPlayerCarTemplates();
+    if (!pf::TemplateLibrary::Has("Explosion"))
+        pf::TemplateLibrary::Register("Explosion", [](GameObject& root) {
+            MeshBuilder fire;
+            fire.SetColor(Color::Hex(0xFF8A20));
+            fire.Ellipsoid({0, 1.2f, 0}, {2.4f, 1.8f, 2.4f}, 6, 10);
+            AddRenderer(&root, fire.Build("Fireball"), Glow(Color(2.0f, 1.2f, 0.4f)), false);
+            auto* light = root.AddComponent<pf::Light>();
+            light->type = pf::Light::Type::Point;
+            light->color = Color::Hex(0xFF9030);
+            light->intensity = 4.0f;
+            light->range = 25.0f;
+        });
+}
+
+void BuildRaceLocation(pf::Scene& scene, Look look) {
+    RegisterRaceTemplates();
+    pf::RenderSettings::Reset();
+
+    GameObject* sunObject = scene.CreateObject("Sun");
+    auto* sun = sunObject->AddComponent<pf::Light>();
+    sun->type = pf::Light::Type::Directional;
+    sun->shadows = pf::Light::Shadows::Soft;
+    pf::RenderSettings::Get().sun = sun;
+    SetSky(look, *sun);
+
+    scene.CreateObject("DRV_SceneManager")->AddComponent<DRV_SceneManager>();
+
+    GameObject* spawn = scene.CreateObject("Spawn Location");
+    spawn->SetPosition({LaneX(2), 0.05f, 0.0f});
+    auto* session = scene.CreateObject("GamePlay Handler")->AddComponent<VX_GamePlayHandler>();
+    session->dayOrNight = look == Look::Day ? VX_GamePlayHandler::DayOrNight::Day : VX_GamePlayHandler::DayOrNight::Night;
+    session->mode = VX_GamePlayHandler::Mode::OneWay;
+    session->spawnLocation = spawn;
+
+    GameObject* lines = scene.CreateObject("Lines");
+    auto* traffic = scene.CreateObject("Traffic Pool")->AddComponent<VX_TrafficPooling>();
+    for (int i = 0; i < kLanes; ++i) {
+        GameObject* marker = lines->CreateChild("Line " + std::to_string(i));
+        marker->SetPosition({LaneX(i), 0.0f, 0.0f});
+        traffic->lines.push_back(marker);
+    }
+    for (const TrafficKind& k : DefaultTrafficMix())
+        traffic->trafficCars.push_back({pf::TemplateLibrary::Find(k.name), k.frequence});
+
+    GameObject* piece = BuildRoadPiece(scene, look);
+    auto* road = scene.CreateObject("Road Pool")->AddComponent<VX_RoadPooling>();
+    road->roadAmountInPool = kRoadPieces;
+    road->asphaltLayer = pf::Layers::Bit(pf::Layers::kRoad);
+    road->roadObjects.push_back({piece});
+
+    scene.CreateObject("Floating Origin")->AddComponent<VX_FixFloatingOrigin>();
+
+    GameObject* camObject = scene.CreateObject("Main Camera");
+    auto* cam = camObject->AddComponent<pf::Camera>();
+    cam->taggedMain = true;
+    cam->nearClipPlane = 0.2f;
+    cam->farClipPlane = 400.0f;
+    cam->fieldOfView = 50.0f;
+    camObject->AddComponent<pf::AudioListener>();
+    camObject->AddComponent<VX_CarCamera>();
+
+    BuildRaceInterface(scene);
+}
+
+} // namespace zx::race
