@@ -6,6 +6,7 @@
 #include "platform/core/Layers.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "platform/core/Templates.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
@@ -137,6 +138,8 @@ void BuildTestCar(pf::GameObject& root) {
     pf::GameObject* engineSound = root.CreateChild("Engine Sound Position");
     engineSound->SetLocalPosition({0.0f, 0.6f, 1.6f});
     car->engineSoundPosition = engineSound;
+    car->engineStartClip = pf::AudioClips::Find("EngineStart");
+    car->engineClipIdle = pf::AudioClips::Find("EngineIdle");
 
     car->CreateDefaultGears();
     root.SetLayerRecursively(pf::Layers::kPlayer);
