@@ -1,0 +1,93 @@
+#include "content/race_ui/RaceUiKit.h"
+
+#include <utility>
+
+#include "frontend/VX_UIButtonSound.h"
+#include "localisation/XTexterR5.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+namespace zx::raceui {
+
+using namespace pf;
+
+GameObject* Rect(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos) {
+    GameObject* go = parent->CreateChild(std::move(name));
+    go->AddComponent<RectTransform>()->SetAnchored(anchor, size, pos);
+    return go;
+}
+
+GameObject* Fill(GameObject* parent, std::string name, float inset) {
+    GameObject* go = parent->CreateChild(std::move(name));
+    go->AddComponent<RectTransform>()->StretchToParent(inset, inset, inset, inset);
+    return go;
+}
+
+Image* Shape(GameObject* go, ImageKind kind, Color color, float radius) {
+    auto* img = go->AddComponent<Image>();
+    img->kind = kind;
+    img->color = color;
+    img->cornerRadius = radius;
+    return img;
+}
+
+Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool bold, Color color) {
+    auto* t = go->AddComponent<Text>();
+    t->text = std::move(text);
+    t->fontSize = size;
+    t->alignment = align;
+    t->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+    t->color = color;
+    t->wordWrap = false;
+    t->bestFit = true;
+    t->minFontSize = size * 0.6f;
+    t->outline = true;
+    t->outlineColor = {0, 0, 0, 0.7f};
+    t->outlineWidth = size >= kFigure ? 2.0f : 1.2f;
+    return t;
+}
+
+Text* Caption(GameObject* go, const char* id, std::string text, float size, TextAnchor align, bool bold, Color color) {
+    Text* t = Label(go, std::move(text), size, align, bold, color);
+    go->AddComponent<XTexterR5>()->XId = id;
+    return t;
+}
+
+GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos) {
+    GameObject* card = Rect(parent, std::move(name), anchor, size, pos);
+    Shape(card, ImageKind::Rounded, kPanel, 18.0f);
+    return card;
+}
+
+Button* MenuButton(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, const char* id,
+                   std::string text, std::function<void()> onClick, bool primary) {
+    GameObject* go = Rect(parent, std::move(name), anchor, size, pos);
+    Image* bg = Shape(go, ImageKind::Rounded, primary ? kBlue : Color::Hex(0x2A3B5C), size.y * 0.5f);
+    bg->gradient = true;
+    bg->gradientBottom = primary ? Color::Hex(0x0357A8) : Color::Hex(0x18233A);
+    auto* b = go->AddComponent<Button>();
+    b->targetGraphic = bg;
+    b->selectedColor = {1.0f, 1.0f, 0.55f, 1.0f}; // a focused button glows yellow for pad players
+    if (onClick) b->onClick.AddListener(std::move(onClick));
+    go->AddComponent<VX_UIButtonSound>();
+    GameObject* label = Fill(go, "Label", 8.0f);
+    Caption(label, id, std::move(text), kButtonText, TextAnchor::MiddleCenter, true);
+    return b;
+}
+
+Button* IconButton(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, ImageKind icon,
+                   std::function<void()> onClick) {
+    GameObject* go = Rect(parent, std::move(name), anchor, size, pos);
+    Image* bg = Shape(go, ImageKind::Circle, kControl);
+    auto* b = go->AddComponent<Button>();
+    b->targetGraphic = bg;
+    b->navigable = false;
+    if (onClick) b->onClick.AddListener(std::move(onClick));
+    go->AddComponent<VX_UIButtonSound>();
+    GameObject* ic = Rect(go, "Icon", {0.5f, 0.5f}, {size.x * 0.5f, size.y * 0.5f});
+    Shape(ic, icon, Color::White())->raycastTarget = false;
+    return b;
+}
+
+} // namespace zx::raceui

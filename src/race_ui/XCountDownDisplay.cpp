@@ -1,0 +1,36 @@
+#include "race_ui/XCountDownDisplay.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+#include "race_ui/RaceUiText.h"
+#include "session/VX_GamePlayHandler.h"
+
+void XCountDownDisplay::OnEnable() {
+    elapsed = 0.0f;
+    goAt_ = -1.0f;
+}
+
+void XCountDownDisplay::Update() {
+    elapsed += pf::Time::deltaTime();
+    pf::Text* t = label.Get();
+    const VX_GamePlayHandler* session = VX_GamePlayHandler::Instance();
+    if (session && session->gameStarted) {
+        if (goAt_ < 0.0f) {
+            goAt_ = elapsed;
+            if (t) t->text = "GO!";
+        }
+        if (elapsed - goAt_ >= kGoSeconds) gameObject()->SetActive(false);
+        return;
+    }
+    // Whole seconds left, never below 1 while the hold lasts.
+    float left = std::ceil(kCountdownSeconds - elapsed);
+    RaceUiText::SetFixed(t, left < 1.0f ? 1.0f : left, 0);
+}
+
+void XCountDownDisplay::Reflect(pf::Reflector& r) {
+    r.Field("label", label);
+    r.Field("elapsed", elapsed);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace pf {
+class Text;
+} // namespace pf
+
+/// The start countdown: 4, 3, 2, 1 over the session's 4 s hold (game time), then "GO!" for a second
+/// once the race has started, then it hides itself.
+class XCountDownDisplay final : public pf::Component {
+    PF_COMPONENT(XCountDownDisplay)
+public:
+    /// The session holds the car this long after it spawns, game seconds.
+    static constexpr float kCountdownSeconds = 4.0f;
+    /// How long "GO!" stays, game seconds.
+    static constexpr float kGoSeconds = 1.0f;
+
+    /// The figure shown.
+    pf::Ref<pf::Text> label;
+    /// Game seconds since the display was shown.
+    float elapsed = 0.0f;
+
+    void OnEnable() override;
+    void Update() override;
+    void Reflect(pf::Reflector& r) override;
+
+private:
+    float goAt_ = -1.0f;
+};
