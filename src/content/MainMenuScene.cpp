@@ -1,10 +1,519 @@
 #include "content/MainMenuScene.h"
 
+#include <cctype>
+#include <string>
+
+#include "content/cars/PlayerCars.h"
+#include "content/meshes/GeneratedMeshes.h"
+#include "content/race_ui/RaceUiKit.h"
+#include "customisation/VX_ModHandler.h"
+#include "frontend/VX_MainMenuHandler.h"
+#include "frontend/VX_QualitySettingsApplier.h"
+#include "frontend/VX_UIOptionsManager.h"
+#include "localisation/ViewTotalFPS.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "race_ui/VX_UIInfoDisplayer.h"
+#include "world/VX_ShowroomCamera.h"
 
 namespace zx {
 
-// Placeholder until the front end lands: an empty scene with its name's root.
-void BuildMainMenuScene(pf::Scene& scene) { scene.CreateObject("MainMenu"); }
+// Shared with the start-up scene's loading screen.
+pf::Slider* LoadingBar(pf::GameObject* parent, pf::Vector2 anchor, pf::Vector2 size, pf::Vector2 pos);
+
+using namespace zx::raceui;
+using pf::Color;
+using pf::GameObject;
+using pf::ImageKind;
+using pf::Quaternion;
+using pf::TextAnchor;
+using pf::Vector3;
+
+namespace {
+
+constexpr Vector3 kShowroomSpot{0.0f, 0.0f, 0.0f};
+
+pf::Material Lit(const Color& c, float smoothness, float metallic = 0.0f) {
+    pf::Material m(pf::Material::Kind::Opaque, c);
+    m.smoothness = smoothness;
+    m.metallic = metallic;
+    return m;
+}
+
+void AddRenderer(GameObject* go, std::shared_ptr<const pf::Mesh> mesh, const pf::Material& m, bool shadows) {
+    auto* r = go->AddComponent<pf::MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->material = m;
+    r->castShadows = shadows;
+}
+
+pf::Light* AddLight(pf::Scene& scene, const char* name, pf::Light::Type type, Vector3 pos, Vector3 lookAt, Color c,
+                    float intensity, float range = 20.0f, float angle = 50.0f) {
+    GameObject* go = scene.CreateObject(name);
+    go->SetPosition(pos);
+    go->SetRotation(Quaternion::LookRotation(lookAt - pos));
+    auto* l = go->AddComponent<pf::Light>();
+    l->type = type;
+    l->color = c;
+    l->intensity = intensity;
+    l->range = range;
+    l->spotAngle = angle;
+    return l;
+}
+
+// A photo studio: a dark glossy floor, a raised turntable under the car, a soft key light from
+// above the front, two coloured rim lights behind and a dim fill so the paint reads from all sides.
+void BuildStudio(pf::Scene& scene) {
+    pf::RenderSettings::State& rs = pf::RenderSettings::Get();
+    rs.skyTopColor = Color::Hex(0x05070C);
+    rs.skyHorizonColor = Color::Hex(0x1A2233);
+    rs.skyGroundColor = Color::Hex(0x05070C);
+    rs.fog = true;
+    rs.fogMode = pf::RenderSettings::FogMode::Linear;
+    rs.fogColor = Color::Hex(0x0B1220);
+    rs.fogStartDistance = 14.0f;
+    rs.fogEndDistance = 60.0f;
+    rs.ambientSkyColor = Color::Hex(0x3A4A66);
+    rs.ambientGroundColor = Color::Hex(0x151820);
+    rs.ambientIntensity = 0.9f;
+    rs.starIntensity = 0.0f;
+    rs.sunSize = 0.0f;
+
+    GameObject* floor = scene.CreateObject("Studio Floor");
+    AddRenderer(floor, MakeGround(120.0f), Lit(Color::Hex(0x141820), 0.85f, 0.1f), false);
+    // The display cars stand on their wheels: the turntable's top is solid ground at y = 0.
+    GameObject* ground = scene.CreateObject("Studio Ground");
+    ground->SetPosition({0.0f, -0.5f, 0.0f});
+    ground->AddComponent<pf::BoxCollider>()->size = {60.0f, 1.0f, 60.0f};
+    GameObject* plate = scene.CreateObject("Turntable");
+    plate->SetPosition({0.0f, -0.05f, 0.0f});
+    plate->SetLocalScale({7.5f, 0.1f, 7.5f});
+    AddRenderer(plate, MakeCube(), Lit(Color::Hex(0x2A3140), 0.9f, 0.4f), false);
+    GameObject* rim = scene.CreateObject("Turntable Rim");
+    rim->SetPosition({0.0f, -0.05f, 0.0f});
+    rim->SetLocalScale({7.9f, 0.08f, 7.9f});
+    pf::Material glow(pf::Material::Kind::Emissive, Color::Hex(0x0489FB));
+    glow.EnableKeyword("_EMISSION");
+    glow.SetColor("_EmissionColor", Color(0.1f, 0.45f, 1.2f));
+    AddRenderer(rim, MakeCube(), glow, false);
+
+    pf::Light* key = AddLight(scene, "Key Light", pf::Light::Type::Directional, {4, 9, 6}, kShowroomSpot,
+                              Color::Hex(0xFFF4E6), 1.25f);
+    key->shadows = pf::Light::Shadows::Soft;
+    rs.sun = key;
+    AddLight(scene, "Rim Light Left", pf::Light::Type::Spot, {-5, 3.5f, -5}, kShowroomSpot, Color::Hex(0x4FA3FF), 6.0f,
+             18.0f, 55.0f);
+    AddLight(scene, "Rim Light Right", pf::Light::Type::Spot, {5, 3.5f, -5}, kShowroomSpot, Color::Hex(0xFF9F43), 5.0f,
+             18.0f, 55.0f);
+    AddLight(scene, "Top Light", pf::Light::Type::Point, {0, 5.5f, 0}, kShowroomSpot, Color::White(), 3.0f, 12.0f);
+}
+
+std::string Display(std::string_view sceneName) {
+    // "DayHighway" -> "DAY HIGHWAY"
+    std::string out;
+    for (size_t i = 0; i < sceneName.size(); ++i) {
+        char c = sceneName[i];
+        if (i > 0 && std::isupper(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(sceneName[i - 1])))
+            out += ' ';
+        out += char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+bool IsRaceScene(std::string_view name) {
+    return name != "TestTrack" && name != "Showcase" && name != "LanguagePanel";
+}
+
+// A full-screen menu layer over a dimmed showroom.
+GameObject* Overlay(GameObject* canvas, const char* name) {
+    GameObject* go = Fill(canvas, name);
+    Shape(go, ImageKind::Solid, kDim);
+    go->SetActive(false);
+    return go;
+}
+
+GameObject* CoinPill(GameObject* parent, const char* name, pf::Vector2 anchor, pf::Vector2 pos, pf::Text** label) {
+    GameObject* pill = Rect(parent, name, anchor, {230, 56}, pos);
+    Shape(pill, ImageKind::Rounded, kPanel, 28.0f);
+    Shape(Rect(pill, "Coin", {0, 0.5f}, {40, 40}, {10, 0}), ImageKind::Coin, kAccent);
+    *label = Label(Rect(pill, "Amount", {1, 0.5f}, {160, 48}, {-16, 0}), "0", kBody + 2, TextAnchor::MiddleRight, true);
+    return pill;
+}
+
+pf::Slider* Bar(GameObject* parent, const char* name, float y, const char* id, const char* caption) {
+    Caption(Rect(parent, (std::string(name) + "Caption").c_str(), {0, 1}, {130, 30}, {20, y}), id, caption, kCaption,
+            TextAnchor::MiddleLeft, true, kMuted);
+    GameObject* track = Rect(parent, name, {0, 1}, {220, 14}, {160, y - 8});
+    Shape(track, ImageKind::Rounded, Color::Hex(0x000000, 0.5f), 7.0f);
+    GameObject* fill = Fill(track, "Fill");
+    Shape(fill, ImageKind::Rounded, kAccent, 7.0f);
+    auto* slider = track->AddComponent<pf::Slider>();
+    slider->fillRect = fill->GetComponent<pf::RectTransform>();
+    slider->interactable = false;
+    slider->navigable = false;
+    return slider;
+}
+
+pf::Toggle* Choice(GameObject* parent, const char* name, pf::Vector2 pos, const char* id, const char* text,
+                   pf::Ref<VX_UIOptionsManager> options) {
+    GameObject* go = Rect(parent, name, {0.5f, 1}, {150, 56}, pos);
+    pf::Image* bg = Shape(go, ImageKind::Rounded, Color::Hex(0x22314D), 14.0f);
+    pf::Image* mark = Shape(Fill(go, "On"), ImageKind::Rounded, Color::Hex(0xDFF704, 0.5f), 14.0f);
+    mark->raycastTarget = false;
+    Caption(Fill(go, "Label", 6.0f), id, text, kCaption + 2, TextAnchor::MiddleCenter, true);
+    auto* toggle = go->AddComponent<pf::Toggle>();
+    toggle->graphic = mark;
+    toggle->interactable = false;
+    toggle->navigable = false;
+    toggle->disabledColor = Color::White();
+    auto* button = go->AddComponent<pf::Button>();
+    button->targetGraphic = bg;
+    pf::Ref<pf::Toggle> ref(toggle);
+    button->onClick.AddListener([ref, options] {
+        if (VX_UIOptionsManager* o = options.Get())
+            if (pf::Toggle* t = ref.Get()) o->SetQuality(t);
+    });
+    return toggle;
+}
+
+pf::Slider* Volume(GameObject* parent, const char* name, float y, const char* caption) {
+    Label(Rect(parent, (std::string(name) + "Caption").c_str(), {0.5f, 1}, {200, 40}, {-200, y}), caption, kBody,
+          TextAnchor::MiddleLeft, true);
+    GameObject* track = Rect(parent, name, {0.5f, 1}, {340, 26}, {90, y});
+    Shape(track, ImageKind::Rounded, Color::Hex(0x000000, 0.5f), 13.0f);
+    GameObject* fill = Fill(track, "Fill");
+    Shape(fill, ImageKind::Rounded, kBlue, 13.0f);
+    GameObject* handle = Rect(track, "Handle", {0, 0.5f}, {34, 34});
+    Shape(handle, ImageKind::Circle, Color::White());
+    auto* slider = track->AddComponent<pf::Slider>();
+    slider->fillRect = fill->GetComponent<pf::RectTransform>();
+    slider->handleRect = handle->GetComponent<pf::RectTransform>();
+    return slider;
+}
+
+} // namespace
+
+void BuildMainMenuScene(pf::Scene& scene) {
+    RegisterPlayerCars();
+    BuildStudio(scene);
+
+    GameObject* spot = scene.CreateObject("Car Spawn Location");
+    spot->SetPosition(kShowroomSpot);
+    spot->SetRotation(Quaternion::Euler(0, 0, 0));
+    GameObject* focus = scene.CreateObject("Showroom Focus");
+    focus->SetPosition(kShowroomSpot + Vector3{0.0f, 0.55f, 0.0f});
+
+    GameObject* camObj = scene.CreateObject("Main Camera");
+    auto* cam = camObj->AddComponent<pf::Camera>();
+    cam->taggedMain = true;
+    cam->fieldOfView = 40.0f;
+    cam->nearClipPlane = 0.2f;
+    cam->farClipPlane = 200.0f;
+    cam->clearFlags = pf::Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = Color::Hex(0x0B1220);
+    camObj->AddComponent<pf::AudioListener>();
+    auto* orbit = camObj->AddComponent<VX_ShowroomCamera>();
+    orbit->target = focus;
+    orbit->distance = 10.0f;
+    orbit->orbitX = 215.0f;
+    orbit->orbitY = 12.0f;
+    orbit->orbitSpeed = 6.0f;
+
+    GameObject* canvasGo = scene.CreateObject("Canvas");
+    canvasGo->AddComponent<pf::RectTransform>();
+    auto* canvas = canvasGo->AddComponent<pf::Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->matchWidthOrHeight = 1.0f;
+
+    GameObject* handlerGo = scene.CreateObject("Main Menu Handler");
+    handlerGo->SetActive(false); // wired below, then woken with every reference in place
+    auto* menu = handlerGo->AddComponent<VX_MainMenuHandler>();
+    pf::Ref<VX_MainMenuHandler> m(menu);
+    auto call = [m](auto fn) {
+        return [m, fn] {
+            if (VX_MainMenuHandler* h = m.Get()) fn(*h);
+        };
+    };
+    menu->carSpawnLocation = spot;
+
+    // ---- top bar: the logo and the coins ----
+    Label(Rect(canvasGo, "Logo", {0, 1}, {300, 80}, {36, -16}), "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>",
+          52, TextAnchor::MiddleLeft, true);
+    pf::Text* coins = nullptr;
+    menu->XMoney = CoinPill(canvasGo, "Coins", {1, 1}, {-28, -24}, &coins);
+    menu->currency = coins;
+    auto* fps = Rect(canvasGo, "FPS", {1, 1}, {120, 24}, {-28, -84})->AddComponent<ViewTotalFPS>();
+    fps->TheLable = Label(fps->gameObject(), "", 14, TextAnchor::MiddleRight, false, kMuted);
+
+    // ---- main menu panel: play, options, quit ----
+    GameObject* mainMenu = Card(canvasGo, "Main Menu", {0, 0.5f}, {320, 300}, {36, 40});
+    menu->XMainMenu = mainMenu;
+    MenuButton(mainMenu, "Play", {0.5f, 1}, {260, 72}, {0, -32}, "XPlay", "PLAY", call([](auto& h) { h.XPlayButton(); }),
+               true);
+    MenuButton(mainMenu, "Options", {0.5f, 1}, {260, 60}, {0, -124}, "XOPTIONS", "OPTIONS",
+               call([](auto& h) { h.EnableMenu(h.optionsMenu.Get()); }));
+    MenuButton(mainMenu, "Quit", {0.5f, 1}, {260, 60}, {0, -204}, "XQuit", "QUIT", call([](auto& h) { h.QuitGame(); }));
+
+    // ---- bottom bar: car browsing ----
+    GameObject* downBar = Rect(canvasGo, "Down Bar", {0.5f, 0}, {900, 150}, {0, 18});
+    menu->XMainMenuDownBar = downBar;
+    GameObject* carSel = Fill(downBar, "Car Selection");
+    menu->carSelectionMenu = carSel;
+    IconButton(carSel, "Previous", {0, 0.5f}, {96, 96}, {10, 0}, ImageKind::ArrowLeft,
+               call([](auto& h) { h.NegativeCarIndex(); }))->navigable = true;
+    IconButton(carSel, "Next", {1, 0.5f}, {96, 96}, {-10, 0}, ImageKind::ArrowRight,
+               call([](auto& h) { h.PositiveCarIndex(); }))->navigable = true;
+    menu->vehicleNameText = Label(Rect(carSel, "Vehicle Name", {0.5f, 1}, {600, 50}, {0, 0}), "", kTitle,
+                                  TextAnchor::MiddleCenter, true);
+    pf::Button* buy = MenuButton(carSel, "Buy", {0.5f, 0}, {340, 66}, {0, 14}, "", "BUY FOR 0",
+                                 call([](auto& h) { h.BuyCar(); }), true);
+    Shape(Rect(buy->gameObject(), "Coin", {0, 0.5f}, {36, 36}, {18, 0}), ImageKind::Coin, kAccent)->raycastTarget =
+        false;
+    menu->buyCarButton = buy->gameObject();
+    menu->buyCarButtonText = buy->gameObject()->Find("Label");
+    GameObject* owned = Rect(carSel, "Owned Car", {0.5f, 0}, {560, 66}, {0, 14});
+    menu->modCarPanel = owned;
+    menu->selectCarButton = MenuButton(owned, "Select", {0, 0.5f}, {260, 66}, {0, 0}, "XSELECT", "SELECT",
+                                       call([](auto& h) { h.SelectCar(); }), true)->gameObject();
+
+    // ---- the customisation screen ----
+    GameObject* customise = Card(canvasGo, "Customization", {1, 0.5f}, {420, 430}, {-28, 30});
+    customise->SetActive(false);
+    GameObject* modsGo = customise;
+    auto* mods = modsGo->AddComponent<VX_ModHandler>();
+    Caption(Rect(customise, "Title", {0.5f, 1}, {380, 50}, {0, -14}), "XCUSTOMIZE", "CUSTOMIZE", kTitle - 8,
+            TextAnchor::MiddleCenter);
+    struct Category {
+        const char* name;
+        const char* id;
+        const char* text;
+        pf::Ref<pf::Button>* button;
+        pf::Ref<GameObject>* panel;
+    };
+    const Category categories[] = {
+        {"Paint", "XPaintButton", "PAINT", &mods->bodyPaintButton, &mods->colorClass},
+        {"Rims", "XRimsButton", "RIMS", &mods->rimButton, &mods->wheelClass},
+        {"Engine", "XEngineButton", "ENGINE", &mods->upgradeButton, &mods->upgradesClass},
+        {"Neons", "XNeonsButton", "NEONS", &mods->neonsButton, &mods->neonsClass},
+    };
+    pf::Ref<VX_ModHandler> mh(mods);
+    for (int i = 0; i < 4; ++i) {
+        const Category& c = categories[i];
+        GameObject* panel = Card(canvasGo, std::string(c.name) + " Panel", {1, 0.5f}, {420, 200}, {-470, 30});
+        Caption(Rect(panel, "Title", {0.5f, 1}, {380, 44}, {0, -12}), c.id, c.text, kBody, TextAnchor::MiddleCenter);
+        panel->SetActive(false);
+        *c.panel = panel;
+        pf::Ref<GameObject> p(panel);
+        pf::Button* b = MenuButton(customise, c.name, {0, 1}, {180, 52}, {20.0f + (i % 2) * 200.0f, -74.0f - (i / 2) * 62.0f},
+                                   c.id, c.text, nullptr);
+        pf::Ref<pf::Button> self(b);
+        b->onClick.AddListener([mh, p, self] {
+            if (VX_ModHandler* h = mh.Get()) {
+                h->ChooseClass(p.Get());
+                h->CheckButtonColors(self.Get());
+            }
+        });
+        b->GetComponent<pf::Image>();
+        *c.button = b;
+    }
+    // The button images carry the highlight: give each category button its own image.
+    for (const Category& c : categories)
+        if (pf::Button* b = c.button->Get())
+            if (!b->GetComponent<pf::Image>()) b->gameObject()->AddComponent<pf::Image>()->color = Color::Hex(0x22314D, 0.0f);
+    mods->engine = Bar(customise, "Torque Bar", -220, "XTorque", "Torque");
+    mods->handling = Bar(customise, "Handling Bar", -260, "XHandling", "Handling");
+    mods->brake = Bar(customise, "Brake Bar", -300, "XBrake", "Brake");
+    mods->speed = Bar(customise, "Speed Bar", -340, "XSpeed", "Speed");
+    pf::Text* coins2 = nullptr;
+    menu->XCurrencyText = CoinPill(customise, "Coins", {0.5f, 0}, {-90, 14}, &coins2);
+    pf::Ref<GameObject> custom(customise);
+    pf::Ref<GameObject> mm(mainMenu);
+    MenuButton(customise, "Back", {0.5f, 0}, {150, 56}, {120, 14}, "XBackButton", "BACK", [custom, mm, mh] {
+        if (GameObject* c = custom.Get()) c->SetActive(false);
+        if (GameObject* g = mm.Get()) g->SetActive(true);
+        if (VX_ModHandler* h = mh.Get()) h->ChooseClass(nullptr);
+    });
+    menu->XCustomizeCarButton = MenuButton(owned, "Customize", {1, 0.5f}, {280, 66}, {0, 0}, "XCUSTOMIZE", "CUSTOMIZE",
+                                           [custom, mm] {
+                                               if (GameObject* c = custom.Get()) c->SetActive(true);
+                                               if (GameObject* g = mm.Get()) g->SetActive(false);
+                                           })->gameObject();
+
+    // ---- mode selection with the four records ----
+    GameObject* modes = Overlay(canvasGo, "Mode Selection");
+    menu->modsSelectionMenu = modes;
+    menu->XMod = modes;
+    Caption(Rect(modes, "Title", {0.5f, 1}, {900, 70}, {0, -60}), "XSELECT GAME MODE", "SELECT GAME MODE", kTitle,
+            TextAnchor::MiddleCenter);
+    struct Mode {
+        const char* name;
+        const char* id;
+        const char* text;
+        ImageKind icon;
+        pf::Ref<pf::Text>* record;
+    };
+    const Mode modeList[] = {
+        {"One Way", "XONE WAY", "ONE WAY", ImageKind::ArrowUp, &menu->bestScoreOneWay},
+        {"Two Way", "XTWO WAY", "TWO WAY", ImageKind::ArrowDown, &menu->bestScoreTwoWay},
+        {"Time Attack", "XTIME ATTACK", "TIME ATTACK", ImageKind::Star, &menu->bestScoreTimeLeft},
+        {"Speed Bomb", "XSPEED BOMB", "SPEED BOMB", ImageKind::Flame, &menu->bestScoreBomb},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Mode& md = modeList[i];
+        const float x = (i - 1.5f) * 215.0f;
+        pf::Button* b = MenuButton(modes, md.name, {0.5f, 0.5f}, {200, 260}, {x, 0}, md.id, md.text,
+                                   call([i](auto& h) {
+                                       h.SelectMode(i);
+                                       h.EnableMenu(h.sceneSelectionMenu.Get());
+                                   }));
+        GameObject* bgo = b->gameObject();
+        if (auto* img = bgo->GetComponent<pf::Image>()) img->cornerRadius = 22.0f;
+        if (GameObject* label = bgo->Find("Label")) {
+            auto* rt = label->GetComponent<pf::RectTransform>();
+            rt->anchorMin = {0, 0.5f};
+            rt->anchorMax = {1, 0.5f};
+            rt->sizeDelta = {-16, 60};
+            rt->anchoredPosition = {0, -10};
+        }
+        Shape(Rect(bgo, "Icon", {0.5f, 1}, {70, 70}, {0, -30}), md.icon, kAccent)->raycastTarget = false;
+        *md.record = Label(Rect(bgo, "Record", {0.5f, 0}, {190, 40}, {0, 22}), "RECORD 0", kCaption, TextAnchor::MiddleCenter,
+                           true, kAccent);
+    }
+    pf::Ref<GameObject> mmRef(mainMenu);
+    MenuButton(modes, "Back", {0.5f, 0}, {200, 60}, {0, 40}, "XBackButton", "BACK", call([mmRef](auto& h) {
+                   h.EnableMenu(h.carSelectionMenu.Get());
+                   if (GameObject* g = mmRef.Get()) g->SetActive(true);
+               }));
+
+    // ---- location selection: every race scene of the build list ----
+    GameObject* locations = Overlay(canvasGo, "Location Selection");
+    menu->sceneSelectionMenu = locations;
+    Caption(Rect(locations, "Title", {0.5f, 1}, {900, 70}, {0, -60}), "XSELECT LOCATION", "SELECT LOCATION", kTitle,
+            TextAnchor::MiddleCenter);
+    std::vector<int> raceScenes;
+    if (pf::Engine::Exists()) {
+        pf::Engine& e = pf::Engine::Get();
+        for (int i = 2; i < e.sceneCount(); ++i)
+            if (IsRaceScene(e.SceneName(i))) raceScenes.push_back(i);
+    }
+    for (size_t k = 0; k < raceScenes.size(); ++k) {
+        const int buildIndex = raceScenes[k];
+        const float x = (float(k) - (float(raceScenes.size()) - 1) * 0.5f) * 290.0f;
+        MenuButton(locations, "Location " + std::to_string(buildIndex), {0.5f, 0.5f}, {270, 150}, {x, 0}, "",
+                   Display(pf::Engine::Get().SceneName(buildIndex)), call([buildIndex](auto& h) {
+                       h.SelectScene(buildIndex - 1);
+                       h.XStartRace();
+                   }), k == 0);
+    }
+    MenuButton(locations, "Back", {0.5f, 0}, {200, 60}, {0, 40}, "XBackButton", "BACK",
+               call([](auto& h) { h.EnableMenu(h.modsSelectionMenu.Get()); }));
+
+    // ---- options ----
+    GameObject* options = Overlay(canvasGo, "Options");
+    menu->optionsMenu = options;
+    GameObject* optCard = Card(options, "Card", {0.5f, 0.5f}, {760, 480});
+    auto* optionsManager = optCard->AddComponent<VX_UIOptionsManager>();
+    canvasGo->AddComponent<VX_QualitySettingsApplier>();
+    pf::Ref<VX_UIOptionsManager> om(optionsManager);
+    Caption(Rect(optCard, "Title", {0.5f, 1}, {700, 60}, {0, -16}), "XOPTIONS", "OPTIONS", kTitle, TextAnchor::MiddleCenter);
+    Caption(Rect(optCard, "Quality", {0.5f, 1}, {700, 40}, {0, -84}), "XGRAPHICS", "GRAPHICS", kBody,
+            TextAnchor::MiddleCenter, true, kMuted);
+    optionsManager->low = Choice(optCard, "Low", {-255, -134}, "XLOW", "LOW", om);
+    optionsManager->med = Choice(optCard, "Medium", {-85, -134}, "XMEDIUM", "MEDIUM", om);
+    optionsManager->high = Choice(optCard, "High", {85, -134}, "XHIGH", "HIGH", om);
+    optionsManager->super = Choice(optCard, "Super", {255, -134}, "Xultra", "ULTRA", om);
+    optionsManager->masterVolume = Volume(optCard, "Master Volume", -240, "VOLUME");
+    optionsManager->musicVolume = Volume(optCard, "Music Volume", -300, "MUSIC");
+    Caption(optionsManager->musicVolume->gameObject()->parent()->Find("Music VolumeCaption"), "XMUSIC", "MUSIC", kBody,
+            TextAnchor::MiddleLeft);
+    for (auto* s : {optionsManager->masterVolume.Get(), optionsManager->musicVolume.Get()}) {
+        pf::Ref<pf::Slider> sr(s);
+        const bool isMusic = s == optionsManager->musicVolume.Get();
+        s->onValueChanged.AddListener([om, sr, isMusic, m](float v) {
+            VX_UIOptionsManager* o = om.Get();
+            if (!o) return;
+            if (isMusic) {
+                o->SetMusicVolume(sr.Get());
+                if (VX_MainMenuHandler* h = m.Get())
+                    if (pf::AudioSource* music = h->mainMenuSoundtrack.Get()) music->volume = v;
+            } else {
+                o->SetMasterVolume(sr.Get());
+            }
+        });
+    }
+    MenuButton(optCard, "Back", {0.5f, 0}, {200, 60}, {0, 24}, "XBackButton", "BACK",
+               call([](auto& h) { h.EnableMenu(h.carSelectionMenu.Get()); }));
+
+    // ---- tutorial panels ----
+    GameObject* startTut = Overlay(canvasGo, "Start Tutorial");
+    menu->XStartTutorialPanel = startTut;
+    GameObject* tutCard = Card(startTut, "Card", {0.5f, 0.5f}, {620, 330});
+    Caption(Rect(tutCard, "Title", {0.5f, 1}, {560, 60}, {0, -24}), "XTUTORIAL", "TUTORIAL", kTitle,
+            TextAnchor::MiddleCenter);
+    Caption(Rect(tutCard, "Text", {0.5f, 1}, {560, 70}, {0, -96}), "XHOW TO PLAY", "HOW TO PLAY", kBody,
+            TextAnchor::MiddleCenter, false, kMuted);
+    MenuButton(tutCard, "Start Tutorial", {0.5f, 0}, {380, 72}, {0, 100}, "XStartTutorialText", "START TUTORIAL",
+               call([](auto& h) { h.XStartTutorialButton(); }), true);
+    pf::Ref<GameObject> st(startTut);
+    MenuButton(tutCard, "Back", {0.5f, 0}, {200, 56}, {0, 24}, "XBackButton", "BACK", [st, mmRef] {
+        if (GameObject* s = st.Get()) s->SetActive(false);
+        if (GameObject* g = mmRef.Get()) g->SetActive(true);
+    });
+
+    GameObject* tutDone = Overlay(canvasGo, "Tutorial Finished");
+    menu->XTutorialFinished = tutDone;
+    GameObject* doneCard = Card(tutDone, "Card", {0.5f, 0.5f}, {680, 380});
+    Caption(Rect(doneCard, "Title", {0.5f, 1}, {620, 60}, {0, -26}), "XTutorialCompleteText", "TUTORIAL COMPLETE",
+            kTitle, TextAnchor::MiddleCenter, true, kAccent);
+    Caption(Rect(doneCard, "Text", {0.5f, 1}, {620, 90}, {0, -100}), "XNowBuyCarText",
+            "NOW YOU CAN BUY A CAR AND START RACING!", kBody, TextAnchor::MiddleCenter);
+    GameObject* reward = Rect(doneCard, "Reward", {0.5f, 0}, {300, 60}, {0, 116});
+    Shape(Rect(reward, "Coin", {0, 0.5f}, {48, 48}, {30, 0}), ImageKind::Coin, kAccent);
+    Label(Rect(reward, "Amount", {1, 0.5f}, {200, 56}, {-20, 0}), std::to_string(VX_MainMenuHandler::kTutorialReward),
+          kFigure, TextAnchor::MiddleRight, true);
+    MenuButton(doneCard, "Next", {0.5f, 0}, {240, 64}, {0, 30}, "XNextButtonText", "NEXT",
+               call([](auto& h) { h.XTutorialCompleteNext(); }), true);
+    // The down bar comes back with the next button; the main menu panel stays under the overlay.
+
+    // ---- loading screen ----
+    GameObject* loading = Fill(canvasGo, "Loading Screen");
+    loading->SetActive(false);
+    pf::Image* lbg = Shape(loading, ImageKind::Solid, Color::Hex(0x0B1220));
+    lbg->gradient = true;
+    lbg->gradientBottom = Color::Hex(0x27406B);
+    Caption(Rect(loading, "Title", {0.5f, 0.5f}, {900, 200}, {0, 90}), "XGameTitle",
+            "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>", 96, TextAnchor::MiddleCenter);
+    menu->loadingScreen = loading;
+    menu->loadingBar = LoadingBar(loading, {0.5f, 0}, {620, 22}, {0, 120});
+
+    // ---- the not-enough-coins box ----
+    GameObject* infoGo = Rect(canvasGo, "Info", {0.5f, 0.5f}, {10, 10});
+    auto* info = infoGo->AddComponent<VX_UIInfoDisplayer>();
+    GameObject* poor = Card(canvasGo, "Not Enough Money", {0.5f, 0.5f}, {620, 240});
+    poor->SetActive(false);
+    info->notEnoughMoney = poor;
+    Shape(Rect(poor, "Coin", {0.5f, 1}, {56, 56}, {0, -20}), ImageKind::Coin, kAccent);
+    info->notEnoughMoneyDescText = Label(Rect(poor, "Description", {0.5f, 0.5f}, {560, 90}, {0, 0}), "", kBody,
+                                         TextAnchor::MiddleCenter, true);
+    info->close = IconButton(poor, "Close", {0.5f, 0}, {64, 64}, {0, 16}, ImageKind::Cross,
+                             [i = pf::Ref<VX_UIInfoDisplayer>(info)] {
+                                 if (VX_UIInfoDisplayer* d = i.Get()) d->CloseInfo();
+                             });
+
+    handlerGo->SetActive(true);
+}
 
 } // namespace zx
