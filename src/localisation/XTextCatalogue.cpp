@@ -48,9 +48,28 @@ std::string Where(std::string_view source, int line) {
 } // namespace
 
 const XTextCatalogue& XTextCatalogue::Game() {
-    static const XTextCatalogue catalogue =
-        FromFile(pf::Resources::Directory() / "localisation" / "texts.tsv");
+    static const XTextCatalogue catalogue = [] {
+        const auto folder = pf::Resources::Directory() / "localisation";
+        XTextCatalogue cat = FromFile(folder / "texts.tsv");
+        // The race screens' and menus' own captions live in a table of their own, so the
+        // first table stays exactly the texts the title and garage were designed with.
+        const auto more = folder / "interface_texts.tsv";
+        cat.Append(FromFile(more), more.string());
+        return cat;
+    }();
     return catalogue;
+}
+
+void XTextCatalogue::Append(XTextCatalogue more, std::string_view source) {
+    entries_.reserve(entries_.size() + more.entries_.size());
+    for (Entry& e : more.entries_) {
+        if (index_.contains(e.id)) {
+            pf::Log::Warn(kTag, std::string(source) + ": id '" + e.id + "' is already in the catalogue; the earlier row holds");
+            continue;
+        }
+        index_.emplace(e.id, entries_.size());
+        entries_.push_back(std::move(e));
+    }
 }
 
 XTextCatalogue XTextCatalogue::FromFile(const std::filesystem::path& file) {

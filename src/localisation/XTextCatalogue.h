@@ -11,7 +11,8 @@
 
 /// The table of fixed interface texts: one entry per id, with a fallback text, an optional English
 /// text of its own and one text for each translated language. The game's table is the data file
-/// resources/localisation/texts.tsv, read once and kept for the process; a translator edits it.
+/// resources/localisation/texts.tsv followed by resources/localisation/interface_texts.tsv, read
+/// once and kept for the process; a translator edits them.
 ///
 /// File format: UTF-8, one row per line, cells separated by tabs. The first row names the columns:
 /// "id", "fallback", "English" and the nine translated language names, in any order. In a cell,
@@ -36,6 +37,10 @@ public:
     static XTextCatalogue FromTsv(std::string_view tsv, std::string_view source);
     /// Reads a catalogue file; empty (and logged) when it cannot be read.
     static XTextCatalogue FromFile(const std::filesystem::path& file);
+
+    /// Adds the entries of `more` after this catalogue's own; an id this catalogue already has
+    /// keeps its row here, and the clash is logged naming `source`.
+    void Append(XTextCatalogue more, std::string_view source);
 
     /// The entry with this exact id, or nullptr.
     const Entry* Find(std::string_view id) const;
