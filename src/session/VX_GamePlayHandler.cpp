@@ -51,8 +51,8 @@ void VX_GamePlayHandler::Awake() {
         }
     }
 
-    selectedCarIndex = pf::Prefs::GetInt(VX_PrefKeys::kSelectedPlayerCarIndex, 0);
-    selectedModeIndex = pf::Prefs::GetInt(VX_PrefKeys::kSelectedModeIndex, 0);
+    selectedCarIndex = commandLineCar ? *commandLineCar : pf::Prefs::GetInt(VX_PrefKeys::kSelectedPlayerCarIndex, 0);
+    selectedModeIndex = commandLineMode ? *commandLineMode : pf::Prefs::GetInt(VX_PrefKeys::kSelectedModeIndex, 0);
     if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = Mode(selectedModeIndex);
     _masterVolume = pf::Prefs::GetFloat(VX_PrefKeys::kMasterVolume, VX_PrefKeys::kMasterVolumeDefault);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -48,6 +49,10 @@ public:
     static pf::Event<> OnPaused;
     /// Raised when the race resumes.
     static pf::Event<> OnResumed;
+
+    /// A car index and a mode index given on the command line for this process's runs; when set they
+    /// are read instead of the stored selection (which is left as the player stored it).
+    static inline std::optional<int> commandLineCar, commandLineMode;
 
     /// The scene's handler, searched for on first use and cached; nullptr when the scene has none.
     static VX_GamePlayHandler* Instance();

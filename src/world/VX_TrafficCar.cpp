@@ -204,8 +204,11 @@ void VX_TrafficCar::SpeedUp() { distance = 50.0f; }
 void VX_TrafficCar::OnTriggerStay(pf::Collider& other) {
     if (other.isTrigger) return;
     pf::GameObject* otherObject = other.gameObject();
+    if (!otherObject) return;
     // The look-ahead box starts at the car's own rear face; the car must not brake for itself.
-    if (!otherObject || otherObject->root() == gameObject()->root()) return;
+    // (Not by top object: every pooled car hangs under the one traffic container.)
+    for (const pf::GameObject* g = otherObject; g; g = g->parent())
+        if (g == gameObject()) return;
     if ((1u << unsigned(otherObject->layer())) != VX_TrafficLayer::Mask()) return;
     distance = pf::Vector3::Distance(gameObject()->position(), otherObject->position());
 }

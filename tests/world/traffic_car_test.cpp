@@ -212,3 +212,40 @@ TEST_F(TrafficCarTest, LampValuesByDayAndNight) {
 }
 
 } // namespace
+
+namespace {
+
+class TrafficFollowTest : public zxtest::RaceFixture {};
+
+TEST_F(TrafficFollowTest, AFasterCarBehindKeepsItsDistanceThroughTheLookAheadBox) {
+    VX_TrafficPooling* pool = nullptr;
+    LoadScene([&](pf::Scene& s) {
+        AddQuietHandler(s, VX_GamePlayHandler::Mode::OneWay, true);
+        AddCamera(s, 0.0f);
+        pool = s.CreateObject("Traffic Pool")->AddComponent<VX_TrafficPooling>();
+        AddLanes(s, *pool);
+        pool->trafficCars.push_back({TrafficTemplate("Slow", 8.0f), 1});
+        pool->trafficCars.push_back({TrafficTemplate("Fast", 20.0f), 1});
+    });
+    StepFrames(1);
+    VX_TrafficCar* slow = pool->_trafficCars[0].Get();
+    VX_TrafficCar* fast = pool->_trafficCars[1].Get();
+    for (VX_TrafficCar* c : {slow, fast}) {
+        c->gameObject()->SetActive(true);
+        c->OnReAligned();
+    }
+    slow->gameObject()->SetPosition({1.75f, 0.0f, 340.0f});
+    fast->gameObject()->SetPosition({1.75f, 0.0f, 300.0f});
+    slow->maximumSpeed = 8.0f;
+    fast->maximumSpeed = 20.0f;
+    bool measured = false;
+    for (int i = 0; i < 60 * 20; ++i) {
+        StepFrames(1);
+        measured |= fast->distance < 50.0f;
+        ASSERT_FALSE(fast->crashed) << "frame " << i << " gap " << slow->gameObject()->position().z - fast->gameObject()->position().z;
+    }
+    EXPECT_TRUE(measured);
+    EXPECT_GT(slow->gameObject()->position().z - fast->gameObject()->position().z, 9.0f);
+}
+
+} // namespace

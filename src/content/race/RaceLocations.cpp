@@ -4,7 +4,7 @@
 
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
-#include "content/race/PlayerCars.h"
+#include "content/cars/PlayerCars.h"
 #include "content/race/RaceLook.h"
 #include "content/race/TrafficCars.h"
 #include "content/race_ui/RaceInterface.h"
@@ -205,7 +205,7 @@ void SetSky(Look look, pf::Light& sun) {
 
 void RegisterRaceTemplates() {
     RegisterTrafficTemplates();
-    RegisterPlayerCarTemplates();
+    RegisterPlayerCars();
     if (!pf::TemplateLibrary::Has("Explosion"))
         pf::TemplateLibrary::Register("Explosion", [](GameObject& root) {
             MeshBuilder fire;

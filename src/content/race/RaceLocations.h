@@ -18,7 +18,7 @@ enum class Look {
 /// race interface.
 void BuildRaceLocation(pf::Scene& scene, Look look);
 
-/// Registers every template a race needs (road-side props, traffic, player cars, explosion).
+/// Registers every template a race needs (traffic, the garage's player cars, the explosion).
 void RegisterRaceTemplates();
 
 } // namespace zx::race
