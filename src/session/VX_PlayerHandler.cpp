@@ -48,9 +48,8 @@ pf::Component* FindByTypeName(pf::GameObject& go, std::string_view type) {
     return nullptr;
 }
 
-const VX_VelodashProperties& Props() {
+const VX_VelodashProperties& Props(const VX_VelodashProperties* p) {
     static const VX_VelodashProperties kNone{}; // every threshold 0 when the asset is missing
-    const VX_VelodashProperties* p = VX_VelodashProperties::Instance();
     return p ? *p : kNone;
 }
 
@@ -69,6 +68,8 @@ float VX_PlayerHandler::NearMissPoints(int chain) {
 }
 
 void VX_PlayerHandler::Awake() {
+    _props = VX_VelodashProperties::Instance();
+    _trafficMask = VX_TrafficLayer::Mask();
     carController = GetComponent<DRV_CarControllerV3>();
     pf::Rigidbody* body = GetComponent<pf::Rigidbody>();
     rigid = body;
@@ -95,7 +96,7 @@ void VX_PlayerHandler::OnEnable() {
     OnPlayerSpawned.Raise(this);
     DRV_CarControllerV3* car = carController.Get();
     if (car && !car->engineRunning) car->StartEngine();
-    const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
+    const VX_VelodashProperties* props = _props;
     hornSource = VX_CreateAudioSource::NewAudioSource(gameObject(), "Horn", 10.0f, 100.0f, 1.0f,
                                                       props ? props->hornClip.get() : nullptr, true, false, false);
     CheckGroundGap();
@@ -120,7 +121,7 @@ void VX_PlayerHandler::CheckGroundGap() {
 void VX_PlayerHandler::Update() {
     if (!Scoring()) return;
     const VX_GamePlayHandler* handler = VX_GamePlayHandler::Instance();
-    const VX_VelodashProperties& props = Props();
+    const VX_VelodashProperties& props = Props(_props);
     const DRV_CarControllerV3* car = carController.Get();
     const float dt = pf::Time::deltaTime();
     const pf::Vector3 pos = gameObject()->position();
@@ -173,7 +174,7 @@ void VX_PlayerHandler::Update() {
 
 void VX_PlayerHandler::Explode() {
     pf::GameObject* go = gameObject();
-    if (pf::GameObject* effect = Props().ExplosionEffectTemplate())
+    if (pf::GameObject* effect = Props(_props).ExplosionEffectTemplate())
         pf::Instantiate(*effect, go->position(), go->rotation());
     if (pf::Rigidbody* body = rigid.Get()) body->isKinematic = true;
     GameOver(EndCause::Bomb);
@@ -204,12 +205,12 @@ void VX_PlayerHandler::FixedUpdate() {
 void VX_PlayerHandler::Side(const pf::Vector3& origin, const pf::Vector3& dir, std::optional<std::string>& seen,
                             int side) {
     pf::RaycastHit hit;
-    const int mask = int(VX_TrafficLayer::Mask());
+    const int mask = int(_trafficMask);
     if (pf::Physics::Raycast(origin, dir, hit, 2.0f, mask) && !hit.isTrigger && hit.gameObject) {
         seen = hit.gameObject->name;
         return;
     }
-    if (seen && speed > float(Props()._minimumSpeedForGainScore)) {
+    if (seen && speed > float(Props(_props)._minimumSpeedForGainScore)) {
         nearMisses += 1;
         combo += 1;
         comboTime = 0.0f;
@@ -232,7 +233,7 @@ void VX_PlayerHandler::CheckNearMiss(float dt) {
 
     const bool highBeam = car && car->highBeamHeadLightsOn;
     pf::RaycastHit hit;
-    if (pf::Physics::Raycast(origin, go->forward(), hit, 40.0f, int(VX_TrafficLayer::Mask())) && !hit.isTrigger &&
+    if (pf::Physics::Raycast(origin, go->forward(), hit, 40.0f, int(_trafficMask)) && !hit.isTrigger &&
         hit.gameObject && highBeam)
         hit.gameObject->SendMessage("ChangeLines");
 
@@ -242,7 +243,7 @@ void VX_PlayerHandler::CheckNearMiss(float dt) {
     if (highBeam) {
         const pf::Component* siren = FindByTypeName(*go, "VX_VehicleUpgrade_Siren");
         if (siren && siren->isActiveAndEnabled())
-            if (const auto* props = VX_VelodashProperties::Instance()) horn->clip = props->sirenAudioClip.get();
+            if (_props && horn->clip != _siren) horn->clip = _siren = _props->sirenAudioClip.get();
         if (!horn->isPlaying()) horn->Play();
     } else {
         horn->Stop();
@@ -252,9 +253,9 @@ void VX_PlayerHandler::CheckNearMiss(float dt) {
 void VX_PlayerHandler::OnCollisionEnter(const pf::Collision& collision) {
     if (!VX_GamePlayHandler::Instance() || gameOver) return;
     const float strength = collision.impulse.Magnitude() / 1000.0f;
-    if (strength < float(Props()._minimumCollisionForGameOver)) return;
+    if (strength < float(Props(_props)._minimumCollisionForGameOver)) return;
     combo = 0;
-    if (!collision.gameObject || pf::Layers::Bit(collision.gameObject->layer()) != VX_TrafficLayer::Mask()) return;
+    if (!collision.gameObject || pf::Layers::Bit(collision.gameObject->layer()) != _trafficMask) return;
     if (VX_GamePlayHandler::Instance()->mode == Mode::Bomb) {
         bombHealth -= 3.0f * strength;
         return;
@@ -271,7 +272,7 @@ void VX_PlayerHandler::GameOver(EndCause cause) {
         car->canControl = false;
         car->engineRunning = false;
     }
-    const VX_VelodashProperties& p = Props();
+    const VX_VelodashProperties& p = Props(_props);
     paidScores = {int(std::floor(distance * float(p._totalDistanceMoneyMP))), nearMisses * p._totalNearMissMoneyMP,
                   int(std::floor(highSpeedTotal * float(p._totalOverspeedMoneyMP))),
                   int(std::floor(opposideDirectionTotal * float(p._totalOppositeDirectionMP)))};

@@ -1,8 +1,10 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -110,4 +112,8 @@ private:
     void Side(const pf::Vector3& origin, const pf::Vector3& dir, std::optional<std::string>& seen, int side);
     void Explode();
     bool _scoringStarted = false; // previousPosition holds a real position
+    // The settings asset and its traffic layer, looked up once when the car is created.
+    const class VX_VelodashProperties* _props = nullptr;
+    uint32_t _trafficMask = 0;
+    pf::AudioClipPtr _siren; // fitted once the siren has sounded
 };

@@ -21,6 +21,7 @@ using pf::Vector3;
 
 void VX_CarCamera::Start() {
     cam = GetComponent<pf::Camera>();
+    if (const VX_VelodashProperties* props = VX_VelodashProperties::Instance()) _tiltCamera = props->_tiltCamera;
     pf::GameObject* go = gameObject();
     go->SetPositionAndRotation({2.0f, 1.0f, 55.0f}, Quaternion::Euler(0.0f, -40.0f, 0.0f));
     if (pf::AudioListener* own = GetComponent<pf::AudioListener>()) pf::Destroy(own);
@@ -120,8 +121,7 @@ void VX_CarCamera::ChaseView(float dt) {
 void VX_CarCamera::HoodView(float dt) {
     pf::GameObject* go = gameObject();
     go->SetRotation(Quaternion::Lerp(go->rotation(), Quaternion::Identity(), Clamp01(2.0f * dt)));
-    const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
-    if (props && props->_tiltCamera) {
+    if (_tiltCamera) {
         if (const pf::Rigidbody* body = playerRigid.Get()) {
             const float s = go->InverseTransformDirection(body->velocity()).x;
             const float pitch = go->localRotation().EulerAngles().x;

@@ -72,6 +72,7 @@ public:
     void Reflect(pf::Reflector& r) override;
 
 private:
+    bool _tiltCamera = false; // the settings asset's choice, read at start
     void TopView(float dt);
     void ChaseView(float dt);
     void HoodView(float dt);

@@ -80,6 +80,7 @@ void VX_TrafficCar::Awake() {
     }
     _maximumSpeed = maximumSpeed;
 
+    _trafficMask = VX_TrafficLayer::Mask();
     const int trafficLayer = VX_TrafficLayer::Index();
     for (size_t i = 0; i < go->childCount(); ++i) go->GetChild(i)->SetLayer(trafficLayer);
     if (pf::BoxCollider* trigger = triggerCollider.Get())
@@ -209,7 +210,7 @@ void VX_TrafficCar::OnTriggerStay(pf::Collider& other) {
     // (Not by top object: every pooled car hangs under the one traffic container.)
     for (const pf::GameObject* g = otherObject; g; g = g->parent())
         if (g == gameObject()) return;
-    if ((1u << unsigned(otherObject->layer())) != VX_TrafficLayer::Mask()) return;
+    if ((1u << unsigned(otherObject->layer())) != _trafficMask) return;
     distance = pf::Vector3::Distance(gameObject()->position(), otherObject->position());
 }
 

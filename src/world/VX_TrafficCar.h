@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -97,6 +98,7 @@ public:
     void Reflect(pf::Reflector& r) override;
 
 private:
+    uint32_t _trafficMask = 0; // the settings asset's traffic layer, read once at wake-up
     VX_GamePlayHandler* Handler();
     VX_TrafficPooling* Pool();
     bool TwoWay();

@@ -1,0 +1,111 @@
+// A headless race frame: logic and physics (no rendering) of the day highway with its 40 pooled
+// traffic cars, the autopilot driving, at 1/60 s frames. Reports the median and 99th percentile
+// frame cost and the heap allocations per racing frame, leaving out frames with a floating-origin
+// shift (which builds a short list and a temporary object by design).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "app/Bot.h"
+#include "content/BuildList.h"
+#include "content/sounds/GeneratedSounds.h"
+#include "platform/app/Backends.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/Prefs.h"
+#include "session/VX_GamePlayHandler.h"
+#include "session/VX_PlayerHandler.h"
+#include "world/VX_FixFloatingOrigin.h"
+#include "world/VX_TrafficCar.h"
+#include "world/VX_TrafficPooling.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Race {
+    std::unique_ptr<pf::Engine> engine;
+    bool shifted = false;
+    bool withInterface = true;
+
+    Race() {
+        pf::Log::SetQuiet(true);
+        pf::Prefs::SetBackend(std::make_unique<pf::MemoryPrefs>());
+        pf::Prefs::SetInt("XTutorialState", 2);
+        pf::Random::InitState(11);
+        engine = std::make_unique<pf::Engine>(std::make_unique<pf::ManualClock>());
+        engine->AddModule(pf::CreateUiModule());
+        engine->AddModule(pf::CreatePhysicsModule());
+        engine->AddModule(pf::CreateAudioModule(true));
+        zx::RegisterGeneratedSounds();
+        zx::RegisterBuildList(*engine);
+        zx::SetRunSelection(0, 0);
+        zx::EnableBot(*engine);
+        VX_FixFloatingOrigin::OnOriginShifted.Add(this, [this](pf::Vector3) { shifted = true; });
+    }
+    ~Race() { VX_FixFloatingOrigin::OnOriginShifted.Remove(this); }
+
+    // A fresh run, past the countdown and with traffic on the road.
+    void Restart() {
+        engine->LoadSceneImmediate(2);
+        if (!withInterface)
+            if (pf::GameObject* ui = engine->activeScene().Find("RaceUI")) ui->SetActive(false);
+        engine->StepSeconds(8.0, kFrame);
+    }
+    bool Over() {
+        const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance();
+        const VX_PlayerHandler* p = h ? h->player.Get() : nullptr;
+        return !p || p->gameOver;
+    }
+};
+
+// Argument: 1 with the race interface (HUD, on-screen controls), 0 with it switched off.
+void BM_RaceFrame(benchmark::State& state) {
+    Race race;
+    race.withInterface = state.range(0) != 0;
+    race.Restart();
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    uint64_t allocs = 0, measured = 0, framesWithAllocs = 0, restarts = 0;
+    size_t activeTraffic = 0;
+    for (auto _ : state) {
+        if (race.Over()) {
+            state.PauseTiming();
+            race.Restart();
+            ++restarts;
+            state.ResumeTiming();
+        }
+        race.shifted = false;
+        bench::AllocationScope scope;
+        const auto t0 = std::chrono::steady_clock::now();
+        race.engine->Frame(kFrame);
+        const auto t1 = std::chrono::steady_clock::now();
+        const uint64_t a = scope.count();
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (!race.shifted && !race.Over()) {
+            allocs += a;
+            framesWithAllocs += a > 0;
+            ++measured;
+        }
+    }
+    if (const VX_TrafficPooling* pool = VX_TrafficPooling::Instance())
+        for (auto& c : pool->_trafficCars) activeTraffic += c && c->gameObject()->activeSelf();
+    std::sort(micros.begin(), micros.end());
+    auto pct = [&](double q) { return micros.empty() ? 0.0 : micros[size_t(q * double(micros.size() - 1))]; };
+    state.counters["p50_us"] = pct(0.5);
+    state.counters["p99_us"] = pct(0.99);
+    state.counters["allocs_per_frame"] = measured ? double(allocs) / double(measured) : 0.0;
+    state.counters["frames_with_allocs"] = double(framesWithAllocs);
+    state.counters["restarts"] = double(restarts);
+    state.counters["active_traffic"] = double(activeTraffic);
+}
+BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
