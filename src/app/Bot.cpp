@@ -154,7 +154,7 @@ void XAutopilot::Update() {
                 if (k != current && seen_[k].alongside > 0.0f) open = false;
             if (!open || l == targetLane_) continue;
             float score = std::fmin(seen_[l].ttc, 9.0f) - 0.3f * float(std::abs(l - current));
-            if (session->mode == Mode::TwoWay && laneX[l] <= 0.0f) score -= 1.5f; // oncoming
+            if (session->mode == Mode::TwoWay && laneX[l] <= 0.0f) score -= 5.0f; // oncoming: a last resort
             if (score > bestScore) {
                 best = l;
                 bestScore = score;
@@ -181,10 +181,12 @@ void XAutopilot::Update() {
     // closes (with a margin that grows with speed), held by gas and brake. In bomb mode never
     // below the bomb's 80 km/h plus a margin unless a crash is right ahead. Nitrous on an open road.
     const float threat = std::fmin(corridor_.ttc, seen_[targetLane_].ttc);
-    const float cruise = bomb ? 140.0f : 145.0f;
+    // Over the overspeed threshold only on an open road.
+    const bool open = threat > 7.0f && corridor_.gap > 120.0f;
+    const float cruise = bomb ? 125.0f : (open ? 150.0f : 130.0f);
     float wanted = cruise;
     if (corridor_.gap < 80.0f) {
-        const float margin = 8.0f + kmh * 0.08f;
+        const float margin = 10.0f + kmh * 0.12f;
         wanted = std::fmin(wanted, corridor_.aheadVz * 3.6f + 3.0f * (corridor_.gap - margin));
     }
     if (threat < 1.2f) wanted = std::fmin(wanted, kmh - 30.0f);
