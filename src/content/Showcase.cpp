@@ -193,10 +193,10 @@ void BuildRoadside(pf::Scene& scene, ShowcaseLook& look) {
     AddRenderer(gantry, MakeSignGantry(barrierX * 2.0f + 1.0f, 6.4f), Lit(Color::White(), 0.3f, 0.2f));
 
     GameObject* trees = scene.CreateObject("Trees");
-    AddRenderer(trees->CreateChild("Right"), MakeTrees(14.0f, 46.0f, -40.0f, 460.0f, 80, 7u), Lit(Color::White(), 0.1f));
-    AddRenderer(trees->CreateChild("Left"), MakeTrees(-46.0f, -14.0f, -40.0f, 460.0f, 80, 19u), Lit(Color::White(), 0.1f));
+    AddRenderer(trees->CreateChild("Right"), MakeTrees(14.0f, 46.0f, -20.0f, 380.0f, 34, 7u), Lit(Color::White(), 0.1f));
+    AddRenderer(trees->CreateChild("Left"), MakeTrees(-46.0f, -14.0f, -20.0f, 380.0f, 34, 19u), Lit(Color::White(), 0.1f));
     GameObject* hills = scene.CreateObject("Hills");
-    AddRenderer(hills, MakeHills(230.0f, -100.0f, 900.0f, 5u), Lit(Color::White(), 0.05f), false);
+    AddRenderer(hills, MakeHills(230.0f, -100.0f, 800.0f, 5u), Lit(Color::White(), 0.05f), false);
 
     BuildingMeshes city = MakeBuildings(-80.0f, 120.0f, 520.0f, 3u);
     GameObject* buildings = scene.CreateObject("Buildings");

@@ -195,7 +195,7 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
     // ---- paint: the lower body lofted along z, with a roof panel ----
     {
         Mesh m;
-        constexpr int kSections = 26;
+        constexpr int kSections = 18;
         for (int i = 0; i <= kSections; ++i) {
             float u = float(i) / float(kSections);
             float z = -half + s.length * (0.5f - 0.5f * std::cos(kPi * u));
@@ -222,7 +222,7 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
     // ---- glass: the cabin, lofted from the rear window to the windscreen ----
     {
         Mesh m;
-        constexpr int kSections = 16;
+        constexpr int kSections = 10;
         float zf = s.cabinFront * s.length + 0.03f, zr = s.cabinRear * s.length - 0.03f;
         uint32_t tint = Rgb(1, 1, 1);
         for (int i = 0; i <= kSections; ++i) {
@@ -272,7 +272,7 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
                 Section ws = BodySection(s, zw);
                 b.SetTransform(Matrix4::TRS({side * (ws.hw - 0.02f), s.wheelRadius, zw},
                                             Quaternion::Euler(0, 0, side * 90.0f), Vector3::One()));
-                b.Cylinder({0, -0.025f, 0}, s.wheelRadius * 1.14f, 0.05f, 20);
+                b.Cylinder({0, -0.025f, 0}, s.wheelRadius * 1.14f, 0.05f, 10);
             }
         b.ResetTransform();
         out.trim = b.Build("CarTrim");
@@ -318,15 +318,13 @@ std::shared_ptr<const Mesh> MakeWheel(float radius, float width, int spokes) {
     auto along = [&](float x) { b.SetTransform(Matrix4::TRS({x, 0, 0}, side, Vector3::One())); };
     b.SetColor(Color(0.06f, 0.06f, 0.065f));
     along(-width * 0.5f);
-    b.Cylinder({0, 0, 0}, radius * 0.94f, width, 22);
-    along(-width * 0.42f);
-    b.Cylinder({0, 0, 0}, radius, width * 0.84f, 22, false);
+    b.Cylinder({0, 0, 0}, radius, width, 12);
     b.SetColor(Color(0.72f, 0.73f, 0.76f));
     along(width * 0.5f - 0.02f);
-    b.Cylinder({0, 0, 0}, radius * 0.66f, 0.03f, 20, true);
+    b.Cylinder({0, 0, 0}, radius * 0.66f, 0.03f, 10, true);
     b.SetColor(Color(0.16f, 0.16f, 0.17f));
     along(width * 0.5f + 0.005f);
-    b.Cylinder({0, 0, 0}, radius * 0.56f, 0.012f, 20, true);
+    b.Cylinder({0, 0, 0}, radius * 0.56f, 0.012f, 10, true);
     b.SetColor(Color(0.8f, 0.81f, 0.84f));
     for (int i = 0; i < spokes; ++i) {
         float a = 360.0f * float(i) / float(spokes);
@@ -334,7 +332,7 @@ std::shared_ptr<const Mesh> MakeWheel(float radius, float width, int spokes) {
         b.Box({0, radius * 0.3f, 0}, {0.03f, radius * 0.56f, radius * 0.16f});
     }
     along(width * 0.5f);
-    b.Cylinder({0, 0, 0}, radius * 0.16f, 0.045f, 12, true);
+    b.Cylinder({0, 0, 0}, radius * 0.16f, 0.045f, 6, true);
     return b.Build("Wheel");
 }
 
@@ -344,7 +342,7 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
     {
         MeshBuilder b;
         // A grid, not two triangles: vertex-lit lamps need vertices to light.
-        int xs = lanes * 2 + 2, zs = std::max(1, int(length / 5.0f));
+        int xs = lanes + 2, zs = std::max(1, int(length / 10.0f));
         Mesh& m = b.mesh();
         for (int j = 0; j <= zs; ++j)
             for (int i = 0; i <= xs; ++i) {
@@ -388,7 +386,7 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
 std::shared_ptr<const Mesh> MakeBarrier(float length) {
     MeshBuilder b;
     b.SetColor(Color(0.55f, 0.56f, 0.58f));
-    for (float z = 1.0f; z < length; z += 2.0f) b.Box({0, 0.36f, z}, {0.1f, 0.72f, 0.1f});
+    for (float z = 2.0f; z < length; z += 6.0f) b.Box({0, 0.36f, z}, {0.1f, 0.72f, 0.1f});
     b.SetColor(Color(0.8f, 0.81f, 0.83f));
     b.Box({-0.1f, 0.56f, length * 0.5f}, {0.06f, 0.1f, length});
     b.Box({-0.12f, 0.66f, length * 0.5f}, {0.03f, 0.08f, length});
@@ -400,8 +398,8 @@ LampMeshes MakeLampPost(float height, float reach) {
     LampMeshes out;
     MeshBuilder b;
     b.SetColor(Color(0.42f, 0.44f, 0.47f));
-    b.Cylinder({0, 0, 0}, 0.14f, 0.5f, 10);
-    b.Cylinder({0, 0.5f, 0}, 0.1f, height - 0.5f, 10, true, 0.065f);
+    b.Cylinder({0, 0, 0}, 0.14f, 0.5f, 6);
+    b.Cylinder({0, 0.5f, 0}, 0.1f, height - 0.5f, 6, false, 0.065f);
     // The arm leans up slightly as it reaches out over the road.
     float armLen = std::sqrt(reach * reach + 0.09f);
     b.SetTransform(Matrix4::TRS({reach * 0.5f, height - 0.05f, 0}, Quaternion::Euler(0, 0, -std::atan2(0.3f, reach) * Mathf::kRad2Deg + 0.0f),
@@ -432,25 +430,25 @@ std::shared_ptr<const Mesh> MakeTrees(float xMin, float xMax, float zMin, float 
         if (kind < 0.45f) {
             // Conifer: a trunk and stacked cones.
             b.SetColor(Color(0.32f, 0.22f, 0.14f));
-            b.Cylinder({0, 0, 0}, 0.18f, 1.4f, 6, false);
+            b.Cylinder({0, 0, 0}, 0.18f, 1.4f, 5, false);
             float g = r.Range(0.75f, 1.0f);
-            for (int k = 0; k < 3; ++k) {
-                b.SetColor(Color(0.13f * g, 0.3f * g + 0.03f * float(k), 0.15f * g));
-                b.Cylinder({0, 1.1f + 1.6f * float(k), 0}, 1.9f - 0.5f * float(k), 2.4f, 8, true, 0.05f);
+            for (int k = 0; k < 2; ++k) {
+                b.SetColor(Color(0.13f * g, 0.3f * g + 0.04f * float(k), 0.15f * g));
+                b.Cylinder({0, 1.1f + 2.0f * float(k), 0}, 1.9f - 0.6f * float(k), 3.0f, 7, false, 0.05f);
             }
         } else if (kind < 0.8f) {
             // Broadleaf: a trunk and two overlapping blobs.
             b.SetColor(Color(0.36f, 0.26f, 0.17f));
-            b.Cylinder({0, 0, 0}, 0.2f, 2.6f, 6, false, 0.14f);
+            b.Cylinder({0, 0, 0}, 0.2f, 2.6f, 5, false, 0.14f);
             float g = r.Range(0.8f, 1.1f);
             b.SetColor(Color(0.26f * g, 0.45f * g, 0.16f * g));
-            b.Ellipsoid({0, 3.6f, 0}, {2.2f, 1.9f, 2.2f}, 5, 8);
+            b.Ellipsoid({0, 3.6f, 0}, {2.2f, 1.9f, 2.2f}, 4, 6);
             b.SetColor(Color(0.3f * g, 0.5f * g, 0.18f * g));
-            b.Ellipsoid({0.7f, 4.4f, 0.4f}, {1.4f, 1.3f, 1.4f}, 4, 7);
+            b.Ellipsoid({0.7f, 4.4f, 0.4f}, {1.4f, 1.3f, 1.4f}, 3, 5);
         } else {
             float g = r.Range(0.85f, 1.1f);
             b.SetColor(Color(0.24f * g, 0.4f * g, 0.15f * g));
-            b.Ellipsoid({0, 0.4f, 0}, {1.2f, 0.8f, 1.1f}, 4, 7);
+            b.Ellipsoid({0, 0.4f, 0}, {1.2f, 0.8f, 1.1f}, 3, 6);
         }
     }
     return b.Build("Trees");
@@ -464,8 +462,8 @@ std::shared_ptr<const Mesh> MakeHills(float distance, float zMin, float zMax, un
             float rad = r.Range(55.0f, 95.0f);
             float g = r.Range(0.85f, 1.05f);
             b.SetColor(Color(0.36f * g, 0.48f * g, 0.3f * g));
-            b.Ellipsoid({side * (distance + r.Range(0.0f, 60.0f)), -rad * 0.62f, z}, {rad, rad * 0.85f, rad * 0.9f}, 6,
-                        12);
+            b.Ellipsoid({side * (distance + r.Range(0.0f, 60.0f)), -rad * 0.62f, z}, {rad, rad * 0.85f, rad * 0.9f}, 4,
+                        8);
         }
     return b.Build("Hills");
 }
@@ -485,10 +483,12 @@ BuildingMeshes MakeBuildings(float x, float zMin, float zMax, unsigned seed) {
         // Window bands on the face towards the road.
         float face = x > 0 ? c.x - d * 0.5f - 0.03f : c.x + d * 0.5f + 0.03f;
         for (float y = 3.0f; y < h - 2.0f; y += 3.2f)
-            for (float wz = z + 1.5f; wz < z + w - 2.0f; wz += 2.6f) {
+            // One band per floor (a few per building lit) keeps the far skyline cheap.
+            for (float wz = z + 1.0f; wz < z + w - 3.0f; wz += w * 0.5f - 1.0f) {
                 float lit = r.Next();
-                windows.SetColor(lit > 0.45f ? Color(1.0f, 0.85f, 0.55f) : Color(0.25f, 0.3f, 0.38f));
-                Vector3 a{face, y, wz}, bb{face, y, wz + 1.6f}, cc{face, y + 1.8f, wz + 1.6f}, dd{face, y + 1.8f, wz};
+                windows.SetColor(lit > 0.35f ? Color(1.0f, 0.85f, 0.55f) : Color(0.25f, 0.3f, 0.38f));
+                float len = w * 0.5f - 2.0f;
+                Vector3 a{face, y, wz}, bb{face, y, wz + len}, cc{face, y + 1.6f, wz + len}, dd{face, y + 1.6f, wz};
                 if (x > 0) windows.Quad(bb, a, dd, cc);
                 else windows.Quad(a, bb, cc, dd);
             }

@@ -285,10 +285,10 @@ namespace {
 // Tuned for a software renderer on two cores at 1280x720: the low levels trade resolution first,
 // the high ones add anti-aliasing and the shadow map.
 const QualitySettings::Level kLevels[QualitySettings::kLevelCount] = {
-    {"Low", 0.5f, 0, false, 512, 0, 0.0f},
-    {"Medium", 0.75f, 0, false, 1024, 2, 0.0f},
-    {"High", 1.0f, 0, true, 1024, 4, 60.0f},
-    {"Ultra", 1.0f, 4, true, 2048, 8, 90.0f},
+    {"Low", 0.5f, 0, false, 512, 0, 0.0f, false},
+    {"Medium", 0.75f, 0, false, 1024, 2, 0.0f, false},
+    {"High", 1.0f, 0, true, 1024, 4, 60.0f, true},
+    {"Ultra", 1.0f, 4, true, 2048, 8, 90.0f, true},
 };
 int gQuality = 1;
 } // namespace

@@ -105,15 +105,16 @@ float DistanceToBox(const Vector3& p, const Bounds& b) {
 
 struct GlRenderer::Impl {
     bool gles = false;
+    bool software = false; ///< llvmpipe, softpipe, SwiftShader: every texel and vertex is CPU time
 
     struct LitProgram {
         GLuint id = 0;
         GLint uModel, uNormalMat, uViewProj, uUvST, uVLightMask, uVLightPos, uVLightDir, uVLightColor, uShadowMat;
         GLint uShadowMap, uShadowParams, uTex, uBaseColor, uEmission, uSurface, uCamPos, uSunDir, uSunColor;
         GLint uAmbSky, uAmbGround, uSkyTop, uSkyHorizon, uFog, uFogColor, uPLightMask, uPLightPos, uPLightDir;
-        GLint uPLightColor, uReceiveShadows;
+        GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb;
     };
-    LitProgram lit[2]; // without, with shadows
+    LitProgram lit[3]; // per pixel, per pixel with shadows, per vertex
     GLuint shadowProg = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
     GLuint skyProg = 0;
@@ -196,8 +197,9 @@ struct GlRenderer::Impl {
         return h;
     }
 
-    GLuint Link(const char* vs, const char* fs, const char* defines, std::string& error) {
+    GLuint Link(const char* vs, const char* fs, const char* defines, std::string& error, bool lit = false) {
         std::string common = shaders::kCommon;
+        if (lit) common += shaders::kLitCommon;
         GLuint v = Compile(GL_VERTEX_SHADER, Header(defines) + common + vs, error);
         if (!v) return 0;
         GLuint f = Compile(GL_FRAGMENT_SHADER, Header(defines) + common + fs, error);
@@ -223,8 +225,8 @@ struct GlRenderer::Impl {
         return p;
     }
 
-    bool InitLit(LitProgram& lp, bool shadows, std::string& error) {
-        lp.id = Link(shaders::kLitVertex, shaders::kLitFragment, shadows ? "#define SHADOWS 1\n" : "", error);
+    bool InitLit(LitProgram& lp, const char* defines, std::string& error) {
+        lp.id = Link(shaders::kLitVertex, shaders::kLitFragment, defines, error, true);
         if (!lp.id) return false;
         auto u = [&](const char* n) { return gl::GetUniformLocation(lp.id, n); };
         lp.uModel = u("uModel");
@@ -256,6 +258,10 @@ struct GlRenderer::Impl {
         lp.uPLightDir = u("uPLightDir");
         lp.uPLightColor = u("uPLightColor");
         lp.uReceiveShadows = u("uReceiveShadows");
+        lp.uSpecPower = u("uSpecPower");
+        lp.uTexSrgb = u("uTexSrgb");
+        lp.uPLightCount = u("uPLightCount");
+        lp.uVLightCount = u("uVLightCount");
         gl::UseProgram(lp.id);
         gl::Uniform1i(lp.uTex, 0);
         if (lp.uShadowMap >= 0) gl::Uniform1i(lp.uShadowMap, 1);
@@ -263,7 +269,9 @@ struct GlRenderer::Impl {
     }
 
     bool Init(std::string& error) {
-        if (!InitLit(lit[0], false, error) || !InitLit(lit[1], true, error)) return false;
+        if (!InitLit(lit[0], "", error) || !InitLit(lit[1], "#define SHADOWS 1\n", error) ||
+            !InitLit(lit[2], "#define VERTEX_LIT 1\n", error))
+            return false;
         shadowProg = Link(shaders::kShadowVertex, shaders::kShadowFragment, "", error);
         skyProg = Link(shaders::kSkyVertex, shaders::kSkyFragment, "", error);
         haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
@@ -350,7 +358,7 @@ struct GlRenderer::Impl {
         FreeTarget(resolve);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
-        GLuint progs[] = {lit[0].id, lit[1].id, shadowProg, skyProg, haloProg, uiProg};
+        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, shadowProg, skyProg, haloProg, uiProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
         gl::DeleteVertexArrays(1, &emptyVao);
@@ -420,17 +428,21 @@ struct GlRenderer::Impl {
         g.source = tex;
         g.version = tex->version;
         gl::BindTexture(GL_TEXTURE_2D, g.id);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, tex->srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, tex->width, tex->height, 0, GL_RGBA,
-                       GL_UNSIGNED_BYTE, tex->pixels.data());
+        // sRGB texels are decoded in the shader after filtering: one decode per pixel instead of one
+        // per fetched texel, which is what a software rasteriser pays for an sRGB format.
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       tex->pixels.data());
         GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (tex->mipmaps) {
             gl::GenerateMipmap(GL_TEXTURE_2D);
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            // Road textures seen at a grazing angle blur to grey without a little anisotropy.
-            gl::TexParameteri(GL_TEXTURE_2D, kMaxAnisotropy, 4);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                              software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+            // Road textures seen at a grazing angle blur to grey without a little anisotropy; software
+            // rasterisers take it as a sample loop per texel that costs more than the whole frame.
+            if (!software) gl::TexParameteri(GL_TEXTURE_2D, kMaxAnisotropy, 4);
             while (gl::GetError() != GL_NO_ERROR) {
             }
         } else {
@@ -696,6 +708,8 @@ struct GlRenderer::Impl {
             std::memcpy(&buf[(kMaxPixelLights + i) * 4], pixel[i].dir, 16);
             std::memcpy(&buf[(2 * kMaxPixelLights + i) * 4], pixel[i].color, 16);
         }
+        gl::Uniform1i(lp.uPLightCount, pixelCount);
+        gl::Uniform1i(lp.uVLightCount, vertexCount);
         if (pixelCount > 0) {
             gl::Uniform4fv(lp.uPLightPos, pixelCount, &buf[0]);
             gl::Uniform4fv(lp.uPLightDir, pixelCount, &buf[kMaxPixelLights * 4]);
@@ -737,14 +751,17 @@ struct GlRenderer::Impl {
             gl::Uniform4f(lp.uBaseColor, bc.x, bc.y, bc.z, m.color().a);
             Vector3 em = Lin(m.emissionColor());
             gl::Uniform3f(lp.uEmission, em.x, em.y, em.z);
-            gl::Uniform3f(lp.uSurface, Mathf::Clamp01(m.smoothness), Mathf::Clamp01(m.metallic),
+            float smoothness = Mathf::Clamp01(m.smoothness);
+            gl::Uniform3f(lp.uSurface, smoothness, Mathf::Clamp01(m.metallic),
                           m.kind == Material::Kind::Emissive ? 1.0f : 0.0f);
+            gl::Uniform1f(lp.uSpecPower, std::exp2(smoothness * 10.0f + 1.0f));
             gl::Uniform4f(lp.uUvST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                           m.mainTextureOffset.y);
             gl::Uniform1i(lp.uPLightMask, LightMask(pixel, pixelCount, it.layer, it.bounds));
             gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
             gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
             GLuint tex = TextureFor(m.mainTexture);
+            gl::Uniform1i(lp.uTexSrgb, m.mainTexture && m.mainTexture->srgb ? 1 : 0);
             if (tex != lastTex) {
                 gl::BindTexture(GL_TEXTURE_2D, tex);
                 lastTex = tex;
@@ -967,7 +984,7 @@ struct GlRenderer::Impl {
 
             PickLights(camPos, sun, q);
             Collect(*cam, fr, camPos);
-            const LitProgram& lp = lit[shadowsOn ? 1 : 0];
+            const LitProgram& lp = lit[shadowsOn ? 1 : q.perPixelLighting ? 0 : 2];
             SetFrameUniforms(lp, viewProj, camPos, sun, shadowsOn, shadowMat, q);
             gl::ActiveTexture(GL_TEXTURE0);
             DrawItems(lp, opaque);
@@ -1061,6 +1078,8 @@ bool GlRenderer::Init(bool gles, std::string& error) {
     impl_->gles = gles;
     const GLubyte* name = gl::GetString(GL_RENDERER);
     rendererName_ = name ? reinterpret_cast<const char*>(name) : "unknown";
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (rendererName_.find(soft) != std::string::npos) impl_->software = true;
     if (!impl_->Init(error)) {
         impl_.reset();
         return false;

@@ -17,6 +17,7 @@ public:
         int shadowMapSize;     ///< texels per side
         int pixelLightCount;   ///< point/spot lights lit per fragment; the rest per vertex
         float shadowDistance;  ///< metres in front of the camera that receive shadows
+        bool perPixelLighting; ///< false: sun, ambient, highlights and fog per vertex (only the pixel lights per fragment)
     };
 
     static int GetQualityLevel();

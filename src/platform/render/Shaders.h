@@ -6,13 +6,19 @@ namespace pf::shaders {
 // or "#version 300 es" plus precision lines on GLES, and any #defines. Keep to what ES 3.0 has.
 
 inline constexpr const char* kCommon = R"(
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// sRGB to linear with a polynomial fit: a pow per vertex is costly on software rasterisers.
+vec3 ToLinear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
 // Identity below 0.8, then a soft knee to 1: bright highlights roll off instead of clipping flat.
 vec3 Shoulder(vec3 c) {
     vec3 x = max(c - 0.8, vec3(0.0));
     return min(c, vec3(0.8) + x / (vec3(1.0) + x * 5.0));
 }
-vec3 Encode(vec3 linear) { return pow(Shoulder(max(linear, vec3(0.0))), vec3(1.0 / 2.2)); }
+// Linear to sRGB from three square roots (close to the exact curve, far cheaper than pow).
+vec3 Encode(vec3 linear) {
+    vec3 c = Shoulder(max(linear, vec3(0.0)));
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
+}
 // Point/spot light (w of position = range) or directional light (w = 0, xyz = towards the light).
 vec3 Punctual(vec4 lp, vec4 ld, vec3 lc, vec3 P, out vec3 L) {
     if (lp.w <= 0.0) { L = lp.xyz; return lc; }
@@ -30,6 +36,69 @@ vec3 Punctual(vec4 lp, vec4 ld, vec3 lc, vec3 P, out vec3 L) {
 }
 )";
 
+// Lighting shared by the per-pixel and the per-vertex variants of the lit shader.
+inline constexpr const char* kLitCommon = R"(
+uniform vec4 uBaseColor;     // linear rgb, alpha
+uniform vec3 uSurface;       // smoothness, metallic, unlit (0/1)
+uniform float uSpecPower;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;        // towards the sun
+uniform vec3 uSunColor;      // linear, intensity applied
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec4 uFog;           // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+uniform vec3 uFogColor;
+uniform int uPLightCount;
+uniform int uPLightMask;
+uniform vec4 uPLightPos[8];
+uniform vec4 uPLightDir[8];
+uniform vec4 uPLightColor[8];
+
+float FogAmount(float d) {
+    if (uFog.x < 0.5) return 0.0;
+    if (uFog.x < 1.5) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-3), 0.0, 1.0);
+    float x = uFog.w * d;
+    return uFog.x < 2.5 ? 1.0 - exp(-x) : 1.0 - exp(-x * x);
+}
+
+// Light arriving at a point: `diffuse` to multiply with the albedo, `specular` (highlights and the
+// sky mirrored by glossy surfaces) to add. `lights` selects the main-pass lights to include.
+void Shade(vec3 P, vec3 N, vec3 V, float shadow, vec3 albedo, bool lights, out vec3 diffuse, out vec3 specular) {
+    float smoothness = uSurface.x;
+    float metal = uSurface.y;
+    float hemi = N.y * 0.5 + 0.5;
+    diffuse = mix(uAmbGround, uAmbSky, hemi);
+    vec3 specCol = mix(vec3(0.04), albedo, metal);
+    float norm = (uSpecPower + 8.0) * 0.04;
+    float ndl = max(dot(N, uSunDir), 0.0);
+    vec3 sun = uSunColor * (ndl * shadow);
+    diffuse += sun;
+    vec3 spec = sun * (pow(max(dot(N, normalize(uSunDir + V)), 0.0), uSpecPower) * norm);
+    if (lights) {
+        for (int i = 0; i < uPLightCount; ++i) {
+            if ((uPLightMask & (1 << i)) == 0) continue;
+            vec3 L;
+            vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i].rgb, P, L);
+            float nl = max(dot(N, L), 0.0);
+            diffuse += c * nl;
+            spec += c * (nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecPower) * norm);
+        }
+    }
+    // Glossy surfaces (car paint, glass) mirror the sky at grazing angles.
+    float ndv = 1.0 - max(dot(N, V), 0.0);
+    float f5 = ndv * ndv;
+    f5 = f5 * f5 * ndv;
+    vec3 F = specCol + (vec3(1.0) - specCol) * f5;
+    vec3 R = reflect(-V, N);
+    vec3 env = R.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(R.y)) : mix(uSkyHorizon, uAmbGround, min(-R.y * 3.0, 1.0));
+    env *= mix(0.35, 1.0, shadow);
+    specular = spec * specCol + env * F * (smoothness * smoothness);
+    diffuse *= 1.0 - metal;
+}
+)";
+
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,6 +108,7 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
+uniform int uVLightCount;
 uniform int uVLightMask;
 uniform vec4 uVLightPos[4];
 uniform vec4 uVLightDir[4];
@@ -52,6 +122,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vVertexLight;
+#ifdef VERTEX_LIT
+out vec3 vSpecular;
+#endif
 void main() {
     vec4 wp = uModel * vec4(aPos, 1.0);
     vWorldPos = wp.xyz;
@@ -59,12 +132,20 @@ void main() {
     vUv = aUv * uUvST.xy + uUvST.zw;
     vColor = vec4(ToLinear(aColor.rgb), aColor.a);
     vec3 vl = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < uVLightCount; ++i) {
         if ((uVLightMask & (1 << i)) == 0) continue;
         vec3 L;
         vec3 c = Punctual(uVLightPos[i], uVLightDir[i], uVLightColor[i].rgb, wp.xyz, L);
         vl += c * max(dot(vNormal, L), 0.0);
     }
+#ifdef VERTEX_LIT
+    // Cheap path: ambient, sun, highlights and fog per vertex; only the main lights stay per pixel.
+    vec3 toCam = uCamPos - wp.xyz;
+    float dist = length(toCam);
+    vec3 diffuse;
+    Shade(wp.xyz, vNormal, toCam / max(dist, 1e-4), 1.0, uBaseColor.rgb * vColor.rgb, false, diffuse, vSpecular);
+    vl += diffuse;
+#endif
     vVertexLight = vl;
 #ifdef SHADOWS
     vShadowPos = uShadowMat * vec4(wp.xyz + vNormal * 0.04, 1.0);
@@ -79,52 +160,50 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vVertexLight;
+#ifdef VERTEX_LIT
+in vec3 vSpecular;
+#endif
 #ifdef SHADOWS
 in vec4 vShadowPos;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uShadowParams; // texel size, strength, fade start, fade end (distance from camera)
 #endif
 uniform sampler2D uTex;
-uniform vec4 uBaseColor;     // linear rgb, alpha
+uniform int uTexSrgb;
 uniform vec3 uEmission;      // linear
-uniform vec3 uSurface;       // smoothness, metallic, unlit (0/1)
-uniform vec3 uCamPos;
-uniform vec3 uSunDir;        // towards the sun
-uniform vec3 uSunColor;      // linear, intensity applied
-uniform vec3 uAmbSky;
-uniform vec3 uAmbGround;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec4 uFog;           // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
-uniform vec3 uFogColor;
-uniform int uPLightMask;
-uniform vec4 uPLightPos[8];
-uniform vec4 uPLightDir[8];
-uniform vec4 uPLightColor[8];
 uniform int uReceiveShadows;
 out vec4 fragColor;
 
-float FogAmount(float d) {
-    if (uFog.x < 0.5) return 0.0;
-    if (uFog.x < 1.5) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-3), 0.0, 1.0);
-    float x = uFog.w * d;
-    return uFog.x < 2.5 ? 1.0 - exp(-x) : 1.0 - exp(-x * x);
-}
-
 void main() {
     vec4 tex = texture(uTex, vUv);
+    if (uTexSrgb != 0) tex.rgb = ToLinear(tex.rgb);
     vec3 albedo = uBaseColor.rgb * tex.rgb * vColor.rgb;
     float alpha = uBaseColor.a * tex.a * vColor.a;
+    vec3 color;
+    // Fog per pixel in both paths: huge ground quads would fog wrongly from their far corners.
     vec3 toCam = uCamPos - vWorldPos;
     float dist = length(toCam);
-    vec3 color;
+    float fog = FogAmount(dist);
+#ifdef VERTEX_LIT
     if (uSurface.z > 0.5) {
         color = albedo + uEmission * vColor.rgb;
     } else {
-        vec3 N = normalize(vNormal);
-        vec3 V = toCam / max(dist, 1e-4);
-        float smoothness = uSurface.x;
-        float metal = uSurface.y;
+        vec3 diffuse = vVertexLight;
+        if (uPLightMask != 0) {
+            vec3 N = normalize(vNormal);
+            for (int i = 0; i < uPLightCount; ++i) {
+                if ((uPLightMask & (1 << i)) == 0) continue;
+                vec3 L;
+                vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i].rgb, vWorldPos, L);
+                diffuse += c * max(dot(N, L), 0.0);
+            }
+        }
+        color = albedo * diffuse + vSpecular + uEmission * vColor.rgb;
+    }
+#else
+    if (uSurface.z > 0.5) {
+        color = albedo + uEmission * vColor.rgb;
+    } else {
         float shadow = 1.0;
 #ifdef SHADOWS
         if (uReceiveShadows != 0) {
@@ -140,36 +219,12 @@ void main() {
             }
         }
 #endif
-        float hemi = N.y * 0.5 + 0.5;
-        vec3 diffuse = mix(uAmbGround, uAmbSky, hemi) + vVertexLight;
-        vec3 specCol = mix(vec3(0.04), albedo, metal);
-        float power = exp2(smoothness * 10.0 + 1.0);
-        float norm = (power + 8.0) * 0.04;
-        vec3 spec = vec3(0.0);
-
-        float ndl = max(dot(N, uSunDir), 0.0);
-        vec3 sun = uSunColor * (ndl * shadow);
-        diffuse += sun;
-        spec += sun * (pow(max(dot(N, normalize(uSunDir + V)), 0.0), power) * norm);
-
-        for (int i = 0; i < 8; ++i) {
-            if ((uPLightMask & (1 << i)) == 0) continue;
-            vec3 L;
-            vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i].rgb, vWorldPos, L);
-            float nl = max(dot(N, L), 0.0);
-            diffuse += c * nl;
-            spec += c * (nl * pow(max(dot(N, normalize(L + V)), 0.0), power) * norm);
-        }
-
-        // Glossy surfaces (car paint, glass) mirror the sky at grazing angles.
-        float ndv = max(dot(N, V), 0.0);
-        vec3 F = specCol + (vec3(1.0) - specCol) * pow(1.0 - ndv, 5.0);
-        vec3 R = reflect(-V, N);
-        vec3 env = R.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(R.y)) : mix(uSkyHorizon, uAmbGround, min(-R.y * 3.0, 1.0));
-        env *= mix(0.35, 1.0, shadow);
-        color = albedo * (1.0 - metal) * diffuse + spec * specCol + env * F * (smoothness * smoothness) + uEmission * vColor.rgb;
+        vec3 diffuse, specular;
+        Shade(vWorldPos, normalize(vNormal), toCam / max(dist, 1e-4), shadow, albedo, true, diffuse, specular);
+        color = albedo * (diffuse + vVertexLight) + specular + uEmission * vColor.rgb;
     }
-    color = mix(color, uFogColor, FogAmount(dist));
+#endif
+    color = mix(color, uFogColor, fog);
     fragColor = vec4(Encode(color), alpha);
 }
 )";
@@ -186,18 +241,20 @@ void main() {}
 )";
 
 inline constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // Far-plane points interpolate linearly across the triangle, so the ray is exact per pixel.
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCamPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
@@ -215,19 +272,23 @@ float Hash(vec3 p) {
 }
 
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(far.xyz / far.w - uCamPos);
+    vec3 d = normalize(vRay);
     float h = d.y;
-    vec3 sky = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(h, 0.55)) : mix(uSkyHorizon, uSkyGround, min(-h * 6.0, 1.0));
+    vec3 sky = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(h)) : mix(uSkyHorizon, uSkyGround, min(-h * 6.0, 1.0));
     if (uSun.x > 0.0) {
         float cs = max(dot(d, uSunDir), 0.0);
         float edge = 1.0 - 0.00012 * uSun.x * uSun.x;
         float disc = smoothstep(edge - 0.00006, edge, cs) * step(0.0, h + 0.02);
-        sky += uSunColor * (disc * 6.0 + pow(cs, 400.0) * 0.6 + pow(cs, 12.0) * 0.12);
+        float c4 = cs * cs;
+        c4 *= c4;
+        float c256 = c4 * c4;
+        c256 *= c256;
+        c256 *= c256;
+        c256 *= c256;
+        sky += uSunColor * (disc * 6.0 + c256 * 0.6 + c4 * c4 * c4 * 0.12);
     }
     if (uSun.y > 0.0 && h > 0.0) {
-        vec3 cell = floor(d * 260.0);
-        float n = Hash(cell);
+        float n = Hash(floor(d * 260.0));
         float star = smoothstep(0.9965, 1.0, n) * smoothstep(0.02, 0.3, h);
         sky += vec3(star * 2.0 * uSun.y);
     }

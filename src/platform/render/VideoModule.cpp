@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <png.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/render/GlFunctions.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/RenderCommands.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
@@ -232,11 +232,6 @@ bool SaveScreenshot(const std::string& path) {
         Log::Error("Video", "could not read the frame back for " + path);
         return false;
     }
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = png_uint_32(w);
-    img.height = png_uint_32(h);
-    img.format = PNG_FORMAT_RGB;
     // Alpha of the back buffer is meaningless to a viewer: drop it.
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
     for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) {
@@ -244,11 +239,7 @@ bool SaveScreenshot(const std::string& path) {
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
         rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
-    if (!png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), w * 3, nullptr)) {
-        Log::Error("Video", "could not write " + path + ": " + img.message);
-        return false;
-    }
-    return true;
+    return WritePngRgb(path, w, h, rgb);
 }
 
 namespace {

@@ -1,0 +1,77 @@
+// Frames per second of the showcase scene in a real window, per quality level. Needs a display
+// (run under `xvfb-run -a -s "-screen 0 1280x720x24"`, and `taskset -c 0,1` with LP_NUM_THREADS=2
+// to match the target machine); skipped without one.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "content/Showcase.h"
+#include "platform/app/Backends.h"
+#include "platform/app/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/QualitySettings.h"
+
+namespace {
+
+bool HaveDisplay() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* s = std::getenv(v); s && *s) return true;
+    return false;
+}
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+    if (!HaveDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    pf::Log::SetQuiet(true);
+    pf::Engine engine;
+    const int quality = int(state.range(0));
+    const bool night = state.range(1) != 0;
+    auto video = pf::CreateVideoModule({false, 1280, 720, false, quality});
+    if (!video) {
+        state.SkipWithError("no window could be opened");
+        return;
+    }
+    engine.AddModule(std::move(video));
+    engine.AddModule(pf::CreateUiModule());
+    engine.AddScene("Showcase", zx::BuildShowcase);
+    engine.LoadSceneImmediate(0);
+    engine.StepFrames(10); // uploads and first-frame work stay out of the figures
+    if (night)
+        if (auto* look = engine.activeScene().FindObjectOfType<zx::ShowcaseLook>()) look->SetNight(true);
+    engine.StepFrames(5);
+
+    std::vector<double> frameSeconds;
+    frameSeconds.reserve(size_t(state.max_iterations));
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        uint64_t a0 = bench::AllocationCount();
+        auto t0 = std::chrono::steady_clock::now();
+        engine.Frame(1.0 / 60.0);
+        double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocs += bench::AllocationCount() - a0;
+        state.SetIterationTime(dt);
+        frameSeconds.push_back(dt);
+    }
+    std::sort(frameSeconds.begin(), frameSeconds.end());
+    double median = frameSeconds[frameSeconds.size() / 2];
+    state.counters["fps_median"] = 1.0 / median;
+    state.counters["allocs_per_frame"] = double(allocs) / double(frameSeconds.size());
+    state.SetLabel(pf::Window::rendererName() + ", " + pf::QualitySettings::LevelName(quality) +
+                   (night ? ", night" : ", day"));
+}
+
+} // namespace
+
+BENCHMARK(BM_ShowcaseFrame)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"quality", "night"})
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,263 @@
+// The null renderer's bookkeeping: what game code reads from renderers, materials, cameras and
+// lights must hold without a window.
+#include <gtest/gtest.h>
+
+#include "content/meshes/GeneratedMeshes.h"
+#include "content/meshes/MeshBuilder.h"
+#include "platform/app/Backends.h"
+#include "platform/app/Screen.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using pf::Color;
+using pf::GameObject;
+using pf::Material;
+using pf::MeshRenderer;
+using pf::Quaternion;
+using pf::Vector3;
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class RenderBookkeeping : public zxtest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine->AddModule(pf::CreateVideoModule({true, 1280, 720, false, 1}));
+    }
+};
+
+TEST(MaterialTest, ColourPropertiesByName) {
+    Material m;
+    m.SetColor("_BaseColor", Color(0.2f, 0.4f, 0.6f, 0.5f));
+    m.SetColor("_EmissionColor", Color(2.0f, 1.0f, 0.0f));
+    m.SetColor("_RimColor", Color(0.1f, 0.1f, 0.1f));
+    EXPECT_EQ(m.GetColor("_BaseColor"), Color(0.2f, 0.4f, 0.6f, 0.5f));
+    EXPECT_EQ(m.GetColor("_Color"), m.GetColor("_BaseColor")) << "_Color is the legacy name of the base colour";
+    EXPECT_EQ(m.color(), m.GetColor("_BaseColor"));
+    EXPECT_EQ(m.GetColor("_EmissionColor"), Color(2.0f, 1.0f, 0.0f)) << "emission may exceed 1";
+    EXPECT_EQ(m.emissionColor(), Color(2.0f, 1.0f, 0.0f));
+    EXPECT_EQ(m.GetColor("_RimColor"), Color(0.1f, 0.1f, 0.1f));
+    EXPECT_TRUE(m.HasProperty("_RimColor"));
+
+    pf::LogCapture log;
+    EXPECT_FALSE(m.HasProperty("_Missing"));
+    EXPECT_EQ(m.GetColor("_Missing"), Color::Black());
+    EXPECT_EQ(log.Entries().size(), 1u) << "an unknown property is a developer-log warning, not a crash";
+
+    m.EnableKeyword("_EMISSION");
+    m.EnableKeyword("_EMISSION");
+    EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
+    m.DisableKeyword("_EMISSION");
+    EXPECT_FALSE(m.IsKeywordEnabled("_EMISSION"));
+}
+
+TEST_F(RenderBookkeeping, CopiedRendererOwnsItsMaterial) {
+    LoadScene([](pf::Scene& s) {
+        auto* r = s.CreateObject("Car")->AddComponent<MeshRenderer>();
+        r->mesh = zx::MakeCube();
+        r->material.SetColor("_BaseColor", Color::Red());
+    });
+    GameObject* original = scene().Find("Car");
+    GameObject* copy = pf::Instantiate(*original);
+    copy->GetComponent<MeshRenderer>()->material.SetColor("_BaseColor", Color::Blue());
+    EXPECT_EQ(original->GetComponent<MeshRenderer>()->material.GetColor("_BaseColor"), Color::Red())
+        << "repainting one car must not repaint another";
+    EXPECT_EQ(copy->GetComponent<MeshRenderer>()->mesh, original->GetComponent<MeshRenderer>()->mesh)
+        << "meshes are shared";
+}
+
+TEST_F(RenderBookkeeping, BoundsFollowTheObjectAndItsParents) {
+    LoadScene([](pf::Scene& s) {
+        GameObject* parent = s.CreateObject("Parent");
+        auto* r = parent->CreateChild("Box")->AddComponent<MeshRenderer>();
+        r->mesh = zx::MakeCube();
+        s.CreateObject("Empty")->AddComponent<MeshRenderer>();
+    });
+    GameObject* parent = scene().Find("Parent");
+    GameObject* box = scene().Find("Parent/Box");
+    auto* r = box->GetComponent<MeshRenderer>();
+    ExpectNear(r->bounds().center, {0, 0, 0});
+    ExpectNear(r->bounds().Size(), {1, 1, 1});
+
+    box->SetLocalScale({2, 1, 4});
+    parent->SetPosition({10, 0, -5});
+    ExpectNear(r->bounds().center, {10, 0, -5});
+    ExpectNear(r->bounds().Size(), {2, 1, 4});
+
+    // A quarter turn about y swaps the footprint; 45 degrees widens it to the diagonal.
+    parent->SetRotation(Quaternion::Euler(0, 90, 0));
+    ExpectNear(r->bounds().Size(), {4, 1, 2});
+    box->SetLocalScale({1, 1, 1});
+    parent->SetRotation(Quaternion::Euler(0, 45, 0));
+    ExpectNear(r->bounds().Size(), {std::sqrt(2.0f), 1, std::sqrt(2.0f)});
+
+    box->SetLocalPosition({0, 0, 3}); // 3 m along the parent's turned forward
+    ExpectNear(r->bounds().center, {10 + 3 * std::sqrt(0.5f), 0, -5 + 3 * std::sqrt(0.5f)});
+
+    auto* empty = scene().Find("Empty")->GetComponent<MeshRenderer>();
+    scene().Find("Empty")->SetPosition({1, 2, 3});
+    ExpectNear(empty->bounds().center, {1, 2, 3});
+    ExpectNear(empty->bounds().Size(), {0, 0, 0});
+}
+
+TEST_F(RenderBookkeeping, LiveListsFollowActivationAndDestruction) {
+    LoadScene([](pf::Scene& s) {
+        for (const char* n : {"A", "B"}) s.CreateObject(n)->AddComponent<MeshRenderer>()->mesh = zx::MakeCube();
+    });
+    GameObject* a = scene().Find("A");
+    EXPECT_EQ(MeshRenderer::all().size(), 2u);
+    a->SetActive(false);
+    EXPECT_EQ(MeshRenderer::all().size(), 1u);
+    a->SetActive(true);
+    scene().Find("B")->GetComponent<MeshRenderer>()->SetEnabled(false);
+    EXPECT_EQ(MeshRenderer::all().size(), 1u);
+    pf::Destroy(a);
+    StepFrames(1);
+    EXPECT_TRUE(MeshRenderer::all().empty()) << "a destroyed renderer must not stay in the draw list";
+}
+
+TEST_F(RenderBookkeeping, MainCameraPrefersTheTaggedEnabledOne) {
+    LoadScene([](pf::Scene& s) {
+        s.CreateObject("Side")->AddComponent<pf::Camera>();
+        s.CreateObject("Chase")->AddComponent<pf::Camera>()->taggedMain = true;
+    });
+    auto* chase = scene().Find("Chase")->GetComponent<pf::Camera>();
+    auto* side = scene().Find("Side")->GetComponent<pf::Camera>();
+    EXPECT_EQ(pf::Camera::main(), chase);
+    chase->SetEnabled(false);
+    EXPECT_EQ(pf::Camera::main(), side) << "without a tagged camera, the first enabled one";
+    side->gameObject()->SetActive(false);
+    EXPECT_EQ(pf::Camera::main(), nullptr);
+}
+
+TEST_F(RenderBookkeeping, CameraProjectsTheWorldOntoTheScreen) {
+    pf::Screen::SetSize(1280, 720);
+    LoadScene([](pf::Scene& s) { s.CreateObject("Cam")->AddComponent<pf::Camera>(); });
+    auto* cam = pf::Camera::main();
+    cam->gameObject()->SetPosition({0, 1, 0});
+    Vector3 ahead = cam->WorldToScreenPoint({0, 1, 10});
+    ExpectNear(ahead, {640, 360, 10}, 1e-2f);
+    Vector3 right = cam->WorldToScreenPoint({2, 2, 10});
+    EXPECT_GT(right.x, 640.0f) << "+x is to the right of a camera looking along +z";
+    EXPECT_GT(right.y, 360.0f) << "screen y grows upwards";
+}
+
+TEST_F(RenderBookkeeping, SceneEnvironmentResetsOnEveryLoad) {
+    int fogged = engine->AddScene("Fogged", [](pf::Scene&) {
+        pf::RenderSettings::SetFog(true);
+        pf::RenderSettings::SetFogColor(Color::Red());
+    });
+    int plain = engine->AddScene("Plain", [](pf::Scene&) {});
+    engine->LoadSceneImmediate(fogged);
+    EXPECT_TRUE(pf::RenderSettings::fog());
+    engine->LoadSceneImmediate(plain);
+    EXPECT_FALSE(pf::RenderSettings::fog()) << "a scene must not inherit the previous scene's fog";
+    EXPECT_NE(pf::RenderSettings::fogColor(), Color::Red());
+}
+
+TEST_F(RenderBookkeeping, SunIsTheChosenOrTheBrightestDirectionalLight) {
+    LoadScene([](pf::Scene& s) {
+        auto* dim = s.CreateObject("Dim")->AddComponent<pf::Light>();
+        dim->intensity = 0.3f;
+        auto* bright = s.CreateObject("Bright")->AddComponent<pf::Light>();
+        bright->intensity = 1.2f;
+        auto* lamp = s.CreateObject("Lamp")->AddComponent<pf::Light>();
+        lamp->type = pf::Light::Type::Point;
+        lamp->intensity = 9.0f;
+    });
+    auto* dim = scene().Find("Dim")->GetComponent<pf::Light>();
+    EXPECT_EQ(pf::RenderSettings::ResolveSun(), scene().Find("Bright")->GetComponent<pf::Light>());
+    pf::RenderSettings::Get().sun = dim;
+    EXPECT_EQ(pf::RenderSettings::ResolveSun(), dim);
+    pf::Destroy(dim->gameObject());
+    StepFrames(1);
+    EXPECT_EQ(pf::RenderSettings::ResolveSun(), scene().Find("Bright")->GetComponent<pf::Light>())
+        << "a destroyed sun must not be dereferenced";
+}
+
+TEST(RenderSettingsTest, FogAmountPerMode) {
+    using Mode = pf::RenderSettings::FogMode;
+    pf::RenderSettings::Reset();
+    auto& rs = pf::RenderSettings::Get();
+    EXPECT_EQ(pf::RenderSettings::FogAmount(1000.0f), 0.0f) << "fog off";
+    rs.fog = true;
+    struct Case {
+        Mode mode;
+        float start, end, density, distance, expected;
+    } cases[] = {
+        {Mode::Linear, 50, 150, 0, 10, 0.0f},
+        {Mode::Linear, 50, 150, 0, 100, 0.5f},
+        {Mode::Linear, 50, 150, 0, 400, 1.0f},
+        {Mode::Linear, 80, 80, 0, 79, 0.0f}, // empty band: a hard edge, not a division by zero
+        {Mode::Linear, 80, 80, 0, 81, 1.0f},
+        {Mode::Exponential, 0, 0, 0.01f, 100, 1.0f - std::exp(-1.0f)},
+        {Mode::ExponentialSquared, 0, 0, 0.01f, 100, 1.0f - std::exp(-1.0f)},
+        {Mode::ExponentialSquared, 0, 0, 0.01f, 50, 1.0f - std::exp(-0.25f)},
+    };
+    for (const Case& c : cases) {
+        rs.fogMode = c.mode;
+        rs.fogStartDistance = c.start;
+        rs.fogEndDistance = c.end;
+        rs.fogDensity = c.density;
+        EXPECT_NEAR(pf::RenderSettings::FogAmount(c.distance), c.expected, 1e-5f)
+            << "mode " << int(c.mode) << " at " << c.distance;
+    }
+    pf::RenderSettings::Reset();
+}
+
+TEST(QualitySettingsTest, LevelsClampAndTradeCostForLooks) {
+    pf::LogCapture log;
+    pf::QualitySettings::SetQualityLevel(7);
+    EXPECT_EQ(pf::QualitySettings::GetQualityLevel(), 3);
+    pf::QualitySettings::SetQualityLevel(-1);
+    EXPECT_EQ(pf::QualitySettings::GetQualityLevel(), 0);
+    EXPECT_EQ(log.Entries().size(), 2u);
+    for (int i = 1; i < pf::QualitySettings::kLevelCount; ++i) {
+        const auto &lo = pf::QualitySettings::level(i - 1), &hi = pf::QualitySettings::level(i);
+        EXPECT_GE(hi.resolutionScale, lo.resolutionScale);
+        EXPECT_GE(hi.pixelLightCount, lo.pixelLightCount);
+        EXPECT_GE(hi.msaaSamples, lo.msaaSamples);
+    }
+    pf::QualitySettings::SetQualityLevel(1);
+}
+
+TEST(GeneratedMeshTest, FacesPointOutwards) {
+    // A face wound the wrong way is culled and leaves a hole: every shape's triangles must face
+    // away from its centre.
+    zx::CarMeshes car = zx::MakeCar(zx::SedanStyle());
+    zx::MeshBuilder cylinder, ellipsoid;
+    cylinder.Cylinder({0, -1, 0}, 0.5f, 2.0f, 12);
+    ellipsoid.Ellipsoid({0, 0, 0}, {2, 1, 1.5f}, 5, 8);
+    std::shared_ptr<const pf::Mesh> meshes[] = {zx::MakeCube(), car.body, cylinder.Build("Cylinder"),
+                                                ellipsoid.Build("Ellipsoid"), zx::MakeGround(10)};
+    for (const auto& m : meshes) {
+        Vector3 c = m->bounds().center;
+        int outward = 0, total = 0;
+        for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+            Vector3 a = m->vertices[m->indices[i]], b = m->vertices[m->indices[i + 1]], d = m->vertices[m->indices[i + 2]];
+            Vector3 n = Vector3::Cross(d - a, b - a);
+            if (n.SqrMagnitude() < 1e-12f) continue;
+            Vector3 centroid = (a + b + d) / 3.0f;
+            ++total;
+            // A flat ground has no inside: its faces must point up.
+            bool out = m->name == "Ground" ? n.y > 0.0f : Vector3::Dot(n, centroid - c) >= 0.0f;
+            if (out) ++outward;
+        }
+        ASSERT_GT(total, 0) << m->name;
+        // The car's roof panel sits off-centre; otherwise every face of these closed shapes faces out.
+        EXPECT_GT(double(outward) / total, 0.97) << m->name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+// The showcase drawn in a real window: run the game binary, take screenshots, check they show a
+// lit scene. Needs an X server (DISPLAY) or SDL's offscreen driver; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/render/PngFile.h"
+
+namespace {
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    const uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+    // Mean of a square patch, per channel.
+    void Mean(int cx, int cy, int r, float out[3]) const {
+        out[0] = out[1] = out[2] = 0;
+        int n = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x, ++n)
+                for (int c = 0; c < 3; ++c) out[c] += at(x, y)[c];
+        for (int c = 0; c < 3; ++c) out[c] /= float(n);
+    }
+    float Luma() const {
+        double s = 0;
+        for (size_t i = 0; i < px.size(); i += 4) s += 0.3 * px[i] + 0.59 * px[i + 1] + 0.11 * px[i + 2];
+        return float(s / double(px.size() / 4));
+    }
+    size_t DistinctColours() const {
+        std::vector<bool> seen(1u << 18);
+        size_t n = 0;
+        for (size_t i = 0; i < px.size(); i += 4) {
+            uint32_t k = (uint32_t(px[i] >> 2) << 12) | (uint32_t(px[i + 1] >> 2) << 6) | uint32_t(px[i + 2] >> 2);
+            if (!seen[k]) seen[k] = true, ++n;
+        }
+        return n;
+    }
+};
+
+std::string Sh(const std::string& s) { return "'" + s + "'"; }
+
+class ShowcaseScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::path(::testing::TempDir()) / "zorvex_screens";
+        std::filesystem::create_directories(dir_);
+        const char* display = std::getenv("DISPLAY");
+        if (!(display && *display)) env_ = "SDL_VIDEODRIVER=offscreen ";
+    }
+    // Runs the game with automation lines on standard input; the exit status.
+    int Run(const std::string& lines, const std::string& extra = "") {
+        std::string script = (dir_ / "commands.txt").string();
+        if (FILE* f = std::fopen(script.c_str(), "w")) {
+            std::fputs(lines.c_str(), f);
+            std::fclose(f);
+        }
+        std::string cmd = env_ + Sh(ZORVEX_BINARY) + " --scene Showcase --width 1280 --height 720 " + extra +
+                          " < " + Sh(script) + " > " + Sh((dir_ / "out.txt").string()) + " 2>&1";
+        int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    Image Load(const std::string& name) {
+        Image img;
+        EXPECT_TRUE(pf::ReadPngRgba((dir_ / name).string(), img.w, img.h, img.px)) << name << " was not written";
+        return img;
+    }
+    std::filesystem::path dir_;
+    std::string env_;
+};
+
+TEST_F(ShowcaseScreenshot, ShowsALitFoggedSceneByDayAndNight) {
+    std::string day = (dir_ / "day.png").string(), night = (dir_ / "night.png").string();
+    std::filesystem::remove(day);
+    std::filesystem::remove(night);
+    int rc = Run("render-ui off\nframes 3\nscreenshot " + day + "\nshowcase night\nframes 2\nscreenshot " + night +
+                     "\nquit\n",
+                 "--automation --quality 2");
+    if (!std::filesystem::exists(day) && rc != 0) {
+        GTEST_SKIP() << "no window could be opened (no X server, and SDL's offscreen driver gave no GL); "
+                        "run under xvfb-run -a -s \"-screen 0 1280x720x24\" to include this test";
+    }
+    Image d = Load("day.png"), n = Load("night.png");
+    ASSERT_EQ(d.w, 1280);
+    ASSERT_EQ(d.h, 720);
+    ASSERT_EQ(n.w, 1280);
+
+    EXPECT_GT(d.DistinctColours(), 800u) << "a lit, textured scene has many shades, not a flat fill";
+    float sky[3], road[3], horizon[3];
+    d.Mean(640, 20, 6, sky);
+    d.Mean(300, 690, 6, road);
+    EXPECT_GT(sky[2], sky[0] + 20) << "the day sky at the top is blue";
+    EXPECT_LT(road[0] + road[1] + road[2], sky[0] + sky[1] + sky[2]) << "the road is darker than the sky";
+    // Fog: far away, the road meets the sky in the fog colour instead of a hard edge.
+    d.Mean(560, 318, 2, horizon);
+    EXPECT_GT(horizon[0] + horizon[1] + horizon[2], road[0] + road[1] + road[2] + 60) << "distant road fogged";
+
+    EXPECT_LT(n.Luma(), d.Luma() * 0.5f) << "night is much darker than day";
+    EXPECT_GT(n.DistinctColours(), 400u);
+}
+
+TEST_F(ShowcaseScreenshot, CommandLineScreenshotIncludesTheInterface) {
+    std::string shot = (dir_ / "cli.png").string();
+    std::filesystem::remove(shot);
+    int rc = Run("", "--screenshot " + Sh(shot) + " --screenshot-at 0.1");
+    if (!std::filesystem::exists(shot) && rc != 0) GTEST_SKIP() << "no window could be opened (see above)";
+    EXPECT_EQ(rc, 0);
+    Image img = Load("cli.png");
+    EXPECT_EQ(img.w, 1280);
+    EXPECT_GT(img.DistinctColours(), 800u);
+}
+
+} // namespace
