@@ -222,7 +222,7 @@ void SetDayEnvironment(Light& sun) {
     rs.starIntensity = 0.0f;
     sun.color = Color::Hex(0xFFF0D8);
     sun.intensity = 1.35f;
-    sun.gameObject()->SetRotation(Quaternion::Euler(40, 50, 0));
+    sun.gameObject()->SetRotation(Quaternion::Euler(32, 72, 0));
 }
 
 void SetNightEnvironment(Light& moon) {

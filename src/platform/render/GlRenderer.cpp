@@ -727,7 +727,7 @@ struct GlRenderer::Impl {
         }
         if (shadowsOn) {
             gl::UniformMatrix4fv(lp.uShadowMat, 1, GL_FALSE, shadowMat.m);
-            float strength = sun && sun->shadows == Light::Shadows::Hard ? 0.85f : 0.75f;
+            float strength = sun && sun->shadows == Light::Shadows::Hard ? 0.9f : 0.82f;
             float texel = (sun && sun->shadows == Light::Shadows::Hard ? 0.6f : 1.3f) / float(q.shadowMapSize);
             gl::Uniform4f(lp.uShadowParams, texel, strength, q.shadowDistance * 0.75f, q.shadowDistance);
             gl::ActiveTexture(GL_TEXTURE1);
