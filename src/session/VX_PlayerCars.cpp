@@ -11,7 +11,11 @@ pf::GameObject* VX_PlayerCars::Cars::PlayerCarTemplate() const {
     return pf::TemplateLibrary::Find(playerCar);
 }
 
-VX_PlayerCars* VX_PlayerCars::Instance() { return pf::Resources::Load<VX_PlayerCars>("VX_PlayerCars"); }
+VX_PlayerCars* VX_PlayerCars::Instance() {
+    // A named constant: looking the asset up must not build a string on every call (per-frame readers).
+    static const std::string kName = "VX_PlayerCars";
+    return pf::Resources::Load<VX_PlayerCars>(kName);
+}
 
 std::unique_ptr<VX_PlayerCars> VX_PlayerCars::FromJson(const nlohmann::json& j) {
     auto asset = std::make_unique<VX_PlayerCars>();

@@ -19,7 +19,9 @@ pf::GameObject* VX_VelodashProperties::ExplosionEffectTemplate() const {
 }
 
 VX_VelodashProperties* VX_VelodashProperties::Instance() {
-    return pf::Resources::Load<VX_VelodashProperties>("VX_VelodashProperties");
+    // A named constant: looking the asset up must not build a string on every call (per-frame readers).
+    static const std::string kName = "VX_VelodashProperties";
+    return pf::Resources::Load<VX_VelodashProperties>(kName);
 }
 
 namespace {
