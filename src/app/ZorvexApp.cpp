@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "app/Bot.h"
+#include "app/BotCommand.h"
+#include "app/RaceSummary.h"
 #include "content/BuildList.h"
 #include "content/sounds/GeneratedSounds.h"
 #include "platform/app/Automation.h"
@@ -40,6 +43,9 @@ struct Options {
     int quality = 1;
     std::string screenshot;
     double screenshotAt = -1.0;
+    bool bot = false;
+    std::optional<int> mode;
+    std::optional<int> car;
 };
 
 // Over-long lines are answered with an error and skipped, never buffered without bound.
@@ -95,7 +101,13 @@ int RunZorvex(int argc, char** argv) {
     cli.add_flag("--fullscreen", o.fullscreen, "Full screen at the desktop's resolution");
     cli.add_option("--quality", o.quality, "Graphics quality level 0-3")->check(CLI::Range(0, 3));
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame to this path, then quit");
-    cli.add_option("--screenshot-at", o.screenshotAt, "Game seconds after start for --screenshot (default: 1)");
+    cli.add_option("--screenshot-at", o.screenshotAt, "Seconds after start for --screenshot (default: 1)");
+    cli.add_flag("--bot", o.bot,
+                 "An autopilot plays the race; prints a JSON summary of each run. Without --seconds or --frames "
+                 "the program ends after the first run");
+    cli.add_option("--mode", o.mode, "Race mode for this run: 0 one-way, 1 two-way, 2 time attack, 3 bomb")
+        ->check(CLI::Range(0, 3));
+    cli.add_option("--car", o.car, "Index of the car in the car list for this run")->check(CLI::NonNegativeNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -126,6 +138,11 @@ int RunZorvex(int argc, char** argv) {
 
     RegisterGeneratedSounds();
     RegisterBuildList(engine);
+    SetRunSelection(o.mode, o.car);
+    WatchRaceSummaries();
+    // A bot run with a time or frame limit keeps racing until the limit; otherwise one run is the job.
+    const bool oneRun = o.bot && !o.seconds && !o.frames;
+    if (o.bot) EnableBot(engine, !oneRun);
     int start = ResolveScene(engine, o.scene);
     if (start < 0) {
         std::fprintf(stderr, "zorvex: no scene '%s' in the build list\n", o.scene.c_str());
@@ -137,6 +154,7 @@ int RunZorvex(int argc, char** argv) {
 
     if (o.automation) {
         pf::RegisterCoreCommands(fixedDt > 0 ? fixedDt : 1.0 / 60.0);
+        RegisterBotCommand(engine);
         pf::Automation::Register("quit", [&engine](std::string_view) {
             engine.Quit();
             return nlohmann::json::object();
@@ -164,8 +182,18 @@ int RunZorvex(int argc, char** argv) {
             if (!ok) pf::Log::Error("App", "Could not write the screenshot " + o.screenshot);
             return ok ? 0 : 4;
         }
-        if (o.frames && frame >= *o.frames) break;
-        if (o.seconds && pf::Time::unscaledTime() >= *o.seconds) break;
+        bool finishedRun = false;
+        while (auto summary = TakeRaceSummary()) {
+            std::printf("%s\n", summary->c_str());
+            finishedRun = true;
+        }
+        std::fflush(stdout);
+        if (oneRun && finishedRun) return 0;
+        if ((o.frames && frame >= *o.frames) || (o.seconds && pf::Time::unscaledTime() >= *o.seconds)) {
+            if (o.bot)
+                if (auto summary = CurrentRaceSummary()) std::printf("%s\n", summary->c_str());
+            break;
+        }
     }
     return 0;
 }
