@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "localisation/XLanguage.h"
+#include "localisation/XTextCatalogue.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
@@ -20,7 +22,11 @@ void XCountDownDisplay::Update() {
     if (session && session->gameStarted) {
         if (goAt_ < 0.0f) {
             goAt_ = elapsed;
-            if (t) t->text = "GO!";
+            if (t) {
+                // Looked up once per race, in the language of the moment, like the captions.
+                const std::string* go = XTextCatalogue::Game().Text(kGoId, XLanguage::Stored());
+                t->SetText(go ? *go : std::string(kGoFallback));
+            }
         }
         if (elapsed - goAt_ >= kGoSeconds) gameObject()->SetActive(false);
         return;

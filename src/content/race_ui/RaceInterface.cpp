@@ -46,8 +46,8 @@ constexpr Vector2 kNosPos{-kMargin, kMargin + 190 + 20};
 constexpr Vector2 kLeftPos{kMargin, kMargin}, kRightPos{kMargin + kPedal + 20, kMargin};
 
 // A HUD figure on a badge: small caption above, big number, optional unit after it.
-Text* Figure(GameObject* badge, const char* id, const char* caption, const char* unit, TextAnchor align,
-             float width) {
+Text* Figure(GameObject* badge, const char* id, const char* caption, const char* unitId, const char* unit,
+             TextAnchor align, float width) {
     GameObject* cap = Rect(badge, "Caption", {0, 1}, {width - 28, 24}, {14, -8});
     Caption(cap, id, caption, kCaption, align == TextAnchor::MiddleRight ? TextAnchor::UpperRight : TextAnchor::UpperLeft,
             true, kAccent);
@@ -55,7 +55,7 @@ Text* Figure(GameObject* badge, const char* id, const char* caption, const char*
     Text* t = Label(val, "0", kFigure, TextAnchor::MiddleLeft, true);
     if (unit) {
         GameObject* u = Rect(badge, "Unit", {1, 0}, {66, 40}, {-12, 10});
-        Caption(u, "", unit, kBody, TextAnchor::MiddleRight, true, kMuted);
+        Caption(u, unitId, unit, kBody, TextAnchor::MiddleRight, true, kMuted);
     }
     return t;
 }
@@ -109,19 +109,19 @@ void BuildHud(Built& b) {
     Caption(dc, "XDISTANCE", "DISTANCE", kCaption, TextAnchor::MiddleLeft, true, kMuted);
     hud->distance = Label(Rect(scoreCard, "Distance", {0, 0}, {150, 36}, {16, 6}), "0.00", kBody + 4,
                           TextAnchor::MiddleLeft, true);
-    Caption(Rect(scoreCard, "DistanceUnit", {1, 0}, {80, 36}, {-16, 6}), "", "km", kBody, TextAnchor::MiddleRight,
+    Caption(Rect(scoreCard, "DistanceUnit", {1, 0}, {80, 36}, {-16, 6}), "Xkm", "km", kBody, TextAnchor::MiddleRight,
             true, kMuted);
 
     GameObject* combo = Badge(content, "ComboBadge", kTopLeft, {270, 84}, {kMargin, -kMargin - 150 - 14});
-    hud->combo = Figure(combo, "XCOMBO", "COMBO", nullptr, TextAnchor::MiddleLeft, 270);
+    hud->combo = Figure(combo, "XCOMBO", "COMBO", nullptr, nullptr, TextAnchor::MiddleLeft, 270);
     GameObject* wrong = Badge(content, "OppositeBadge", kTopLeft, {270, 84}, {kMargin, -kMargin - 150 - 14 - 98});
-    hud->oppositeDirection = Figure(wrong, "XWRONG WAY", "WRONG WAY", "s", TextAnchor::MiddleLeft, 270);
+    hud->oppositeDirection = Figure(wrong, "XWRONG WAY", "WRONG WAY", "Xs", "s", TextAnchor::MiddleLeft, 270);
     GameObject* fast = Badge(content, "HighSpeedBadge", kTopRight, {270, 84}, {-kMargin, -kMargin - 100 - 14});
-    hud->highSpeed = Figure(fast, "XHIGH SPEED", "HIGH SPEED", "s", TextAnchor::MiddleLeft, 270);
+    hud->highSpeed = Figure(fast, "XHIGH SPEED", "HIGH SPEED", "Xs", "s", TextAnchor::MiddleLeft, 270);
 
     GameObject* clock = Card(content, "TimeAttackBadge", kTop, {240, 96}, {0, -kMargin});
     clock->GetComponent<Image>()->raycastTarget = false;
-    hud->timeLeft = Figure(clock, "XTIME LEFT", "TIME LEFT", "s", TextAnchor::MiddleLeft, 240);
+    hud->timeLeft = Figure(clock, "XTIME LEFT", "TIME LEFT", "Xs", "s", TextAnchor::MiddleLeft, 240);
 
     // The bomb gauge hides to the left like the badges, so it sits in their column.
     GameObject* gauge = Rect(content, "BombGauge", kTopLeft, {270, 70}, {kMargin, -kMargin - 150 - 14 - 196});
@@ -147,7 +147,7 @@ void BuildHud(Built& b) {
     GameObject* speedCard = Card(content, "SpeedCard", kBottom, {230, 104}, {0, kMargin});
     speedCard->GetComponent<Image>()->raycastTarget = false;
     hud->speed = Label(Rect(speedCard, "Speed", {0.5f, 1}, {200, 64}, {0, -6}), "0", 56, TextAnchor::MiddleCenter, true);
-    Caption(Rect(speedCard, "Unit", {0.5f, 0}, {200, 28}, {0, 8}), "", "km/h", kCaption, TextAnchor::MiddleCenter,
+    Caption(Rect(speedCard, "Unit", {0.5f, 0}, {200, 28}, {0, 8}), "Xkm/h", "km/h", kCaption, TextAnchor::MiddleCenter,
             true, kMuted);
 }
 
@@ -163,7 +163,7 @@ void BuildControls(Built& b) {
     gas->XIsAccelerationButton = true; // the automatic throttle
     mb->gasButton = gas;
     mb->brakeButton = Pedal(controls, "Brake", kBottomRight, {kPedal, kPedal}, kBrakePos, ImageKind::Rounded,
-                            ImageKind::ArrowDown, kDanger, "XBrake", "BRAKE");
+                            ImageKind::ArrowDown, kDanger, "XBRAKE", "BRAKE");
     mb->NOSButton = Pedal(controls, "NOS", kBottomRight, {130, 130}, kNosPos, ImageKind::Circle, ImageKind::Flame, kNitro);
     mb->leftButton = Pedal(controls, "Left", kBottomLeft, {kPedal, kPedal}, kLeftPos, ImageKind::Circle,
                            ImageKind::ArrowLeft, Color::White());
@@ -430,7 +430,7 @@ void BuildOptions(Built& b) {
 
 // One line of the breakdown: caption, figure, and the coins it earned; slides in after `after`.
 VX_UIButtonSlideAnimation* Row(GameObject* card, const char* name, float y, const char* id, const char* caption,
-                               Text** figure, const char* unit, Text** coins, bool countFigure,
+                               Text** figure, const char* unitId, const char* unit, Text** coins, bool countFigure,
                                VX_UIButtonSlideAnimation* after, bool fromRight) {
     GameObject* row = Rect(card, name, {0.5f, 1}, {660, 50}, {0, y});
     Shape(row, ImageKind::Rounded, Color::Hex(0x16213A, 0.9f), 12.0f)->raycastTarget = false;
@@ -439,7 +439,7 @@ VX_UIButtonSlideAnimation* Row(GameObject* card, const char* name, float y, cons
     GameObject* f = Rect(row, "Figure", {0, 0.5f}, {150, 44}, {316, 0});
     *figure = Label(f, "0", kBody + 4, TextAnchor::MiddleRight, true);
     if (countFigure) f->AddComponent<VX_UICountAnimation>();
-    if (unit) Caption(Rect(row, "Unit", {0, 0.5f}, {40, 40}, {470, 0}), "", unit, kCaption, TextAnchor::MiddleLeft, true, kMuted);
+    if (unit) Caption(Rect(row, "Unit", {0, 0.5f}, {40, 40}, {470, 0}), unitId, unit, kCaption, TextAnchor::MiddleLeft, true, kMuted);
     if (coins) {
         GameObject* c = Rect(row, "Coins", {1, 0.5f}, {110, 44}, {-52, 0});
         *coins = Label(c, "0", kBody + 4, TextAnchor::MiddleRight, true, kAccent);
@@ -470,23 +470,23 @@ void BuildResults(Built& b) {
     Text* t = nullptr;
     Text* scoreFig = nullptr;
     // Scores run to tens of thousands: at a thousand a second only the coins count up.
-    VX_UIButtonSlideAnimation* s = Row(card, "ScoreRow", -84, "XYOUR SCORE", "YOUR SCORE", &scoreFig, nullptr, nullptr,
+    VX_UIButtonSlideAnimation* s = Row(card, "ScoreRow", -84, "XYOUR SCORE", "YOUR SCORE", &scoreFig, nullptr, nullptr, nullptr,
                                        false, nullptr, false);
     panel->totalScore = scoreFig;
     Text *dist = nullptr, *distCoins = nullptr;
-    s = Row(card, "DistanceRow", -146, "XTOTAL DISTANCE", "TOTAL DISTANCE :", &dist, "km", &distCoins, false, s, true);
+    s = Row(card, "DistanceRow", -146, "XTOTAL DISTANCE", "TOTAL DISTANCE :", &dist, "Xkm", "km", &distCoins, false, s, true);
     panel->totalDistance = dist;
     panel->totalDistanceMoney = distCoins;
     Text *near = nullptr, *nearCoins = nullptr;
-    s = Row(card, "NearMissRow", -208, "XNEAR MISS", "NEAR MISS :", &near, nullptr, &nearCoins, false, s, false);
+    s = Row(card, "NearMissRow", -208, "XNEAR MISS", "NEAR MISS :", &near, nullptr, nullptr, &nearCoins, false, s, false);
     panel->totalNearMiss = near;
     panel->totalNearMissMoney = nearCoins;
     Text *over = nullptr, *overCoins = nullptr;
-    s = Row(card, "OverspeedRow", -270, "XHIGH SPEED", "HIGH SPEED", &over, "s", &overCoins, false, s, true);
+    s = Row(card, "OverspeedRow", -270, "XHIGH SPEED", "HIGH SPEED", &over, "Xs", "s", &overCoins, false, s, true);
     panel->totalOverspeed = over;
     panel->totalOverspeedMoney = overCoins;
     Text *opp = nullptr, *oppCoins = nullptr;
-    s = Row(card, "OppositeRow", -332, "XOPPOSITE DIRECTION", "OPPOSITE DIRECTION :", &opp, "s", &oppCoins, false, s,
+    s = Row(card, "OppositeRow", -332, "XOPPOSITE DIRECTION", "OPPOSITE DIRECTION :", &opp, "Xs", "s", &oppCoins, false, s,
             false);
     panel->totalOppositeDirection = opp;
     panel->totalOppositeDirectionMoney = oppCoins;

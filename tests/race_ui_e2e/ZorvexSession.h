@@ -1,0 +1,160 @@
+#pragma once
+// A conversation with the real game binary over its automation protocol: one command out, one
+// JSON answer back, so a test can look at the screen before deciding what the player does next.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace zxe2e {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class ZorvexSession {
+public:
+    /// Starts `zorvex --headless --automation` with `args` and a progress store of its own in a
+    /// fresh temporary folder (so every session is a first launch).
+    explicit ZorvexSession(const std::vector<std::string>& args) {
+        dir_ = fs::temp_directory_path() / ("zorvex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::vector<std::string> argv{ZORVEX_BINARY, "--headless", "--automation", "--prefs",
+                                      (dir_ / "prefs.sqlite").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(toChild[0], 0);
+            ::dup2(fromChild[1], 1);
+            int devnull = ::open("/dev/null", O_WRONLY);
+            if (devnull >= 0) ::dup2(devnull, 2);
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            std::vector<char*> raw;
+            for (auto& a : argv) raw.push_back(a.data());
+            raw.push_back(nullptr);
+            ::execv(raw[0], raw.data());
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in_ = toChild[1];
+        out_ = fromChild[0];
+    }
+
+    ~ZorvexSession() {
+        if (pid_ > 0) {
+            if (in_ >= 0) {
+                const char quit[] = "quit\n";
+                (void)!::write(in_, quit, sizeof quit - 1);
+                ::close(in_);
+            }
+            // A game that does not end on its own within a few seconds is stopped.
+            for (int i = 0; i < 100 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) ::usleep(50000);
+            if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+            }
+        }
+        if (out_ >= 0) ::close(out_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    bool running() const { return pid_ > 0 && in_ >= 0; }
+
+    /// Sends one command and returns its answer; a dead or silent game gives {"ok":false}.
+    json Send(const std::string& line) {
+        const std::string cmd = line + "\n";
+        if (!running() || ::write(in_, cmd.data(), cmd.size()) != ssize_t(cmd.size()))
+            return Broken(line, "the game is not running");
+        std::string answer;
+        if (!ReadLine(answer)) return Broken(line, "no answer");
+        json j = json::parse(answer, nullptr, false);
+        if (j.is_discarded()) return Broken(line, "not JSON: " + answer);
+        return j;
+    }
+
+    /// Sends a command that must succeed, failing the test (not aborting it) when it does not.
+    json Ok(const std::string& line) {
+        json j = Send(line);
+        EXPECT_TRUE(j.value("ok", false)) << line << " -> " << j.dump();
+        return j;
+    }
+
+    json Value(const std::string& path, const std::string& component, const std::string& field) {
+        return Ok("get " + path + " " + component + " " + field).value("value", json());
+    }
+    bool Active(const std::string& path) { return Ok("find " + path).value("active", false); }
+    std::string Text(const std::string& path) { return Ok("text " + path).value("text", std::string()); }
+    double TimeScale() { return Ok("timescale").value("timescale", -1.0); }
+    int SceneIndex() { return Ok("scene").value("index", -1); }
+    /// The stored int of `key`, or `absent` when the key is not there.
+    int PrefInt(const std::string& key, int absent) {
+        json j = Ok("pref get " + key);
+        return j.value("present", false) ? j.value("value", absent) : absent;
+    }
+    /// Every text on screen, joined by new lines.
+    std::string ScreenTexts() {
+        std::string all;
+        for (const json& t : Ok("texts").value("texts", json::array())) all += t.value("text", "") + "\n";
+        return all;
+    }
+    /// A key pressed for one frame and released, as a tap on the keyboard.
+    void PressKey(const std::string& name) {
+        Ok("key " + name + " down");
+        Ok("frames 1");
+        Ok("key " + name + " up");
+        Ok("frames 1");
+    }
+
+private:
+    static int& Serial() {
+        static int n = 0;
+        return n;
+    }
+    json Broken(const std::string& line, const std::string& why) {
+        ADD_FAILURE() << line << ": " << why;
+        return json{{"ok", false}, {"error", why}};
+    }
+    bool ReadLine(std::string& line) {
+        for (;;) {
+            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+                line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return true;
+            }
+            pollfd p{out_, POLLIN, 0};
+            // A long wait command runs minutes of game time headless in a few seconds; a
+            // minute of silence means the game hangs.
+            int r = ::poll(&p, 1, 60000);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            char chunk[65536];
+            ssize_t n = ::read(out_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffer_.append(chunk, size_t(n));
+        }
+    }
+
+    fs::path dir_;
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+};
+
+} // namespace zxe2e
