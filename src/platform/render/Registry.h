@@ -6,10 +6,11 @@ namespace pf::render_detail {
 
 // Live lists of render components, kept by their enable/disable hooks so the renderer never walks
 // the scene tree. Ordered by enabling (Camera::main's "first" and light order depend on it).
+// Never destroyed: template objects held by statics may be torn down after it at exit.
 template <class T>
 std::vector<T*>& Live() {
-    static std::vector<T*> list;
-    return list;
+    static auto* list = new std::vector<T*>();
+    return *list;
 }
 template <class T>
 void Join(T* t) {
