@@ -258,8 +258,35 @@ void VX_MainMenuHandler::XPlayButton() {
     }
 }
 
+int VX_MainMenuHandler::RaceableCarIndex() const {
+    // Free and starter cars count as owned: showing one makes it the player's.
+    auto owned = [](int i) {
+        const VX_PlayerCars::Cars* entry = Entry(i);
+        return entry && (VX_API::OwnedVehicle(i) || entry->price <= 0 || entry->unlocked);
+    };
+    if (owned(carIndex)) return carIndex;
+    const int stored = pf::Prefs::GetInt(VX_PrefKeys::kSelectedPlayerCarIndex, 0);
+    if (owned(stored)) return stored;
+    for (int i = 0; i < CarCount(); ++i)
+        if (owned(i)) return i;
+    return -1;
+}
+
 void VX_MainMenuHandler::XStartRace() {
     if (async && !async->isDone) return; // a second press while loading would queue a second load
+    // Once the tutorial is behind the player only owned cars race: with a car for sale on show,
+    // the player's own selection goes instead. The tutorial run takes the tutorial car as it is.
+    const bool tutorialRun = pf::Prefs::GetInt(VX_PrefKeys::kTutorialState, 0) == 0;
+    const int raced = tutorialRun ? carIndex : RaceableCarIndex();
+    if (raced < 0) {
+        pf::Log::Error(kTag, "no owned car to race; the run is not started");
+        return;
+    }
+    if (raced != carIndex) {
+        carIndex = raced;
+        SpawnCar();
+        if (DRV_CarControllerV3* car = currentCar.Get()) car->engineRunning = false;
+    }
     SelectCar();
     EnableMenu(loadingScreen.Get());
     async = pf::Engine::Get().LoadSceneAsync(XSlectedScene + 1);

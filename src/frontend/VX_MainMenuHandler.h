@@ -98,12 +98,17 @@ public:
     void BestScores();
     void XPlayButton();
     void XStartTutorialButton() { XStartRace(); }
+    /// Starts the run with the car on show. Once the tutorial is done ("XTutorialState" not 0) a car
+    /// that is not owned is replaced by `RaceableCarIndex()`, put on show; nothing when none is owned.
     void XStartRace();
     void XTutorialCompleteNext();
     void QuitGame();
 
     /// Position of the tutorial car: the list's last entry (26 in the shipped list); -1 when empty.
     int TutorialCarIndex() const;
+    /// The car a run would start with: the one on show when owned, else the stored selection when
+    /// owned, else the first owned car of the list; -1 when no car is owned.
+    int RaceableCarIndex() const;
     /// The refusal text of the last purchase that fell short (what the info box was given).
     const std::string& lastRefusal() const { return _lastRefusal; }
 

@@ -336,6 +336,7 @@ TEST_F(Garage, OpeningTheModeMenuRefreshesTheRecordsAndHidesTheOtherMenus) {
 TEST_F(Garage, SelectionsAreStoredAndTheChosenLocationIsLoaded) {
     Prefs::SetInt("XTutorialState", 2);
     Prefs::SetInt("SelectedPlayerCarIndex", 4);
+    VX_API::UnlockVehice(4);
     Open();
     menu->SelectMode(3);
     EXPECT_EQ(Prefs::GetInt("SelectedModeIndex"), 3);
@@ -350,6 +351,39 @@ TEST_F(Garage, SelectionsAreStoredAndTheChosenLocationIsLoaded) {
     menu->async->allowSceneActivation = true;
     StepFrames(1);
     EXPECT_EQ(scene().buildIndex(), 3);
+}
+
+TEST_F(Garage, OnlyOwnedCarsRace) {
+    Prefs::SetInt("XTutorialState", 2);
+    Prefs::SetInt("SelectedPlayerCarIndex", 0);
+    VX_API::UnlockVehice(5);
+    Open();
+    // A car for sale on show: the stored selection, when owned, races and is put on show.
+    menu->PositiveCarIndex();
+    menu->PositiveCarIndex();
+    ASSERT_FALSE(VX_API::OwnedVehicle(2));
+    menu->XStartRace();
+    EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex"), 0);
+    EXPECT_EQ(menu->carIndex, 0);
+    EXPECT_EQ(ShownCars(), 1);
+    EXPECT_TRUE(Shown("Loading"));
+}
+
+TEST_F(Garage, WithoutAnOwnedSelectionTheFirstOwnedCarRacesAndWithNoneNothingStarts) {
+    Prefs::SetInt("XTutorialState", 2);
+    Prefs::SetInt("SelectedPlayerCarIndex", 9); // for sale
+    list->cars[0].price = 500;                  // nothing is free
+    Open();                                     // shows car 9
+    menu->XStartRace();
+    EXPECT_FALSE(Shown("Loading"));
+    EXPECT_EQ(menu->async, nullptr);
+
+    VX_API::UnlockVehice(7);
+    menu->SelectScene(1);
+    menu->XStartRace();
+    EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex"), 7);
+    StepFrames(3);
+    EXPECT_EQ(scene().buildIndex(), 2);
 }
 
 TEST_F(Garage, CoinDisplaysFollowTheBalance) {
