@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/FocusPause.h"
 #include "app/BotCommand.h"
 #include "app/RaceSummary.h"
 #include "content/BuildList.h"
@@ -140,6 +141,7 @@ int RunZorvex(int argc, char** argv) {
     RegisterBuildList(engine);
     SetRunSelection(o.mode, o.car);
     WatchRaceSummaries();
+    PauseRacesOnFocusLoss();
     // A bot run with a time or frame limit keeps racing until the limit; otherwise one run is the job.
     const bool oneRun = o.bot && !o.seconds && !o.frames;
     if (o.bot) EnableBot(engine, !oneRun);
