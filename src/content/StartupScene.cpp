@@ -1,9 +1,15 @@
 #include "content/StartupScene.h"
 
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "content/cars/PlayerCars.h"
 #include "content/race_ui/RaceUiKit.h"
+#include "content/sounds/GeneratedSounds.h"
 #include "localisation/XLanguageSelector.h"
 #include "localisation/XLoadJumpstart.h"
 #include "localisation/XMusicManagerScript.h"
@@ -11,12 +17,15 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "session/VX_VelodashProperties.h"
 
 namespace zx {
 
@@ -37,6 +46,141 @@ constexpr LanguageButton kLanguages[] = {
     {"XSelectRussian", "Русский"},      {"XSelectGerman", "Deutsch"},   {"XSelectRomanian", "Română"},
     {"XSelectPortuguese", "Português"}, {"XSelectKorean", "한국어"},    {"XSelectTurkish", "Türkçe"},
     {"XSelectItalian", "Italiano"},     {"XSelectFrench", "Français"},
+};
+
+// A music loop takes about 0.2 s to render, and the start-up scene has four tracks and the menu two
+// more: rendered on the main thread they would hold the first frame back by a second. They are
+// rendered one after another on a worker instead, the track that is to play first, and handed to
+// the clip library on the main thread once made; the menu then finds its clips ready.
+class MusicRenderer {
+public:
+    static MusicRenderer& Get() {
+        static MusicRenderer renderer;
+        return renderer;
+    }
+    /// Queues a clip; `first` puts it ahead of the others. Made or queued clips are not queued again.
+    void Request(const std::string& name, bool first = false) {
+        {
+            std::lock_guard lock(mutex_);
+            if (requested_.count(name)) {
+                if (first)
+                    for (auto it = queue_.begin(); it != queue_.end(); ++it)
+                        if (*it == name) {
+                            queue_.erase(it);
+                            queue_.push_front(name);
+                            break;
+                        }
+                return;
+            }
+            requested_[name] = nullptr;
+            if (first) queue_.push_front(name);
+            else queue_.push_back(name);
+            if (!worker_.joinable()) worker_ = std::jthread([this](std::stop_token stop) { Work(stop); });
+        }
+        wake_.notify_one();
+    }
+    /// The clip once made (and then in the clip library too), else nullptr. Main thread only.
+    pf::AudioClipPtr Take(const std::string& name) {
+        pf::AudioClipPtr clip;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = requested_.find(name);
+            if (it == requested_.end() || !it->second) return nullptr;
+            clip = it->second;
+        }
+        if (!registered_.count(name)) {
+            pf::AudioClips::Register(name, clip);
+            registered_[name] = true;
+        }
+        return clip;
+    }
+    /// Hands every clip made so far to the clip library. Main thread only.
+    void RegisterMade() {
+        std::vector<std::string> names;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [name, clip] : requested_)
+                if (clip && !registered_.count(name)) names.push_back(name);
+        }
+        for (auto& name : names) Take(name);
+    }
+
+private:
+    ~MusicRenderer() {
+        if (worker_.joinable()) {
+            worker_.request_stop();
+            wake_.notify_all();
+        }
+    }
+    void Work(std::stop_token stop) {
+        for (;;) {
+            std::string name;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop.stop_requested() || !queue_.empty(); });
+                if (stop.stop_requested()) return;
+                name = queue_.front();
+                queue_.pop_front();
+            }
+            auto clip = std::make_shared<pf::AudioClip>(GenerateSound(name));
+            std::lock_guard lock(mutex_);
+            requested_[name] = std::move(clip);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::string> queue_;
+    std::map<std::string, pf::AudioClipPtr> requested_; // nullptr until made
+    std::map<std::string, bool> registered_;            // main thread only
+    std::jthread worker_;
+};
+
+/// A music track whose clip is rendered in the background: when the track is switched on it asks
+/// for its clip and starts the source on the first frame the clip is there. Sits before the source
+/// on the track object, so the source finds no clip to start by itself.
+class XStreamedMusic final : public pf::Component {
+    PF_COMPONENT(XStreamedMusic)
+public:
+    std::string clipName;
+    pf::Ref<pf::AudioSource> source;
+
+    void OnEnable() override {
+        pf::AudioSource* s = source.Get();
+        if (!s || s->clip) return;
+        MusicRenderer::Get().Request(clipName, true);
+        _waiting = true;
+    }
+    void Update() override {
+        if (!_waiting) return;
+        pf::AudioSource* s = source.Get();
+        if (!s) return;
+        if (pf::AudioClipPtr clip = MusicRenderer::Get().Take(clipName)) {
+            s->clip = clip;
+            s->Play();
+            _waiting = false;
+        }
+    }
+    void Reflect(pf::Reflector& r) override {
+        r.Field("clipName", clipName);
+        r.Field("source", source);
+    }
+
+private:
+    bool _waiting = false;
+};
+
+/// Queues the menu's clips behind the track that plays, and hands every clip the worker has made
+/// to the clip library, also when the scene goes, so the menu does not render them again.
+class XMusicHandOver final : public pf::Component {
+    PF_COMPONENT(XMusicHandOver)
+public:
+    void Start() override {
+        if (VX_VelodashProperties* props = VX_VelodashProperties::Instance())
+            for (const auto& clip : props->mainMenuClips) MusicRenderer::Get().Request(clip.name);
+    }
+    void Update() override { MusicRenderer::Get().RegisterMade(); }
+    void OnDestroy() override { MusicRenderer::Get().RegisterMade(); }
 };
 
 GameObject* Backdrop(GameObject* canvas) {
@@ -141,14 +285,18 @@ void BuildStartupScene(pf::Scene& scene) {
     for (int i = 0; i < 4; ++i) {
         GameObject* track = musicGo->CreateChild("Track" + std::to_string(i + 1));
         track->SetActive(false);
+        auto* streamed = track->AddComponent<XStreamedMusic>();
         auto* source = track->AddComponent<pf::AudioSource>();
-        source->clip = pf::AudioClips::Find("Music" + std::to_string(i + 1));
+        streamed->clipName = "Music" + std::to_string(i + 1);
+        streamed->source = source;
         source->loop = true;
         source->playOnAwake = true;
         source->volume = 0.35f;
         source->spatialBlend = 0.0f;
         *tracks[i] = track;
     }
+    // After the music switch, so the track it starts is queued first.
+    musicGo->AddComponent<XMusicHandOver>();
 }
 
 } // namespace zx
