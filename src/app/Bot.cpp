@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "race_ui/VX_UIOptionsHandler.h"
 #include "session/VX_GamePlayHandler.h"
 #include "session/VX_PlayerHandler.h"
 #include "vehicle/DRV_CarControllerV3.h"
@@ -42,19 +43,21 @@ public:
 
 private:
     struct Seen {
-        float ttc = kInf;     // seconds until we reach the nearest car in the lane
-        float gap = kInf;     // metres to it
-        float alongside = 0;  // a car overlapping us lengthwise in that lane
-        float aheadVz = 0;    // m/s along +z of the nearest car
+        float ttc = kInf;    // seconds until we reach the nearest car ahead in the lane
+        float gap = kInf;    // metres to it
+        float aheadVz = 0;   // its speed along +z (m/s)
+        bool blocked = false; // a car beside us, or closing from just behind: no way in
     };
-    void Look(const Vector3& pos, float vz, int lanes, const float* laneX);
+    void Look(const Vector3& pos, float vz, int lanes, const float* laneX, float laneWidth);
     void Horn(bool on);
+    void LeaveTutorial();
     Seen seen_[kMaxLanes];
-    Seen corridor_; // what is ahead of the car where it is now, between lanes too
+    Seen corridor_; // what is ahead of the car where it is heading, between lanes too
     float passX_ = 0.0f; // x of a car we are about to pass in a neighbouring lane (0: none)
     int targetLane_ = -1;
     float holdLane_ = 0.0f; // seconds left before another lane change is considered
     bool horn_ = false;
+    bool tutorialLeft_ = false;
 };
 
 void XAutopilot::Horn(bool on) {
@@ -63,12 +66,30 @@ void XAutopilot::Horn(bool on) {
     DRV_InputManager::OnHighBeamHeadlights.Raise(on);
 }
 
-void XAutopilot::Look(const Vector3& pos, float vz, int lanes, const float* laneX) {
+// The first race of a new profile is the slow-motion tutorial; a player reads the card and taps
+// its leave button, and so does the bot, once the card is up.
+void XAutopilot::LeaveTutorial() {
+    if (tutorialLeft_) return;
+    VX_UIOptionsHandler* ui = gameObject()->scene()->FindObjectOfType<VX_UIOptionsHandler>(true);
+    if (!ui || ui->XIsTutorialScene != 1) {
+        tutorialLeft_ = true;
+        return;
+    }
+    const pf::GameObject* card = ui->XTutorialCanvas.Get();
+    if (card && card->activeInHierarchy()) {
+        ui->Call("XResumeFromTutorial");
+        tutorialLeft_ = true;
+    }
+}
+
+void XAutopilot::Look(const Vector3& pos, float vz, int lanes, const float* laneX, float laneWidth) {
     for (int l = 0; l < lanes; ++l) seen_[l] = {};
     corridor_ = {};
     passX_ = 0.0f;
     const VX_TrafficPooling* pool = VX_TrafficPooling::Instance();
     if (!pool) return;
+    constexpr float kOwnHalfLength = 2.4f;
+    constexpr float kOwnHalfWidth = 1.0f;
     float bestPass = kInf;
     for (const auto& ref : pool->_trafficCars) {
         const VX_TrafficCar* car = ref.Get();
@@ -76,39 +97,54 @@ void XAutopilot::Look(const Vector3& pos, float vz, int lanes, const float* lane
         if (!car || !car->isActiveAndEnabled()) continue;
         const pf::GameObject* go = car->gameObject();
         const Vector3 p = go->position();
+        const pf::Rigidbody* body = car->rigid.Get();
+        const Vector3 carVel = body ? body->velocity() : Vector3::Zero();
         const float dz = p.z - pos.z;
-        if (dz < -20.0f || dz > 200.0f) continue;
+        // Oncoming cars close at the sum of both speeds: they are watched from further away.
+        const float range = carVel.z < -1.0f ? 380.0f : 200.0f;
+        if (dz < -40.0f || dz > range) continue;
         const pf::BoxCollider* box = car->bodyCollider.Get();
         const Vector3 half = box ? box->bounds().extents : Vector3{1.0f, 1.0f, 2.5f};
-        const pf::Rigidbody* body = car->rigid.Get();
-        const float carVz = body ? body->velocity().z : 0.0f;
-        const float lengthGap = dz - half.z - 2.4f; // our nose to its tail (negative: beside or behind)
-        const float closing = vz - carVz;
-        const float ttc = lengthGap <= 1.0f ? 0.0f : (closing > 0.1f ? lengthGap / closing : kInf);
-        const bool besideOrAhead = dz > -half.z - 3.5f;
+        const float aheadGap = dz - half.z - kOwnHalfLength;   // our nose to its tail
+        const float behindGap = -dz - half.z - kOwnHalfLength; // its nose to our tail
+        const float closing = vz - carVel.z;
+        float ttc = kInf;
+        if (aheadGap <= 1.0f) ttc = 0.0f;
+        else if (closing > 0.1f) ttc = aheadGap / closing;
+        // Beside us, or coming up from behind faster than we go and about to be beside us.
+        const bool beside = aheadGap < 3.0f && behindGap < 2.0f;
+        const bool closingFromBehind =
+            behindGap >= 2.0f && carVel.z > vz && behindGap < 1.8f * (carVel.z - vz) + 3.0f;
+        const bool ahead = aheadGap > -1.0f;
         // A blinking signal is where the car is going: it blocks the lane it signals towards too.
-        float reach = half.x + 1.2f;
         float shift = 0.0f;
-        if (car->signalsOn == VX_TrafficCar::SignalsOn::Left) shift = -1.75f;
-        if (car->signalsOn == VX_TrafficCar::SignalsOn::Right) shift = 1.75f;
+        if (car->signalsOn == VX_TrafficCar::SignalsOn::Left) shift = -laneWidth;
+        if (car->signalsOn == VX_TrafficCar::SignalsOn::Right) shift = laneWidth;
+        const float reach = half.x + 0.5f * laneWidth - 0.3f;
         for (int l = 0; l < lanes; ++l) {
             const float dx = std::fmin(std::fabs(p.x - laneX[l]), std::fabs(p.x + shift - laneX[l]));
-            if (dx > reach || !besideOrAhead) continue;
+            if (dx > reach) continue;
             Seen& s = seen_[l];
-            if (lengthGap <= 1.0f) s.alongside = 1.0f;
-            s.ttc = std::fmin(s.ttc, ttc);
-            s.gap = std::fmin(s.gap, std::fmax(lengthGap, 0.0f));
+            if (beside || closingFromBehind) s.blocked = true;
+            if (!ahead) continue;
+            if (ttc < s.ttc) s.ttc = ttc;
+            if (std::fmax(aheadGap, 0.0f) < s.gap) {
+                s.gap = std::fmax(aheadGap, 0.0f);
+                s.aheadVz = carVel.z;
+            }
         }
-        if (besideOrAhead && std::fabs(p.x - pos.x) < half.x + 1.2f) {
+        // The corridor: where we will be in a moment, against where it will be.
+        const float lateral = std::fabs(p.x - pos.x);
+        if (ahead && lateral < half.x + kOwnHalfWidth + 0.4f) {
             corridor_.ttc = std::fmin(corridor_.ttc, ttc);
-            if (std::fmax(lengthGap, 0.0f) < corridor_.gap) {
-                corridor_.gap = std::fmax(lengthGap, 0.0f);
-                corridor_.aheadVz = carVz;
+            if (std::fmax(aheadGap, 0.0f) < corridor_.gap) {
+                corridor_.gap = std::fmax(aheadGap, 0.0f);
+                corridor_.aheadVz = carVel.z;
             }
         }
         // A car just ahead in the next lane: brushing past it scores a near miss.
-        const float lateral = std::fabs(p.x - pos.x);
-        if (lateral > 2.5f && lateral < 4.5f && dz > 0.0f && dz < 30.0f && dz < bestPass && !car->crashed) {
+        if (lateral > 2.5f && lateral < 4.5f && dz > 0.0f && dz < 30.0f && dz < bestPass && !car->crashed &&
+            carVel.z > 0.0f) {
             bestPass = dz;
             passX_ = p.x;
         }
@@ -116,6 +152,7 @@ void XAutopilot::Look(const Vector3& pos, float vz, int lanes, const float* lane
 }
 
 void XAutopilot::Update() {
+    LeaveTutorial();
     DRV_CarControllerV3* car = DRV_SceneManager::ActivePlayer();
     const VX_GamePlayHandler* session = VX_GamePlayHandler::Instance();
     const VX_TrafficPooling* pool = VX_TrafficPooling::Instance();
@@ -130,31 +167,47 @@ void XAutopilot::Update() {
     const float kmh = car->speed;
     const float dt = pf::Time::deltaTime();
     const bool bomb = session->mode == Mode::Bomb;
+    const bool twoWay = session->mode == Mode::TwoWay;
 
     const int lanes = std::min(int(pool->lines.size()), kMaxLanes);
     float laneX[kMaxLanes];
     for (int l = 0; l < lanes; ++l) laneX[l] = pool->lines[size_t(l)] ? pool->lines[size_t(l)]->position().x : 0.0f;
-    Look(pos, vel.z, lanes, laneX);
+    const float laneWidth = lanes > 1 ? std::fabs(laneX[1] - laneX[0]) : 3.5f;
+    Look(pos, vel.z, lanes, laneX, laneWidth);
 
     int current = 0;
     for (int l = 1; l < lanes; ++l)
         if (std::fabs(pos.x - laneX[l]) < std::fabs(pos.x - laneX[current])) current = l;
     if (targetLane_ < 0 || targetLane_ >= lanes) targetLane_ = current;
 
-    // Lane choice: the reachable lane with the most time to spare; a lane is reachable when no car
-    // is alongside on the way to it. Switching needs a clear gain, and a change is held a moment.
+    // How good a lane is: the time to spare in it, capped. In two-way the left half is against the
+    // traffic: a place for an overtake with plenty of time to spare and nothing else.
+    auto oncoming = [&](int l) { return twoWay && laneX[l] <= 0.0f; };
+    auto worth = [&](int l) {
+        float w = std::fmin(seen_[l].ttc, 8.0f) + 0.01f * std::fmin(seen_[l].gap, 100.0f);
+        if (oncoming(l)) w -= seen_[l].ttc > 5.5f ? 3.0f : 12.0f;
+        return w;
+    };
+    // A lane can be reached when no car is beside us in it or in a lane on the way there.
+    auto reachable = [&](int l) {
+        for (int k = std::min(l, current); k <= std::max(l, current); ++k) {
+            if (k == current) continue;
+            if (seen_[k].blocked) return false;
+            if (k != l && seen_[k].ttc < 1.5f) return false;
+        }
+        return true;
+    };
+
+    // A change under way into a lane that filled up is called off.
+    if (targetLane_ != current && seen_[targetLane_].blocked) targetLane_ = current;
     holdLane_ -= dt;
-    const float hereTtc = std::fmin(seen_[targetLane_].ttc, 9.0f);
-    if (holdLane_ <= 0.0f || hereTtc < 1.2f) {
+    const float hereTtc = seen_[targetLane_].ttc;
+    if (holdLane_ <= 0.0f || hereTtc < 1.5f || (oncoming(targetLane_) && hereTtc < 5.5f)) {
         int best = targetLane_;
-        float bestScore = hereTtc + 0.6f;
+        float bestScore = worth(targetLane_) + 0.6f;
         for (int l = std::max(0, current - 2); l <= std::min(lanes - 1, current + 2); ++l) {
-            bool open = true;
-            for (int k = std::min(l, current); k <= std::max(l, current); ++k)
-                if (k != current && seen_[k].alongside > 0.0f) open = false;
-            if (!open || l == targetLane_) continue;
-            float score = std::fmin(seen_[l].ttc, 9.0f) - 0.3f * float(std::abs(l - current));
-            if (session->mode == Mode::TwoWay && laneX[l] <= 0.0f) score -= 5.0f; // oncoming: a last resort
+            if (l == targetLane_ || !reachable(l)) continue;
+            const float score = worth(l) - 0.3f * float(std::abs(l - current));
             if (score > bestScore) {
                 best = l;
                 bestScore = score;
@@ -162,43 +215,62 @@ void XAutopilot::Update() {
         }
         if (best != targetLane_) {
             targetLane_ = best;
-            holdLane_ = 1.0f;
+            holdLane_ = 0.8f;
         }
     }
 
     // Aim a little off the lane centre towards a car about to be passed, when the way is clear.
     float targetX = laneX[targetLane_];
-    if (passX_ != 0.0f && corridor_.ttc > 3.0f && seen_[targetLane_].ttc > 3.0f && targetLane_ == current)
+    if (passX_ != 0.0f && corridor_.ttc > 3.0f && seen_[targetLane_].ttc > 3.0f && targetLane_ == current &&
+        !oncoming(current))
         targetX += (passX_ > pos.x ? 1.0f : -1.0f) * 0.6f;
 
-    // Steering: a spring on the lateral error, damped by the sideways speed and the heading.
-    const float heading = go->forward().x;
-    const float soft = 1.0f / (1.0f + kmh / 90.0f);
-    const float steer = (0.55f * (targetX - pos.x) - 0.45f * vel.x) * soft - 2.2f * heading;
-    in.steerInput = pf::Mathf::Clamp(steer, -1.0f, 1.0f);
+    // Steering: the controls set a heading against the road, so the bot asks for the heading that
+    // gives the sideways speed it wants, that speed growing with the distance to the aim and
+    // capped harder at speed. A little of the sideways speed still missing is added on top.
+    const float along = std::fmax(vel.z, 5.0f);
+    const float maxSide = kmh > 150.0f ? 5.0f : 6.5f;
+    const float wantSide = pf::Mathf::Clamp(1.8f * (targetX - pos.x), -maxSide, maxSide);
+    const float headingDeg = std::atan2(wantSide + 0.4f * (wantSide - vel.x), along) * 57.29578f;
+    in.steerInput = pf::Mathf::Clamp(headingDeg / std::fmax(car->steerAngle, 1.0f), -1.0f, 1.0f);
 
     // Pedals: a wanted speed, from the cruise down to the speed of the car ahead as the gap to it
-    // closes (with a margin that grows with speed), held by gas and brake. In bomb mode never
-    // below the bomb's 80 km/h plus a margin unless a crash is right ahead. Nitrous on an open road.
-    const float threat = std::fmin(corridor_.ttc, seen_[targetLane_].ttc);
-    // Over the overspeed threshold only on an open road.
+    // closes (with a margin that grows with speed), held by gas and brake. Oncoming cars are not
+    // followed (braking does not open a gap to them) unless there is no way out. In bomb mode
+    // stay above the bomb's 80 km/h unless a crash is right ahead. Nitrous on an open road.
+    const Seen& lane = seen_[targetLane_];
+    const float threat = std::fmin(corridor_.ttc, lane.ttc);
     const bool open = threat > 7.0f && corridor_.gap > 120.0f;
-    const float cruise = bomb ? 125.0f : (open ? 150.0f : 130.0f);
+    const float cruise = bomb ? 118.0f : (open ? 150.0f : 130.0f);
     float wanted = cruise;
-    if (corridor_.gap < 80.0f) {
-        const float margin = 10.0f + kmh * 0.12f;
-        wanted = std::fmin(wanted, corridor_.aheadVz * 3.6f + 3.0f * (corridor_.gap - margin));
+    auto follow = [&](const Seen& s) {
+        if (s.gap >= 90.0f || s.aheadVz < 0.0f) return;
+        const float margin = 8.0f + kmh * 0.12f;
+        wanted = std::fmin(wanted, s.aheadVz * 3.6f + 3.0f * (s.gap - margin));
+    };
+    // Every car is slower than the bomb allows: there the bot weaves instead of queuing.
+    if (!bomb || threat < 1.5f) {
+        follow(corridor_);
+        follow(lane);
+    }
+    // Against the traffic with no way back yet: drop back behind the cars on our own side.
+    if (oncoming(current) && lane.ttc < 3.5f) {
+        bool wayBack = false;
+        for (int l = 0; l < lanes; ++l)
+            if (!oncoming(l) && reachable(l) && seen_[l].ttc > 1.5f) wayBack = true;
+        if (!wayBack) wanted = std::fmin(wanted, kmh - 40.0f);
     }
     if (threat < 1.2f) wanted = std::fmin(wanted, kmh - 30.0f);
-    if (bomb && corridor_.gap > 8.0f) wanted = std::fmax(wanted, 95.0f);
+    if (bomb && threat > 1.5f) wanted = std::fmax(wanted, 92.0f);
     wanted = std::fmax(wanted, 0.0f);
     in.throttleInput = pf::Mathf::Clamp01((wanted - kmh) / 8.0f);
     in.brakeInput = pf::Mathf::Clamp01((kmh - wanted) / 12.0f);
     in.handbrakeInput = 0.0f;
-    in.boostInput = (threat > 6.0f && kmh > 60.0f && kmh < cruise - 15.0f && std::fabs(targetX - pos.x) < 0.8f) ? 1.0f : 0.0f;
+    in.boostInput =
+        (threat > 6.0f && kmh > 60.0f && kmh < cruise - 15.0f && std::fabs(targetX - pos.x) < 0.8f) ? 1.0f : 0.0f;
 
     // Honk at a slow car ahead in our lane: it may move over.
-    Horn(corridor_.gap < 40.0f && corridor_.ttc < 4.0f);
+    Horn(corridor_.gap < 40.0f && corridor_.ttc < 4.0f && corridor_.aheadVz > 0.0f);
 }
 
 class BotModule final : public pf::EngineModule {

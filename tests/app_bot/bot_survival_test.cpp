@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/EngineFixture.h"
+
+#include "app/Bot.h"
+#include "app/RaceSummary.h"
+#include "content/BuildList.h"
+#include "content/sounds/GeneratedSounds.h"
+#include "platform/app/Backends.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/Prefs.h"
+#include "vehicle/DRV_CarControllerV3.h"
+#include "vehicle/DRV_SceneManager.h"
+#include "world/VX_TrafficCar.h"
+#include "world/VX_TrafficPooling.h"
+
+namespace {
+
+// A setting from the environment, for running the long forms of these checks by hand.
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+// The autopilot racing scene 2 headless, as `zorvex --headless --scene 2 --bot` does.
+class BotSurvivalTest : public zxtest::EngineFixture {
+protected:
+    void Start(bool keepRacing) {
+        engine->AddModule(pf::CreateUiModule());
+        engine->AddModule(pf::CreatePhysicsModule());
+        engine->AddModule(pf::CreateAudioModule(true));
+        zx::RegisterGeneratedSounds();
+        zx::RegisterBuildList(*engine);
+        zx::EnableBot(*engine, keepRacing);
+        zx::WatchRaceSummaries();
+        while (zx::TakeRaceSummary()) {}
+        pf::Prefs::SetInt("XTutorialState", 2); // a regular race, not the tutorial run
+    }
+    void TearDown() override {
+        zx::SetRunSelection(std::nullopt, std::nullopt);
+        EngineFixture::TearDown();
+    }
+    // Every car on the road and the player's: finite and within the floating origin's reach.
+    static bool WorldIsSane(std::string& why) {
+        auto check = [&](const pf::Vector3& p, const std::string& who) {
+            if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::fabs(p.x) <= 2000.0f &&
+                std::fabs(p.y) <= 2000.0f && std::fabs(p.z) <= 2000.0f)
+                return true;
+            why = who + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+            return false;
+        };
+        if (const DRV_CarControllerV3* car = DRV_SceneManager::ActivePlayer())
+            if (!check(car->gameObject()->position(), "the player")) return false;
+        if (const VX_TrafficPooling* pool = VX_TrafficPooling::Instance())
+            for (const auto& ref : pool->_trafficCars)
+                if (const VX_TrafficCar* t = ref.Get(); t && t->isActiveAndEnabled())
+                    if (!check(t->gameObject()->position(), t->gameObject()->name)) return false;
+        return true;
+    }
+};
+
+// Ten seeds per mode by hand (BOT_SWEEP_SEEDS=10); two in the regular run. A run counts as lost
+// when it ends by a crash (in bomb mode: by the bomb, which collisions drain) within 30 s of racing.
+TEST_F(BotSurvivalTest, NoRunEndsByACrashInItsFirst30SecondsOfRacing) {
+    Start(false);
+    const int seeds = EnvInt("BOT_SWEEP_SEEDS", 2);
+    const char* names[] = {"one-way", "two-way", "time attack", "bomb"};
+    std::string table;
+    for (int mode = 0; mode < 4; ++mode) {
+        int survived = 0;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            pf::Random::InitState(unsigned(seed));
+            zx::SetRunSelection(mode, std::nullopt);
+            engine->LoadSceneImmediate(2);
+            std::string end = "running";
+            double distance = 0.0;
+            for (int step = 0; step < 34 * 4; ++step) { // the 4 s countdown, then 30 s of racing
+                StepSeconds(0.25);
+                if (auto line = zx::TakeRaceSummary()) {
+                    const auto summary = nlohmann::json::parse(*line);
+                    end = summary["end"];
+                    distance = summary["distance_km"];
+                    break;
+                }
+            }
+            const bool lost = end == "crash" || end == "bomb";
+            survived += !lost;
+            EXPECT_FALSE(lost) << names[mode] << " seed " << seed << " ended by " << end << " after "
+                               << distance << " km";
+        }
+        table += std::string(names[mode]) + " " + std::to_string(survived) + "/" + std::to_string(seeds) + "  ";
+    }
+    std::printf("survival over 30 s: %s\n", table.c_str());
+}
+
+// A long two-way session, the bot restarting after each run: no NaN and nothing flung beyond the
+// floating origin's reach. Three minutes here; BOT_LONG_SECONDS=1200 for the full twenty.
+TEST_F(BotSurvivalTest, ALongTwoWaySessionStaysFiniteAndNearTheOrigin) {
+    Start(true);
+    pf::Random::InitState(11u);
+    zx::SetRunSelection(1, std::nullopt);
+    engine->LoadSceneImmediate(2);
+    const int seconds = EnvInt("BOT_LONG_SECONDS", 180);
+    int runs = 0;
+    std::string why;
+    for (int step = 0; step < seconds * 2; ++step) {
+        StepSeconds(0.5);
+        while (zx::TakeRaceSummary()) ++runs;
+        ASSERT_TRUE(WorldIsSane(why)) << why << " after " << step / 2 << " s";
+    }
+    const auto current = zx::CurrentRaceSummary();
+    ASSERT_TRUE(current.has_value()) << "still in a race at the end";
+    if (runs == 0) {
+        EXPECT_GT(double(nlohmann::json::parse(*current)["distance_km"]), seconds * 0.005) << "the bot drives";
+    }
+    std::printf("%d s of two-way bot racing, %d runs ended; now %s\n", seconds, runs, current->c_str());
+}
+
+} // namespace
