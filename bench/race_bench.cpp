@@ -1,7 +1,7 @@
 // A headless race frame: logic and physics (no rendering) of the day highway with its 40 pooled
 // traffic cars, the autopilot driving, at 1/60 s frames. Reports the median and 99th percentile
 // frame cost and the heap allocations per racing frame, leaving out frames with a floating-origin
-// shift (which builds a short list and a temporary object by design).
+// shift (which builds a short list and a temporary object by design), Bullet's counted apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
 #include "session/VX_GamePlayHandler.h"
 #include "session/VX_PlayerHandler.h"
@@ -73,7 +74,7 @@ void BM_RaceFrame(benchmark::State& state) {
     race.Restart();
     std::vector<double> micros;
     micros.reserve(1 << 20);
-    uint64_t allocs = 0, measured = 0, framesWithAllocs = 0, restarts = 0;
+    uint64_t allocs = 0, bulletAllocs = 0, measured = 0, framesWithAllocs = 0, restarts = 0;
     size_t activeTraffic = 0;
     for (auto _ : state) {
         if (race.Over()) {
@@ -84,14 +85,17 @@ void BM_RaceFrame(benchmark::State& state) {
         }
         race.shifted = false;
         bench::AllocationScope scope;
+        const uint64_t b0 = pf::PhysicsWorld::BulletAllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         race.engine->Frame(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
         const uint64_t a = scope.count();
+        const uint64_t b = pf::PhysicsWorld::BulletAllocationCount() - b0;
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         if (!race.shifted && !race.Over()) {
             allocs += a;
-            framesWithAllocs += a > 0;
+            bulletAllocs += b;
+            framesWithAllocs += a + b > 0;
             ++measured;
         }
     }
@@ -102,6 +106,8 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["p50_us"] = pct(0.5);
     state.counters["p99_us"] = pct(0.99);
     state.counters["allocs_per_frame"] = measured ? double(allocs) / double(measured) : 0.0;
+    // Bullet's allocator is not operator new: counted apart, by the physics world.
+    state.counters["bullet_allocs_per_frame"] = measured ? double(bulletAllocs) / double(measured) : 0.0;
     state.counters["frames_with_allocs"] = double(framesWithAllocs);
     state.counters["restarts"] = double(restarts);
     state.counters["active_traffic"] = double(activeTraffic);

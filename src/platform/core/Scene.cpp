@@ -52,12 +52,30 @@ std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* obj) {
 
 // ---- lifecycle ----
 
+namespace {
+/// Room kept beyond the live components at scene load, for pooled objects switched on later.
+constexpr size_t kLiveHeadroom = 256;
+} // namespace
+
 void Scene::Activate() {
     loaded_ = true;
     for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->ActivateTree();
+    ReserveHeadroom();
+}
+
+void Scene::ReserveHeadroom() {
+    // Pooled objects are switched on and off all through a race; their components should find
+    // room in the lists rather than grow them mid-frame.
+    size_t room = std::max(kLiveHeadroom, live_.size() / 2);
+    live_.reserve(live_.size() + room);
+    pendingStart_.reserve(pendingStart_.size() + room);
+    startBatch_.reserve(pendingStart_.capacity());
 }
 
 void Scene::MakeLive(Component& c) {
+    // A full list gives back its holes first (compacting keeps the order in which components became
+    // live); it only grows when it is full of live components or a pass over it is running.
+    if (live_.size() == live_.capacity()) Compact();
     c.live_ = true;
     c.liveIndex_ = int(live_.size());
     live_.push_back(&c);
@@ -89,14 +107,34 @@ void Scene::Compact() {
 
 void Scene::RunPendingStarts() {
     // Start may enable further components; keep going until none is waiting.
+    if (startingBatch_) {
+        // Asked again from inside a Start: the outer loop is using the batch buffer.
+        while (!pendingStart_.empty()) {
+            std::vector<Component*> batch;
+            batch.swap(pendingStart_);
+            for (Component* c : batch) {
+                if (!c->live_ || c->started_ || c->destroying_) continue;
+                c->started_ = true;
+                c->Start();
+            }
+        }
+        return;
+    }
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{startingBatch_};
+    startingBatch_ = true;
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        for (Component* c : batch) {
-            if (!c->live_ || c->started_ || c->destroying_) continue;
+        // Swapping two kept buffers: neither gives its memory away, so a warm scene allocates nothing.
+        startBatch_.swap(pendingStart_);
+        for (size_t i = 0; i < startBatch_.size(); ++i) {
+            Component* c = startBatch_[i];
+            if (!c || !c->live_ || c->started_ || c->destroying_) continue;
             c->started_ = true;
             c->Start();
         }
+        startBatch_.clear();
     }
 }
 
@@ -313,6 +351,7 @@ void Scene::DestroyComponentNow(Component* c) {
     CancelScheduled(*c, {});
     if (c->awoken_) c->OnDestroy();
     std::erase(pendingStart_, c);
+    std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
     GameObject* g = c->owner_;
     auto& list = g->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -338,6 +377,9 @@ void Scene::DestroyNow(GameObject* object) {
     for (Component* c : comps)
         if (c->awoken_) c->OnDestroy();
     std::erase_if(pendingStart_, [&](Component* c) { return c->destroying_; });
+    // A Start running now may have destroyed components later in its batch.
+    for (Component*& c : startBatch_)
+        if (c && c->destroying_) c = nullptr;
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = object->parent_) {
         auto& sib = p->children_;

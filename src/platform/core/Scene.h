@@ -80,6 +80,7 @@ private:
     void MakeLive(Component& c);
     void MakeDead(Component& c);
     void Compact();
+    void ReserveHeadroom();
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
     void AdoptRoot(std::unique_ptr<GameObject> obj);
@@ -121,6 +122,8 @@ private:
     size_t liveHoles_ = 0;
     int iterating_ = 0;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_; ///< the starts being run; swapped with pendingStart_ to keep both buffers
+    bool startingBatch_ = false;
     std::deque<RoutineEntry> routines_;
     size_t deadRoutines_ = 0;
     int resuming_ = 0;

@@ -20,6 +20,8 @@ void WarnNoPhysicsWorld() { WarnNoWorld(); }
 
 Rigidbody* Collider::attachedRigidbody() const { return proxy_ && proxy_->body ? proxy_->body->rb : nullptr; }
 
+Collider::~Collider() { PhysicsWorld::Release(*this); }
+
 void Collider::OnEnable() {
     if (auto* w = PhysicsWorld::Current()) w->Add(*this);
     else WarnNoWorld();

@@ -28,10 +28,12 @@ public:
 protected:
     Collider() = default;
     Collider(const Collider&) = default;
+    ~Collider() override;
 
 private:
     friend class PhysicsWorld;
     PhysicsSlot<ColliderProxy> proxy_;
+    PhysicsSlot<ColliderProxy> parked_; ///< kept while disabled, so enabling again allocates nothing
 };
 
 } // namespace pf

@@ -14,6 +14,7 @@ namespace pf {
 class BoxCollider;
 class Collider;
 class GameObject;
+class PhysicsWorld;
 class Rigidbody;
 struct BodyProxy;
 
@@ -38,8 +39,11 @@ struct ColliderProxy : Entry {
     BoxCollider* box = nullptr;
     btBoxShape* shape = nullptr;
     btCollisionObject* object = nullptr; ///< own object (static or trigger); nullptr when in a compound
+    btCollisionObject* spare = nullptr;  ///< a former own object out of the world, kept for the next placing
     int childIndex = -1;                 ///< in the body's compound
     int index = -1;                      ///< in the world's collider list
+    int parkedSlot = -1;                 ///< in the world's list of disabled colliders kept for re-enabling
+    PhysicsWorld* home = nullptr;        ///< the world that made it
     // Settings last taken over, to notice changes.
     Vector3 center, size, scale;
     bool trigger = false;
@@ -58,6 +62,8 @@ struct BodyProxy : Entry {
     std::vector<ColliderProxy*> triggers;
     int wheelCount = 0;
     int index = -1;
+    int parkedSlot = -1;          ///< in the world's list of disabled bodies kept for re-enabling
+    PhysicsWorld* home = nullptr; ///< the world that made it
     Vector3 com; ///< centre of mass in use (object frame)
     // Settings last taken over.
     float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f;
@@ -74,7 +80,7 @@ struct BodyProxy : Entry {
     bool moved = false;  ///< moved by MovePosition/MoveRotation this step (kinematic write-back)
     bool dying = false;  ///< being removed: skip mass and shape refreshes
     btDiscreteDynamicsWorld* world = nullptr;
-    btVector3 preStepOrigin;
+    btVector3 preStepOrigin{0, 0, 0};
 
     Vector3 ObjectPosition() const;
     Quaternion ObjectRotation() const;

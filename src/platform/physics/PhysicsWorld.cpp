@@ -21,11 +21,67 @@ namespace {
 PhysicsWorld* gCurrent = nullptr;
 std::atomic<uint64_t> gBulletAllocations{0};
 
+// Bullet's allocator. A body or trigger entering the broadphase gets a new proxy and tree nodes,
+// freed again when it leaves, so pooled objects switched on and off would reach the heap on every
+// switch. Small blocks Bullet frees are kept on per-size free lists instead and handed back out;
+// only blocks taken from the heap are counted.
+constexpr size_t kBlockHeader = 16; // keeps the 16-byte alignment of malloc; holds the size class
+constexpr size_t kClassBytes = 32;
+constexpr size_t kSmallClasses = 16;     // blocks up to 512 bytes are kept
+constexpr size_t kMaxKeptPerClass = 4096; // bounds what a burst of frees can hold on to
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+struct BlockPool {
+    std::atomic_flag lock = ATOMIC_FLAG_INIT;
+    FreeBlock* free[kSmallClasses] = {};
+    size_t kept[kSmallClasses] = {};
+};
+BlockPool gBlocks;
+
+struct BlockLock {
+    BlockLock() {
+        while (gBlocks.lock.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~BlockLock() { gBlocks.lock.clear(std::memory_order_release); }
+};
+
 void* CountingAlloc(size_t size) {
+    size_t cls = std::max<size_t>(1, (size + kClassBytes - 1) / kClassBytes);
+    bool small = cls <= kSmallClasses;
+    if (small) {
+        BlockLock lock;
+        if (FreeBlock* b = gBlocks.free[cls - 1]) {
+            gBlocks.free[cls - 1] = b->next;
+            --gBlocks.kept[cls - 1];
+            return b;
+        }
+    }
     gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
+    auto* raw = static_cast<unsigned char*>(std::malloc(kBlockHeader + (small ? cls * kClassBytes : size)));
+    if (!raw) return nullptr;
+    *reinterpret_cast<size_t*>(raw) = small ? cls : 0;
+    return raw + kBlockHeader;
 }
-void CountingFree(void* p) { std::free(p); }
+
+void CountingFree(void* p) {
+    if (!p) return;
+    unsigned char* raw = static_cast<unsigned char*>(p) - kBlockHeader;
+    size_t cls = *reinterpret_cast<size_t*>(raw);
+    if (cls > 0) {
+        BlockLock lock;
+        if (gBlocks.kept[cls - 1] < kMaxKeptPerClass) {
+            auto* b = static_cast<FreeBlock*>(p);
+            b->next = gBlocks.free[cls - 1];
+            gBlocks.free[cls - 1] = b;
+            ++gBlocks.kept[cls - 1];
+            return;
+        }
+    }
+    std::free(raw);
+}
 
 constexpr float kDefaultFriction = 0.6f;
 constexpr float kMinHalfExtent = 0.005f;
@@ -221,8 +277,11 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderProxy*> fresh;
     std::vector<Collider*> scratchColliders;
     std::vector<ColliderProxy*> scratchProxies;
+    std::vector<BodyProxy*> parkedBodies;
+    std::vector<ColliderProxy*> parkedColliders;
+    PhysicsWorld* self = nullptr;
 
-    Impl() {
+    explicit Impl(PhysicsWorld* owner) : self(owner) {
         world.setGravity(ToBt(Physics::gravity()));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Only moving things need their boxes refreshed every step; fixed ones are refreshed when
@@ -297,7 +356,7 @@ struct PhysicsWorld::Impl {
         }
         if (p.trigger || !b) {
             p.type = p.trigger ? Entry::Type::Trigger : Entry::Type::Static;
-            p.object = new btCollisionObject();
+            p.object = NewObject(p);
             p.object->setCollisionShape(p.shape);
             p.object->setUserPointer(static_cast<Entry*>(&p));
             p.object->setFriction(kDefaultFriction);
@@ -326,11 +385,21 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    /// A fresh collision object, built in the memory of the proxy's former one when it has one.
+    static btCollisionObject* NewObject(ColliderProxy& p) {
+        btCollisionObject* o = p.spare;
+        p.spare = nullptr;
+        if (!o) return new btCollisionObject();
+        o->~btCollisionObject();
+        return new (o) btCollisionObject();
+    }
+
     void Unplace(ColliderProxy& p) {
         BodyProxy* b = p.body;
         if (p.object) {
             world.removeCollisionObject(p.object);
-            delete p.object;
+            // Out of the world but kept: switching a pooled object back on must not allocate.
+            p.spare = p.object;
             p.object = nullptr;
             if (b) {
                 auto& t = b->triggers;
@@ -463,19 +532,106 @@ struct PhysicsWorld::Impl {
         b.bt->setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
     }
 
+    // ---- disabled bodies and colliders kept for re-enabling ----
+    // A disabled component keeps its proxy and Bullet objects (out of the world) until it is
+    // destroyed, so pooled objects switched on and off during a race allocate nothing. Taking one
+    // back rebuilds every field as a fresh add would; only the memory (and list capacities) stay.
+
+    template <class P>
+    static void Park(std::vector<P*>& list, P* p) {
+        p->parkedSlot = int(list.size());
+        list.push_back(p);
+    }
+    template <class P>
+    static void Unpark(std::vector<P*>& list, P* p) {
+        size_t i = size_t(p->parkedSlot);
+        list[i] = list.back();
+        list[i]->parkedSlot = int(i);
+        list.pop_back();
+        p->parkedSlot = -1;
+    }
+
+    BodyProxy* TakeParked(Rigidbody& rb) {
+        BodyProxy* b = rb.parked_.p;
+        if (!b) return nullptr;
+        rb.parked_.p = nullptr;
+        if (b->home != self) {
+            // Kept by a world that has since been replaced: let that one free it.
+            b->home->impl_->FreeParked(b);
+            return nullptr;
+        }
+        Unpark(parkedBodies, b);
+        std::vector<ColliderProxy*> children = std::move(b->children);
+        std::vector<ColliderProxy*> triggers = std::move(b->triggers);
+        btCompoundShape* shape = b->shape;
+        btRigidBody* bt = b->bt;
+        *b = BodyProxy();
+        children.clear();
+        triggers.clear();
+        b->children = std::move(children);
+        b->triggers = std::move(triggers);
+        b->shape = shape; // empty: every child left it when the body was disabled
+        b->bt = bt;
+        return b;
+    }
+
+    void FreeParked(BodyProxy* b) {
+        Unpark(parkedBodies, b);
+        b->rb->parked_.p = nullptr;
+        delete b->bt;
+        delete b->shape;
+        delete b;
+    }
+
+    ColliderProxy* TakeParked(Collider& c) {
+        ColliderProxy* p = c.parked_.p;
+        if (!p) return nullptr;
+        c.parked_.p = nullptr;
+        if (p->home != self) {
+            p->home->impl_->FreeParked(p);
+            return nullptr;
+        }
+        Unpark(parkedColliders, p);
+        btBoxShape* shape = p->shape;
+        btCollisionObject* spare = p->spare;
+        *p = ColliderProxy();
+        // A box as new: its margin only ever shrinks with resizing, so start from the default.
+        shape->~btBoxShape();
+        p->shape = new (shape) btBoxShape(btVector3(1, 1, 1));
+        p->spare = spare;
+        return p;
+    }
+
+    void FreeParked(ColliderProxy* p) {
+        Unpark(parkedColliders, p);
+        p->collider->parked_.p = nullptr;
+        delete p->spare;
+        delete p->shape;
+        delete p;
+    }
+
     void AddBody(Rigidbody& rb) {
         GameObject* go = rb.gameObject();
-        auto* b = new BodyProxy();
+        BodyProxy* b = TakeParked(rb);
+        if (!b) {
+            b = new BodyProxy();
+            b->shape = new btCompoundShape(false);
+        }
         b->type = Entry::Type::Body;
         b->rb = &rb;
         b->body = b;
+        b->home = self;
         b->serial = nextSerial++;
         b->layer = go->layer();
         b->world = &world;
-        b->shape = new btCompoundShape(false);
         btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b->shape, btVector3(1, 1, 1));
         info.m_friction = kDefaultFriction;
-        b->bt = new btRigidBody(info);
+        if (b->bt) {
+            b->bt->~btRigidBody();
+            new (b->bt) btRigidBody(info);
+        } else {
+            b->bt = new btRigidBody(info);
+        }
         b->bt->setUserPointer(static_cast<Entry*>(b));
         b->bt->forceActivationState(DISABLE_DEACTIVATION);
         b->com = rb._centerOfMassSet ? rb._centerOfMass : Vector3::Zero();
@@ -509,7 +665,8 @@ struct PhysicsWorld::Impl {
         b->signature = PoseSignature(go);
     }
 
-    void RemoveBody(Rigidbody& rb) {
+    /// Takes the body out of the world; `keep` parks its proxy on the component for re-enabling.
+    void RemoveBody(Rigidbody& rb, bool keep) {
         BodyProxy* b = rb.proxy_.p;
         rb._velocity = ToPf(b->bt->getLinearVelocity());
         rb._angularVelocity = ToPf(b->bt->getAngularVelocity());
@@ -529,13 +686,21 @@ struct PhysicsWorld::Impl {
         bodies[size_t(b->index)] = bodies.back();
         bodies[size_t(b->index)]->index = b->index;
         bodies.pop_back();
+        b->index = -1;
+        if (keep) {
+            rb.parked_.p = b;
+            Park(parkedBodies, b);
+            return;
+        }
         delete b->bt;
         delete b->shape;
         delete b;
     }
 
     void AddCollider(Collider& c) {
-        auto* p = new ColliderProxy();
+        ColliderProxy* p = TakeParked(c);
+        if (!p) p = new ColliderProxy();
+        p->home = self;
         p->collider = &c;
         p->box = dynamic_cast<BoxCollider*>(&c);
         p->serial = nextSerial++;
@@ -546,7 +711,7 @@ struct PhysicsWorld::Impl {
         fresh.push_back(p);
     }
 
-    void RemoveCollider(Collider& c) {
+    void RemoveCollider(Collider& c, bool keep) {
         ColliderProxy* p = c.proxy_.p;
         c.proxy_.p = nullptr;
         if (!p) return;
@@ -555,6 +720,13 @@ struct PhysicsWorld::Impl {
         colliders[size_t(p->index)] = colliders.back();
         colliders[size_t(p->index)]->index = p->index;
         colliders.pop_back();
+        p->index = -1;
+        if (keep) {
+            c.parked_.p = p;
+            Park(parkedColliders, p);
+            return;
+        }
+        delete p->spare;
         delete p->shape;
         delete p;
     }
@@ -1139,20 +1311,27 @@ struct PhysicsWorld::Impl {
         unloading = true;
         for (auto& e : wheels) e.wheel->_slot = -1;
         wheels.clear();
-        while (!colliders.empty()) RemoveCollider(*colliders.back()->collider);
-        while (!bodies.empty()) RemoveBody(*bodies.back()->rb);
+        while (!colliders.empty()) RemoveCollider(*colliders.back()->collider, false);
+        while (!bodies.empty()) RemoveBody(*bodies.back()->rb, false);
+        while (!parkedColliders.empty()) FreeParked(parkedColliders.back());
+        while (!parkedBodies.empty()) FreeParked(parkedBodies.back());
     }
 };
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// Blocks carry a header, so every Bullet block must come from this allocator: hook it at start-up,
+// before anything can ask Bullet for memory.
+const bool gAllocatorHooked = [] {
+    btAlignedAllocSetCustom(CountingAlloc, CountingFree);
+    return true;
+}();
+} // namespace
+
 PhysicsWorld::PhysicsWorld() {
-    static const bool hooked = [] {
-        btAlignedAllocSetCustom(CountingAlloc, CountingFree);
-        return true;
-    }();
-    (void)hooked;
-    impl_ = std::make_unique<Impl>();
+    (void)gAllocatorHooked;
+    impl_ = std::make_unique<Impl>(this);
     if (gCurrent) Log::Warn("Physics", "a second physics world replaces the current one");
     gCurrent = this;
 }
@@ -1207,13 +1386,20 @@ void PhysicsWorld::Add(Collider& c) {
     if (!c.proxy_) impl_->AddCollider(c);
 }
 void PhysicsWorld::Remove(Collider& c) {
-    if (c.proxy_) impl_->RemoveCollider(c);
+    // Kept for re-enabling unless the scene is going away (its objects are destroyed next).
+    if (c.proxy_) impl_->RemoveCollider(c, !impl_->unloading);
 }
 void PhysicsWorld::Add(Rigidbody& rb) {
     if (!rb.proxy_) impl_->AddBody(rb);
 }
 void PhysicsWorld::Remove(Rigidbody& rb) {
-    if (rb.proxy_) impl_->RemoveBody(rb);
+    if (rb.proxy_) impl_->RemoveBody(rb, !impl_->unloading);
+}
+void PhysicsWorld::Release(Collider& c) {
+    if (c.parked_) c.parked_->home->impl_->FreeParked(c.parked_.p);
+}
+void PhysicsWorld::Release(Rigidbody& rb) {
+    if (rb.parked_) rb.parked_->home->impl_->FreeParked(rb.parked_.p);
 }
 void PhysicsWorld::Add(WheelCollider& w) {
     if (w._slot >= 0) return;

@@ -41,7 +41,8 @@ public:
     // ---- diagnostics ----
     size_t bodyCount() const;
     size_t colliderCount() const;
-    /// Heap blocks Bullet has asked for since the process started (its allocator is counted).
+    /// Heap blocks Bullet's allocator has taken from the system since the process started. Small
+    /// blocks Bullet frees are kept for reuse, so a warm world switching objects on and off takes none.
     static uint64_t BulletAllocationCount();
 
     struct Impl;
@@ -54,6 +55,9 @@ private:
     void Remove(Collider& c);
     void Add(Rigidbody& rb);
     void Remove(Rigidbody& rb);
+    /// Frees what a disabled component kept for re-enabling (it is being destroyed).
+    static void Release(Collider& c);
+    static void Release(Rigidbody& rb);
     void Add(WheelCollider& w);
     void Remove(WheelCollider& w);
 

@@ -16,6 +16,8 @@ void Wake(btRigidBody* bt) {
 }
 } // namespace
 
+Rigidbody::~Rigidbody() { PhysicsWorld::Release(*this); }
+
 void Rigidbody::OnEnable() {
     if (auto* w = PhysicsWorld::Current()) w->Add(*this);
     else WarnNoPhysicsWorld();

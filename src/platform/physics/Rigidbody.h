@@ -100,6 +100,10 @@ public:
     void WakeUp();
     bool IsSleeping() const;
 
+    Rigidbody() = default;
+    Rigidbody(const Rigidbody&) = default;
+    ~Rigidbody() override;
+
     void OnEnable() override;
     void OnDisable() override;
     void Reflect(Reflector& r) override;
@@ -111,6 +115,7 @@ private:
     Vector3 _centerOfMass;
     bool _centerOfMassSet = false;
     PhysicsSlot<BodyProxy> proxy_;
+    PhysicsSlot<BodyProxy> parked_; ///< kept while disabled, so enabling again allocates nothing
 };
 
 } // namespace pf
