@@ -185,7 +185,8 @@ void XAutopilot::Update() {
     auto oncoming = [&](int l) { return twoWay && laneX[l] <= 0.0f; };
     auto worth = [&](int l) {
         float w = std::fmin(seen_[l].ttc, 8.0f) + 0.01f * std::fmin(seen_[l].gap, 100.0f);
-        if (oncoming(l)) w -= seen_[l].ttc > 5.5f ? 3.0f : 12.0f;
+        // An overtake against the traffic needs speed to finish it: the brakes do little below 30 km/h.
+        if (oncoming(l)) w -= seen_[l].ttc > 5.5f && kmh > 70.0f ? 3.0f : 12.0f;
         return w;
     };
     // A lane can be reached when no car is beside us in it or in a lane on the way there.
@@ -241,27 +242,27 @@ void XAutopilot::Update() {
     const Seen& lane = seen_[targetLane_];
     const float threat = std::fmin(corridor_.ttc, lane.ttc);
     const bool open = threat > 7.0f && corridor_.gap > 120.0f;
-    const float cruise = bomb ? 118.0f : (open ? 150.0f : 130.0f);
+    const float cruise = bomb ? 105.0f : (open ? 150.0f : 130.0f);
     float wanted = cruise;
     auto follow = [&](const Seen& s) {
         if (s.gap >= 90.0f || s.aheadVz < 0.0f) return;
         const float margin = 8.0f + kmh * 0.12f;
         wanted = std::fmin(wanted, s.aheadVz * 3.6f + 3.0f * (s.gap - margin));
     };
-    // Every car is slower than the bomb allows: there the bot weaves instead of queuing.
-    if (!bomb || threat < 1.5f) {
-        follow(corridor_);
-        follow(lane);
-    }
+    follow(corridor_);
+    follow(lane);
     // Against the traffic with no way back yet: drop back behind the cars on our own side.
     if (oncoming(current) && lane.ttc < 3.5f) {
         bool wayBack = false;
         for (int l = 0; l < lanes; ++l)
             if (!oncoming(l) && reachable(l) && seen_[l].ttc > 1.5f) wayBack = true;
-        if (!wayBack) wanted = std::fmin(wanted, kmh - 40.0f);
+        // Slow already, the brakes cannot drop us behind: then past the car beside is the way.
+        if (!wayBack) wanted = kmh > 45.0f ? std::fmin(wanted, kmh - 40.0f) : cruise;
     }
     if (threat < 1.2f) wanted = std::fmin(wanted, kmh - 30.0f);
-    if (bomb && threat > 1.5f) wanted = std::fmax(wanted, 92.0f);
+    // Every car is slower than the bomb allows: the bot slows for the car ahead only down to the
+    // bomb's limit and weaves past, unless a crash is right ahead.
+    if (bomb && threat > 1.2f) wanted = std::fmax(wanted, 86.0f);
     wanted = std::fmax(wanted, 0.0f);
     in.throttleInput = pf::Mathf::Clamp01((wanted - kmh) / 8.0f);
     in.brakeInput = pf::Mathf::Clamp01((kmh - wanted) / 12.0f);
