@@ -62,14 +62,15 @@ Text* Figure(GameObject* badge, const char* id, const char* caption, const char*
 
 GameObject* Badge(GameObject* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
     GameObject* go = Rect(parent, name, anchor, size, pos);
-    Shape(go, ImageKind::Rounded, kPanel, 14.0f)->raycastTarget = false;
+    Framed(go, ImageKind::Rounded, kPanel, 14.0f);
+    go->GetComponent<Image>()->raycastTarget = false;
     return go;
 }
 
 DRV_UIController* Pedal(GameObject* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos,
                         ImageKind kind, ImageKind icon, Color tint, const char* id = nullptr, const char* text = nullptr) {
     GameObject* go = Rect(parent, name, anchor, size, pos);
-    Image* bg = Shape(go, kind, kControl, 28.0f);
+    Image* bg = Framed(go, kind, kControl, 28.0f);
     if (kind == ImageKind::Circle)
         Shape(Fill(go, "Edge"), ImageKind::Ring, {tint.r, tint.g, tint.b, 0.45f})->raycastTarget = false;
     auto* b = go->AddComponent<Button>();
@@ -125,7 +126,8 @@ void BuildHud(Built& b) {
 
     // The bomb gauge hides to the left like the badges, so it sits in their column.
     GameObject* gauge = Rect(content, "BombGauge", kTopLeft, {270, 70}, {kMargin, -kMargin - 150 - 14 - 196});
-    Shape(gauge, ImageKind::Rounded, kPanel, 14.0f)->raycastTarget = false;
+    Framed(gauge, ImageKind::Rounded, kPanel, 14.0f);
+    gauge->GetComponent<Image>()->raycastTarget = false;
     Caption(Rect(gauge, "Caption", {0, 1}, {240, 24}, {14, -6}), "XBOMB Health", "BOMB Health", kCaption,
             TextAnchor::UpperLeft, true, kDanger);
     GameObject* track = Rect(gauge, "Track", {0, 0}, {242, 18}, {14, 12});
@@ -171,7 +173,7 @@ void BuildControls(Built& b) {
                             ImageKind::ArrowRight, Color::White());
 
     GameObject* wheel = Rect(controls, "SteeringWheel", kBottomLeft, {270, 270}, {kMargin, kMargin});
-    Shape(wheel, ImageKind::Circle, kControl);
+    Framed(wheel, ImageKind::Circle, kControl);
     Image* rim = Shape(Fill(wheel, "Rim", 6.0f), ImageKind::Ring, Color::White());
     rim->raycastTarget = false;
     GameObject* knob = Rect(wheel, "Knob", kCentre, {46, 46});
@@ -185,7 +187,7 @@ void BuildControls(Built& b) {
         Pedal(wheel, "NOSWheel", {0.5f, 1}, {120, 120}, {0, 150}, ImageKind::Circle, ImageKind::Flame, kNitro);
 
     GameObject* stick = Rect(controls, "Joystick", kBottomLeft, {250, 250}, {kMargin + 10, kMargin + 10});
-    Shape(stick, ImageKind::Circle, kControl);
+    Framed(stick, ImageKind::Circle, kControl);
     Shape(Fill(stick, "Rim", 4.0f), ImageKind::Ring, Color::White())->raycastTarget = false;
     GameObject* handle = Rect(stick, "Handle", kCentre, {100, 100});
     Shape(handle, ImageKind::Circle, Color::Hex(0xFFFFFF, 0.85f))->raycastTarget = false;
@@ -196,7 +198,7 @@ void BuildControls(Built& b) {
     hide(mb->rightButton.Get()), hide(sw), hide(js);
 
     GameObject* horn = Rect(controls, "Horn", kBottomRight, {96, 96}, {kBrakePos.x - 27, kMargin + kPedal + 24});
-    Shape(horn, ImageKind::Circle, kControl);
+    Framed(horn, ImageKind::Circle, kControl);
     Shape(Rect(horn, "Icon", kCentre, {48, 48}), ImageKind::Speaker, kAccent)->raycastTarget = false;
     horn->AddComponent<VX_UIHorn>();
 }
@@ -307,7 +309,7 @@ void BuildPauseMenu(Built& b) {
     dim->SetActive(false);
     layer->pausedMenu = dim;
 
-    GameObject* card = Card(b.root, "PausedButtons", kCentre, {440, 520});
+    GameObject* card = Card(b.root, "PausedButtons", kCentre, {440, 520}, {}, true);
     card->SetActive(false);
     layer->pausedButtons = card;
     Caption(Rect(card, "Title", {0.5f, 1}, {400, 56}, {0, -20}), "XGame Menu", "Game Menu", kTitle - 6,
@@ -386,7 +388,7 @@ Slider* Setting(GameObject* parent, const char* name, float y, const char* id, c
 
 void BuildOptions(Built& b) {
     VX_UIOptionsHandler* layer = b.layer;
-    GameObject* page = Card(b.root, "OptionsMenu", kCentre, {760, 600});
+    GameObject* page = Card(b.root, "OptionsMenu", kCentre, {760, 600}, {}, true);
     page->SetActive(false);
     layer->optionsMenu = page;
     auto* om = page->AddComponent<VX_UIOptionsManager>();

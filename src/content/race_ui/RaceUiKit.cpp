@@ -1,5 +1,6 @@
 #include "content/race_ui/RaceUiKit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "frontend/VX_UIButtonSound.h"
@@ -32,6 +33,13 @@ Image* Shape(GameObject* go, ImageKind kind, Color color, float radius) {
     return img;
 }
 
+Image* Framed(GameObject* go, ImageKind kind, Color color, float radius) {
+    Shape(go, kind, kEdge, radius);
+    Image* face = Shape(Fill(go, "Face", kEdgeWidth), kind, color, std::max(0.0f, radius - kEdgeWidth));
+    face->raycastTarget = false; // the rim below takes the press for the whole shape
+    return face;
+}
+
 Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool bold, Color color) {
     auto* t = go->AddComponent<Text>();
     t->text = std::move(text);
@@ -54,9 +62,9 @@ Text* Caption(GameObject* go, const char* id, std::string text, float size, Text
     return t;
 }
 
-GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos) {
+GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, bool opaque) {
     GameObject* card = Rect(parent, std::move(name), anchor, size, pos);
-    Shape(card, ImageKind::Rounded, kPanel, 18.0f);
+    Framed(card, ImageKind::Rounded, opaque ? kPanelOpaque : kPanel, 18.0f);
     return card;
 }
 
@@ -79,7 +87,7 @@ Button* MenuButton(GameObject* parent, std::string name, Vector2 anchor, Vector2
 Button* IconButton(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, ImageKind icon,
                    std::function<void()> onClick) {
     GameObject* go = Rect(parent, std::move(name), anchor, size, pos);
-    Image* bg = Shape(go, ImageKind::Circle, kControl);
+    Image* bg = Framed(go, ImageKind::Circle, kControl);
     auto* b = go->AddComponent<Button>();
     b->targetGraphic = bg;
     b->navigable = false;

@@ -21,12 +21,17 @@ namespace zx::raceui {
 
 // Palette: dark translucent panels so white figures read over a bright sky and a night road.
 inline constexpr pf::Color kPanel = pf::Color::Hex(0x0B1220, 0.82f);
+/// Cards that open over other cards (pause menu, options) hide what lies below them.
+inline constexpr pf::Color kPanelOpaque = pf::Color::Hex(0x0B1220, 0.97f);
 inline constexpr pf::Color kDim = pf::Color::Hex(0x000000, 0.6f);
 inline constexpr pf::Color kAccent = pf::Color::Hex(0xDFF704);   // the title's yellow
 inline constexpr pf::Color kBlue = pf::Color::Hex(0x0489FB);     // the title's blue
 inline constexpr pf::Color kMuted = pf::Color::Hex(0xB8C4D9);
 inline constexpr pf::Color kControl = pf::Color::Hex(0x0B1220, 0.5f);
 inline constexpr pf::Color kDanger = pf::Color::Hex(0xFF4D4D);
+/// The thin light rim round panels and controls: what outlines them on a night road.
+inline constexpr pf::Color kEdge = pf::Color::Hex(0xFFFFFF, 0.28f);
+inline constexpr float kEdgeWidth = 2.0f;
 inline constexpr pf::Color kNitro = pf::Color::Hex(0x38BDF8);
 
 // Type scale.
@@ -43,15 +48,18 @@ pf::GameObject* Rect(pf::GameObject* parent, std::string name, pf::Vector2 ancho
 /// A child stretched over its parent with insets.
 pf::GameObject* Fill(pf::GameObject* parent, std::string name, float inset = 0.0f);
 pf::Image* Shape(pf::GameObject* go, pf::ImageKind kind, pf::Color color, float radius = 16.0f);
+/// A shape with a light rim: `go` draws the rim, a child "Face" inset by the rim's width draws
+/// `color`. Returns the face (a control's target graphic, so a press tints the face).
+pf::Image* Framed(pf::GameObject* go, pf::ImageKind kind, pf::Color color, float radius = 16.0f);
 /// A text on `go`, outlined for contrast.
 pf::Text* Label(pf::GameObject* go, std::string text, float size, pf::TextAnchor align, bool bold = false,
                 pf::Color color = pf::Color::White());
 /// A caption from the text table: `id` is its XTexterR5 id, `text` what shows without one.
 pf::Text* Caption(pf::GameObject* go, const char* id, std::string text, float size, pf::TextAnchor align,
                   bool bold = true, pf::Color color = pf::Color::White());
-/// A rounded translucent card.
+/// A rounded card, translucent unless `opaque`.
 pf::GameObject* Card(pf::GameObject* parent, std::string name, pf::Vector2 anchor, pf::Vector2 size,
-                     pf::Vector2 pos = {});
+                     pf::Vector2 pos = {}, bool opaque = false);
 /// A menu button with a caption; `onClick` runs on a tap or the confirm key.
 pf::Button* MenuButton(pf::GameObject* parent, std::string name, pf::Vector2 anchor, pf::Vector2 size,
                        pf::Vector2 pos, const char* id, std::string text, std::function<void()> onClick,
