@@ -1,5 +1,6 @@
 #include "content/race/RaceLocations.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/meshes/GeneratedMeshes.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Templates.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Halo.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -27,6 +29,7 @@
 #include "world/VX_LightBox.h"
 #include "world/VX_RoadPooling.h"
 #include "world/VX_TrafficPooling.h"
+#include "world/XPlayerHeadlights.h"
 
 namespace zx::race {
 
@@ -39,6 +42,7 @@ using pf::Vector3;
 
 constexpr float L = kRoadPieceLength;
 constexpr float kRoadStartZ = -100.0f;
+constexpr int kRoadVariants = 2;
 
 pf::BoxCollider* AddBox(GameObject* go, const Vector3& center, const Vector3& size, bool trigger = false) {
     auto* box = go->AddComponent<pf::BoxCollider>();
@@ -48,16 +52,46 @@ pf::BoxCollider* AddBox(GameObject* go, const Vector3& center, const Vector3& si
     return box;
 }
 
+// A soft oval of lamp light on the ground around `centre` (piece space): bright in the middle,
+// fading to nothing at its rim through the vertex alpha. Drawn see-through over the asphalt, it
+// lights the road at every quality level, where a real light would need a pixel light per lamp.
+void AddLightPool(MeshBuilder& b, const Vector3& centre, float radiusX, float radiusZ) {
+    constexpr int kSegments = 14;
+    constexpr float kRings[] = {0.0f, 0.45f, 1.0f};
+    constexpr float kAlpha[] = {1.0f, 0.62f, 0.0f};
+    const uint32_t first = uint32_t(b.vertexCount());
+    b.SetColor(Color(1.0f, 0.86f, 0.64f, kAlpha[0]));
+    b.Vertex(centre, Vector3::Up(), {0, 0});
+    for (int ring = 1; ring < 3; ++ring) {
+        b.SetColor(Color(1.0f, 0.86f, 0.64f, kAlpha[ring]));
+        for (int i = 0; i < kSegments; ++i) {
+            const float a = 6.2831853f * float(i) / float(kSegments);
+            b.Vertex(centre + Vector3{std::cos(a) * radiusX * kRings[ring], 0.0f, std::sin(a) * radiusZ * kRings[ring]},
+                     Vector3::Up(), {0, 0});
+        }
+    }
+    // The angle runs from +x towards +z: counter-clockwise seen from above.
+    for (int i = 0; i < kSegments; ++i) {
+        const uint32_t j = uint32_t((i + 1) % kSegments);
+        const uint32_t in0 = first + 1 + uint32_t(i), in1 = first + 1 + j;
+        const uint32_t out0 = in0 + kSegments, out1 = in1 + kSegments;
+        b.Triangle(first, in0, in1);
+        b.Triangle(in0, out0, out1);
+        b.Triangle(in0, out1, in1);
+    }
+}
+
 // One road piece, z from 0 to L: asphalt and markings, the ground it rests on, guard rails with
 // their barrier zones, a street lamp on each side and road-side scenery. It is placed in the scene
-// as the pool's template.
-GameObject* BuildRoadPiece(pf::Scene& scene, Look look) {
+// as a template of the pool; `variant` picks the scenery, so neighbouring pieces differ.
+GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     static auto asphaltTex = MakeAsphaltTexture();
     static auto paintTex = MakeLanePaintTexture();
     static auto grassTex = MakeGrassTexture();
     const RoadMeshes road = MakeRoad(kLanes, kLaneWidth, L, kShoulder);
 
-    GameObject* piece = scene.CreateObject("Road Piece");
+    const unsigned seed = 7u + unsigned(variant) * 31u;
+    GameObject* piece = scene.CreateObject(variant == 0 ? "Road Piece" : "Road Piece " + std::to_string(variant + 1));
     piece->SetPosition({0.0f, 0.0f, kRoadStartZ});
     piece->SetLayer(pf::Layers::kRoad);
     pf::Material asphalt = Lit(look == Look::Day ? Color::White() : Color::Hex(0xB8B8C0), 0.25f);
@@ -103,30 +137,56 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look) {
 
     const LampMeshes lamp = MakeLampPost(9.0f, 3.2f);
     const pf::Material pole = Lit(Color::White(), 0.4f, 0.5f);
+    const bool lampsLit = look != Look::Day;
+    MeshBuilder pools;
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? -1.0f : 1.0f;
         GameObject* post = piece->CreateChild(side == 0 ? "Lamp Post Left" : "Lamp Post Right");
-        post->SetLocalPosition({sign * (kBarrierX + 0.9f), 0.0f, side == 0 ? 12.0f : 42.0f});
-        if (side == 1) post->SetLocalRotation(Quaternion::Euler(0, 180, 0));
+        const Vector3 postAt{sign * (kBarrierX + 0.9f), 0.0f, side == 0 ? 12.0f : 42.0f};
+        const Quaternion postTurn = side == 1 ? Quaternion::Euler(0, 180, 0) : Quaternion::Identity();
+        post->SetLocalPosition(postAt);
+        post->SetLocalRotation(postTurn);
         AddRenderer(post, lamp.pole, pole);
-        // The lamp head carries the light and makes the lens glow with it.
+        // The lamp head carries the light and makes the lens glow with it. Pointing down, a wide
+        // spot lights the road and the cars under it and leaves the sky side dark.
         GameObject* head = post->CreateChild("Lamp");
         head->SetLocalPosition(lamp.lensPosition);
+        const Quaternion down = Quaternion::Inverse(postTurn) * Quaternion::Euler(90, 0, 0);
+        head->SetLocalRotation(down);
         auto* light = head->AddComponent<pf::Light>();
-        light->type = pf::Light::Type::Point;
+        light->type = pf::Light::Type::Spot;
+        light->spotAngle = 125.0f;
         light->color = Color::Hex(0xFFC98A);
-        light->range = 16.0f;
-        light->intensity = look == Look::Day ? 0.0f : 2.4f;
+        light->range = 17.0f;
+        light->intensity = lampsLit ? 2.6f : 0.0f;
         GameObject* lens = head->CreateChild("Lens");
-        lens->SetLocalPosition(-lamp.lensPosition); // the lens mesh is authored around the post's foot
+        // The lens mesh is authored around the post's foot, in the post's frame.
+        lens->SetLocalRotation(Quaternion::Inverse(down));
+        lens->SetLocalPosition(Quaternion::Inverse(down) * -lamp.lensPosition);
         AddRenderer(lens, lamp.lens, Glow(Color::Black()), false);
         head->AddComponent<VX_LightBox>();
+        if (lampsLit) {
+            auto* halo = head->AddComponent<pf::Halo>();
+            halo->color = Color(1.0f, 0.78f, 0.5f, look == Look::Night ? 0.85f : 0.7f);
+            halo->size = 1.6f;
+            const Vector3 under = postAt + postTurn * lamp.lensPosition;
+            AddLightPool(pools, {under.x, 0.03f, under.z}, 6.5f, 8.5f);
+        }
+    }
+    if (lampsLit) {
+        // Dusk still has daylight of its own: the pools are fainter there.
+        pf::Material poolLight(pf::Material::Kind::Transparent, Color(0.0f, 0.0f, 0.0f, look == Look::Night ? 0.55f : 0.3f));
+        poolLight.smoothness = 0.0f;
+        poolLight.SetColor("_EmissionColor", Color(0.95f, 0.8f, 0.6f));
+        GameObject* poolObject = piece->CreateChild("Lamp Light");
+        auto* r = AddRenderer(poolObject, pools.Build("LampLightPools"), poolLight, false);
+        r->receiveShadows = false;
     }
 
     GameObject* scenery = piece->CreateChild("Scenery");
     if (look == Look::Dusk) {
-        const BuildingMeshes right = MakeBuildings(28.0f, 0.0f, L, 11u);
-        const BuildingMeshes left = MakeBuildings(-28.0f, 0.0f, L, 23u);
+        const BuildingMeshes right = MakeBuildings(28.0f, 0.0f, L, 11u + seed);
+        const BuildingMeshes left = MakeBuildings(-28.0f, 0.0f, L, 23u + seed);
         const pf::Material walls = Lit(Color::Hex(0xB0A8A0), 0.15f);
         pf::Material windows = Glow(Color(0.15f, 0.15f, 0.15f));
         windows.SetColor("_EmissionColor", Color(1.0f, 0.85f, 0.55f));
@@ -135,13 +195,23 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look) {
         AddRenderer(scenery->CreateChild("Buildings Left"), left.walls, walls, false);
         AddRenderer(scenery->CreateChild("Windows Left"), left.windows, windows, false);
     } else {
-        const pf::Material leaves = Lit(look == Look::Day ? Color::White() : Color::Hex(0x7080A0), 0.1f);
-        AddRenderer(scenery->CreateChild("Trees Right"), MakeTrees(14.0f, 40.0f, 2.0f, L - 2.0f, 9, 7u), leaves);
-        AddRenderer(scenery->CreateChild("Trees Left"), MakeTrees(-40.0f, -14.0f, 2.0f, L - 2.0f, 9, 19u), leaves);
+        const pf::Material leaves = Lit(look == Look::Day ? Color::White() : Color::Hex(0x8090B0), 0.1f);
+        AddRenderer(scenery->CreateChild("Trees Right"), MakeTrees(14.0f, 40.0f, 2.0f, L - 2.0f, 9, seed), leaves);
+        AddRenderer(scenery->CreateChild("Trees Left"), MakeTrees(-40.0f, -14.0f, 2.0f, L - 2.0f, 9, seed + 12u), leaves);
+        // Far hills close the horizon; at night they stand as dark shapes against the sky glow.
+        const pf::Material hill = Lit(look == Look::Day ? Color::White() : Color::Hex(0x56607A), 0.05f);
+        AddRenderer(scenery->CreateChild("Hills"), MakeHills(210.0f, float(variant) * 25.0f, L, seed + 3u), hill, false);
+    }
+    if (variant == 1) {
+        // An overhead sign gantry on every other piece.
+        GameObject* gantry = scenery->CreateChild("Sign Gantry");
+        gantry->SetLocalPosition({0.0f, 0.0f, 26.0f});
+        AddRenderer(gantry, MakeSignGantry(kBarrierX * 2.0f + 1.0f, 6.4f),
+                    Lit(look == Look::Day ? Color::White() : Color::Hex(0xD8DCE6), 0.3f, 0.2f), false);
     }
     // Only the asphalt and its markings are on the road layer: the pool measures the piece by
     // them, and the wheels and the crash test have no business with trees or lamp posts.
-    for (const char* name : {"Ground", "Scenery", "Lamp Post Left", "Lamp Post Right"})
+    for (const char* name : {"Ground", "Scenery", "Lamp Post Left", "Lamp Post Right", "Lamp Light"})
         if (GameObject* g = piece->Find(name)) g->SetLayerRecursively(pf::Layers::kProps);
     piece->Find("Ground")->SetLayer(pf::Layers::kDefault);
     return piece;
@@ -169,18 +239,21 @@ void SetSky(Look look, pf::Light& sun) {
         sun.gameObject()->SetRotation(Quaternion::Euler(40, 50, 0));
         break;
     case Look::Night:
-        rs.skyTopColor = Color::Hex(0x03060F);
-        rs.skyHorizonColor = Color::Hex(0x1B2439);
-        rs.skyGroundColor = Color::Hex(0x07080B);
-        rs.fogColor = Color::Hex(0x161D2E);
-        rs.fogStartDistance = 40.0f;
-        rs.fogEndDistance = 330.0f;
-        rs.ambientSkyColor = Color::Hex(0x2A3550);
-        rs.ambientGroundColor = Color::Hex(0x121214);
+        // A moonlit night rather than a black one: the ambient keeps the road, the rails and the
+        // cars readable between the lamps, and the fog is a blue haze the lamps glow through.
+        rs.skyTopColor = Color::Hex(0x050A1A);
+        rs.skyHorizonColor = Color::Hex(0x26324E);
+        rs.skyGroundColor = Color::Hex(0x0A0C12);
+        rs.fogColor = Color::Hex(0x1E2840);
+        rs.fogStartDistance = 45.0f;
+        rs.fogEndDistance = 340.0f;
+        rs.ambientSkyColor = Color::Hex(0x5A6C94);
+        rs.ambientGroundColor = Color::Hex(0x2A2C34);
+        rs.ambientIntensity = 1.0f;
         rs.sunSize = 0.7f;
-        rs.starIntensity = 1.0f;
-        sun.color = Color::Hex(0x9DB0D8);
-        sun.intensity = 0.22f;
+        rs.starIntensity = 0.9f;
+        sun.color = Color::Hex(0xA8BCE6);
+        sun.intensity = 0.38f;
         sun.gameObject()->SetRotation(Quaternion::Euler(35, -40, 0));
         break;
     case Look::Dusk:
@@ -193,7 +266,7 @@ void SetSky(Look look, pf::Light& sun) {
         rs.ambientSkyColor = Color::Hex(0x8A7A98);
         rs.ambientGroundColor = Color::Hex(0x4A3A30);
         rs.sunSize = 1.4f;
-        rs.starIntensity = 0.15f;
+        rs.starIntensity = 0.0f; // the evening sky is still too bright for stars
         sun.color = Color::Hex(0xFFB070);
         sun.intensity = 0.9f;
         sun.gameObject()->SetRotation(Quaternion::Euler(8, -70, 0));
@@ -250,11 +323,12 @@ void BuildRaceLocation(pf::Scene& scene, Look look) {
     for (const TrafficKind& k : DefaultTrafficMix())
         traffic->trafficCars.push_back({pf::TemplateLibrary::Find(k.name), k.frequence});
 
-    GameObject* piece = BuildRoadPiece(scene, look);
+    // Two kinds of piece taken in turn, so the scenery does not repeat every piece length.
     auto* road = scene.CreateObject("Road Pool")->AddComponent<VX_RoadPooling>();
-    road->roadAmountInPool = kRoadPieces;
+    road->roadAmountInPool = kRoadPieces / kRoadVariants;
     road->asphaltLayer = pf::Layers::Bit(pf::Layers::kRoad);
-    road->roadObjects.push_back({piece});
+    for (int v = 0; v < kRoadVariants; ++v) road->roadObjects.push_back({BuildRoadPiece(scene, look, v)});
+    scene.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>();
 
     scene.CreateObject("Floating Origin")->AddComponent<VX_FixFloatingOrigin>();
 

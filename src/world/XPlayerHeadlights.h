@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Color.h"
+
+namespace pf {
+class GameObject;
+}
+class VX_PlayerHandler;
+
+/// Fits the player's car for a night race as it is spawned: a spot beam ahead, a soft pool of
+/// light on the road in front (the beam still reads where the quality level has no pixel light to
+/// spare), glow halos on the head and tail lamps, a fill light that only touches the car so its
+/// paint stays readable in the dark, and lit lamp lenses. By day it leaves the car alone.
+class XPlayerHeadlights final : public pf::Component {
+    PF_COMPONENT(XPlayerHeadlights)
+public:
+    /// Name of the object the lights are built under on the car.
+    static constexpr const char* kRigName = "Player Headlights";
+
+    pf::Color beamColor = pf::Color::Hex(0xFFF1DA);
+    float beamIntensity = 3.2f;
+    float beamRange = 48.0f;
+    /// Full cone angle, degrees.
+    float beamAngle = 58.0f;
+    /// Length of the light pool on the road ahead of the car (m) and its opacity at the bumper.
+    float poolLength = 26.0f;
+    float poolStrength = 0.5f;
+    /// Strength of the light that keeps the player's car visible at night.
+    float fillIntensity = 1.1f;
+    /// The car fitted last (none yet).
+    pf::Ref<pf::GameObject> fittedCar;
+
+    /// Fits `player`'s car when the session races at night; true when the car carries the lights
+    /// afterwards (fitted now or before). No session, no player or daylight: false, nothing changes.
+    bool Fit(VX_PlayerHandler* player);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Reflect(pf::Reflector& r) override;
+};

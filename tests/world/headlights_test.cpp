@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "world/RaceFixture.h"
+
+#include "platform/render/Halo.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "world/XPlayerHeadlights.h"
+
+namespace {
+
+using DayOrNight = VX_GamePlayHandler::DayOrNight;
+
+class PlayerHeadlightsTest : public zxtest::RaceFixture {
+protected:
+    // A player car like the garage's: the scoring component and a lamp mesh under "Body/Lamps"
+    // from 2.2 m behind the centre to 2.1 m ahead of it.
+    static pf::GameObject* SpawnCar(pf::Scene& s) {
+        pf::GameObject* car = s.CreateObject("Player");
+        car->SetLayer(pf::Layers::kPlayer);
+        auto lampMesh = std::make_shared<pf::Mesh>();
+        lampMesh->vertices = {{-0.7f, 0.7f, 2.1f}, {0.7f, 0.7f, 2.1f}, {-0.7f, 0.8f, -2.2f}, {0.7f, 0.8f, -2.2f}};
+        lampMesh->indices = {0, 1, 2, 1, 3, 2};
+        lampMesh->RecalculateBounds();
+        auto* lamps = car->CreateChild("Body")->CreateChild("Lamps")->AddComponent<pf::MeshRenderer>();
+        lamps->mesh = lampMesh;
+        lamps->material = pf::Material(pf::Material::Kind::Emissive);
+        car->AddComponent<VX_PlayerHandler>(); // raises OnPlayerSpawned when enabled
+        return car;
+    }
+    static int Rigs(const pf::GameObject& car) {
+        int n = 0;
+        for (size_t i = 0; i < car.childCount(); ++i) n += car.GetChild(i)->name == XPlayerHeadlights::kRigName;
+        return n;
+    }
+    XPlayerHeadlights* headlights = nullptr;
+};
+
+TEST_F(PlayerHeadlightsTest, FitsTheSpawnedCarAtNightOnly) {
+    for (DayOrNight light : {DayOrNight::Night, DayOrNight::Day}) {
+        SCOPED_TRACE(int(light));
+        LoadScene([&](pf::Scene& s) {
+            AddQuietHandler(s, VX_GamePlayHandler::Mode::OneWay, true, light);
+            headlights = s.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>();
+        });
+        pf::GameObject* car = SpawnCar(scene());
+        StepFrames(2);
+        const pf::Color lens = car->Find("Body/Lamps")->GetComponent<pf::MeshRenderer>()->material.emissionColor();
+        if (light == DayOrNight::Day) {
+            EXPECT_EQ(Rigs(*car), 0);
+            EXPECT_EQ(headlights->fittedCar.Get(), nullptr);
+            EXPECT_FLOAT_EQ(lens.r, 0.0f);
+            continue;
+        }
+        ASSERT_EQ(Rigs(*car), 1);
+        EXPECT_EQ(headlights->fittedCar.Get(), car);
+        EXPECT_GT(lens.r, 1.0f) << "the lamp lenses are lit";
+
+        pf::GameObject* beam = car->Find(std::string(XPlayerHeadlights::kRigName) + "/Beam");
+        ASSERT_NE(beam, nullptr);
+        const auto* spot = beam->GetComponent<pf::Light>();
+        ASSERT_NE(spot, nullptr);
+        EXPECT_EQ(spot->type, pf::Light::Type::Spot);
+        EXPECT_GT(spot->intensity, 0.0f);
+        EXPECT_GT(car->InverseTransformPoint(beam->position()).z, 2.1f) << "the beam starts ahead of the bumper";
+        EXPECT_GT(beam->forward().z, 0.9f) << "and shines forward, a little down";
+        EXPECT_LT(beam->forward().y, 0.0f);
+        EXPECT_EQ(spot->cullingMask & pf::Layers::Bit(pf::Layers::kPlayer), 0u) << "the beam does not light its own car";
+
+        int front = 0, rear = 0;
+        for (const pf::Halo* h : pf::Halo::all()) {
+            const pf::GameObject* go = h->gameObject();
+            if (!go->parent() || go->parent()->parent() != car) continue;
+            const float z = car->InverseTransformPoint(go->position()).z;
+            front += z > 2.0f;
+            rear += z < -2.1f;
+        }
+        EXPECT_EQ(front, 2) << "on the head lamps";
+        EXPECT_EQ(rear, 2) << "on the tail lamps";
+
+        auto* pool = car->Find(std::string(XPlayerHeadlights::kRigName) + "/Pool")->GetComponent<pf::MeshRenderer>();
+        ASSERT_NE(pool, nullptr);
+        EXPECT_EQ(pool->material.kind, pf::Material::Kind::Transparent);
+        EXPECT_GT(pool->mesh->bounds().Min().z, 2.1f) << "the light pool lies on the road ahead";
+    }
+}
+
+TEST_F(PlayerHeadlightsTest, NoSessionOrNoPlayerChangesNothing) {
+    LoadScene([&](pf::Scene& s) { headlights = s.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>(); });
+    EXPECT_FALSE(headlights->Fit(nullptr));
+    VX_PlayerHandler::OnPlayerSpawned.Raise(nullptr);
+    pf::GameObject* car = SpawnCar(scene()); // no session handler: nobody says it is night
+    StepFrames(2);
+    EXPECT_EQ(Rigs(*car), 0);
+    EXPECT_EQ(headlights->fittedCar.Get(), nullptr);
+}
+
+TEST_F(PlayerHeadlightsTest, CarSpawnedFirstIsFittedOnceThoughItsHandlerWakesAgain) {
+    pf::GameObject* car = nullptr;
+    LoadScene([&](pf::Scene& s) {
+        AddQuietHandler(s, VX_GamePlayHandler::Mode::OneWay, true, DayOrNight::Night);
+        car = SpawnCar(s);
+        headlights = s.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>();
+    });
+    StepFrames(1);
+    EXPECT_EQ(Rigs(*car), 1);
+    auto* player = car->GetComponent<VX_PlayerHandler>();
+    player->SetEnabled(false);
+    player->SetEnabled(true); // raises OnPlayerSpawned again
+    StepFrames(1);
+    EXPECT_EQ(Rigs(*car), 1);
+
+    // Once switched off, the component no longer listens.
+    headlights->SetEnabled(false);
+    pf::GameObject* second = SpawnCar(scene());
+    StepFrames(1);
+    EXPECT_EQ(Rigs(*second), 0);
+}
+
+} // namespace
