@@ -70,6 +70,7 @@ void Scene::ReserveHeadroom() {
     live_.reserve(live_.size() + room);
     pendingStart_.reserve(pendingStart_.size() + room);
     startBatch_.reserve(pendingStart_.capacity());
+    calls_.reserve(calls_.size() + kLiveHeadroom); // a pooled object's first Start often schedules its calls
 }
 
 void Scene::MakeLive(Component& c) {
