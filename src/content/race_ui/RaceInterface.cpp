@@ -339,7 +339,7 @@ void BuildPauseMenu(Built& b) {
 Toggle* Choice(GameObject* parent, const char* name, Vector2 pos, const char* id, const char* text,
                std::function<void(Toggle*)> press) {
     GameObject* go = Rect(parent, name, {0, 1}, {150, 56}, pos);
-    Image* bg = Shape(go, ImageKind::Rounded, Color::Hex(0x22314D), 14.0f);
+    Image* bg = Framed(go, ImageKind::Rounded, Color::Hex(0x22314D), 14.0f);
     GameObject* on = Fill(go, "On");
     Image* mark = Shape(on, ImageKind::Rounded, Color::Hex(0xDFF704, 0.5f), 14.0f);
     mark->raycastTarget = false;
@@ -351,7 +351,8 @@ Toggle* Choice(GameObject* parent, const char* name, Vector2 pos, const char* id
     toggle->disabledColor = Color::White();
     auto* button = go->AddComponent<Button>();
     button->targetGraphic = bg;
-    button->selectedColor = {1.0f, 1.0f, 0.55f, 1.0f};
+    button->selectedColor = kFocusTint;
+    FocusRim(go, button);
     Ref<Toggle> ref(toggle);
     button->onClick.AddListener([ref, press] {
         if (Toggle* t = ref.Get()) press(t);

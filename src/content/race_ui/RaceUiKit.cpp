@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "race_ui/XFocusRim.h"
 
 namespace zx::raceui {
 
@@ -38,6 +39,14 @@ Image* Framed(GameObject* go, ImageKind kind, Color color, float radius) {
     Image* face = Shape(Fill(go, "Face", kEdgeWidth), kind, color, std::max(0.0f, radius - kEdgeWidth));
     face->raycastTarget = false; // the rim below takes the press for the whole shape
     return face;
+}
+
+void FocusRim(GameObject* go, Selectable* control) {
+    auto* rim = go->AddComponent<XFocusRim>();
+    rim->button = control;
+    rim->rim = go->GetComponent<Image>();
+    rim->restColor = kEdge;
+    rim->focusColor = kAccent;
 }
 
 Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool bold, Color color) {
@@ -71,14 +80,15 @@ GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 s
 Button* MenuButton(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, const char* id,
                    std::string text, std::function<void()> onClick, bool primary) {
     GameObject* go = Rect(parent, std::move(name), anchor, size, pos);
-    Image* bg = Shape(go, ImageKind::Rounded, primary ? kBlue : Color::Hex(0x2A3B5C), size.y * 0.5f);
+    Image* bg = Framed(go, ImageKind::Rounded, primary ? kBlue : Color::Hex(0x2A3B5C), size.y * 0.5f);
     bg->gradient = true;
     bg->gradientBottom = primary ? Color::Hex(0x0357A8) : Color::Hex(0x18233A);
     auto* b = go->AddComponent<Button>();
     b->targetGraphic = bg;
-    b->selectedColor = {1.0f, 1.0f, 0.55f, 1.0f}; // a focused button glows yellow for pad players
+    b->selectedColor = kFocusTint;
     if (onClick) b->onClick.AddListener(std::move(onClick));
     go->AddComponent<VX_UIButtonSound>();
+    FocusRim(go, b);
     GameObject* label = Fill(go, "Label", 8.0f);
     Caption(label, id, std::move(text), kButtonText, TextAnchor::MiddleCenter, true);
     return b;

@@ -9,6 +9,7 @@
 
 namespace pf {
 class Button;
+class Selectable;
 class GameObject;
 class Slider;
 class Toggle;
@@ -32,6 +33,8 @@ inline constexpr pf::Color kDanger = pf::Color::Hex(0xFF4D4D);
 /// The thin light rim round panels and controls: what outlines them on a night road.
 inline constexpr pf::Color kEdge = pf::Color::Hex(0xFFFFFF, 0.28f);
 inline constexpr float kEdgeWidth = 2.0f;
+/// A focused button brightens a little; its rim turns the accent colour (see FocusRim).
+inline constexpr pf::Color kFocusTint{1.25f, 1.25f, 1.25f, 1.0f};
 inline constexpr pf::Color kNitro = pf::Color::Hex(0x38BDF8);
 
 // Type scale.
@@ -51,6 +54,8 @@ pf::Image* Shape(pf::GameObject* go, pf::ImageKind kind, pf::Color color, float 
 /// A shape with a light rim: `go` draws the rim, a child "Face" inset by the rim's width draws
 /// `color`. Returns the face (a control's target graphic, so a press tints the face).
 pf::Image* Framed(pf::GameObject* go, pf::ImageKind kind, pf::Color color, float radius = 16.0f);
+/// Lights the rim that Framed gave `go` while `control` has the keyboard and pad focus.
+void FocusRim(pf::GameObject* go, pf::Selectable* control);
 /// A text on `go`, outlined for contrast.
 pf::Text* Label(pf::GameObject* go, std::string text, float size, pf::TextAnchor align, bool bold = false,
                 pf::Color color = pf::Color::White());
