@@ -94,7 +94,7 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     GameObject* piece = scene.CreateObject(variant == 0 ? "Road Piece" : "Road Piece " + std::to_string(variant + 1));
     piece->SetPosition({0.0f, 0.0f, kRoadStartZ});
     piece->SetLayer(pf::Layers::kRoad);
-    pf::Material asphalt = Lit(look == Look::Day ? Color::White() : Color::Hex(0xB8B8C0), 0.25f);
+    pf::Material asphalt = Lit(look == Look::Dusk ? Color::Hex(0xD0D0D8) : Color::White(), 0.25f);
     asphalt.mainTexture = asphaltTex;
     AddRenderer(piece, road.asphalt, asphalt, false);
     AddBox(piece, {0.0f, -0.5f, L * 0.5f}, {2.0f * kBarrierX + 4.0f, 1.0f, L});
@@ -175,7 +175,7 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     }
     if (lampsLit) {
         // Dusk still has daylight of its own: the pools are fainter there.
-        pf::Material poolLight(pf::Material::Kind::Transparent, Color(0.0f, 0.0f, 0.0f, look == Look::Night ? 0.55f : 0.3f));
+        pf::Material poolLight(pf::Material::Kind::Transparent, Color(0.0f, 0.0f, 0.0f, look == Look::Night ? 0.8f : 0.35f));
         poolLight.smoothness = 0.0f;
         poolLight.SetColor("_EmissionColor", Color(0.95f, 0.8f, 0.6f));
         GameObject* poolObject = piece->CreateChild("Lamp Light");
@@ -189,7 +189,7 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         const BuildingMeshes left = MakeBuildings(-28.0f, 0.0f, L, 23u + seed);
         const pf::Material walls = Lit(Color::Hex(0xB0A8A0), 0.15f);
         pf::Material windows = Glow(Color(0.15f, 0.15f, 0.15f));
-        windows.SetColor("_EmissionColor", Color(1.0f, 0.85f, 0.55f));
+        windows.SetColor("_EmissionColor", Color(0.9f, 0.76f, 0.5f));
         AddRenderer(scenery->CreateChild("Buildings Right"), right.walls, walls, false);
         AddRenderer(scenery->CreateChild("Windows Right"), right.windows, windows, false);
         AddRenderer(scenery->CreateChild("Buildings Left"), left.walls, walls, false);
@@ -201,6 +201,15 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         // Far hills close the horizon; at night they stand as dark shapes against the sky glow.
         const pf::Material hill = Lit(look == Look::Day ? Color::White() : Color::Hex(0x56607A), 0.05f);
         AddRenderer(scenery->CreateChild("Hills"), MakeHills(210.0f, float(variant) * 25.0f, L, seed + 3u), hill, false);
+        if (variant == 0) {
+            // A town off to the left on every other piece: by night its windows are the far lights.
+            const BuildingMeshes town = MakeBuildings(-115.0f, 0.0f, L, seed + 41u);
+            AddRenderer(scenery->CreateChild("Town"), town.walls,
+                        Lit(look == Look::Day ? Color::Hex(0xC8C4BE) : Color::Hex(0x707890), 0.1f), false);
+            pf::Material windows = Glow(look == Look::Day ? Color(0.55f, 0.6f, 0.68f) : Color(0.12f, 0.12f, 0.14f));
+            if (look == Look::Night) windows.SetColor("_EmissionColor", Color(0.75f, 0.62f, 0.42f));
+            AddRenderer(scenery->CreateChild("Town Windows"), town.windows, windows, false);
+        }
     }
     if (variant == 1) {
         // An overhead sign gantry on every other piece.
@@ -247,7 +256,7 @@ void SetSky(Look look, pf::Light& sun) {
         rs.fogColor = Color::Hex(0x1E2840);
         rs.fogStartDistance = 45.0f;
         rs.fogEndDistance = 340.0f;
-        rs.ambientSkyColor = Color::Hex(0x5A6C94);
+        rs.ambientSkyColor = Color::Hex(0x6878A2);
         rs.ambientGroundColor = Color::Hex(0x2A2C34);
         rs.ambientIntensity = 1.0f;
         rs.sunSize = 0.7f;
@@ -263,8 +272,8 @@ void SetSky(Look look, pf::Light& sun) {
         rs.fogColor = Color::Hex(0xC98A6A);
         rs.fogStartDistance = 60.0f;
         rs.fogEndDistance = 360.0f;
-        rs.ambientSkyColor = Color::Hex(0x8A7A98);
-        rs.ambientGroundColor = Color::Hex(0x4A3A30);
+        rs.ambientSkyColor = Color::Hex(0xA492AC);
+        rs.ambientGroundColor = Color::Hex(0x5A4A40);
         rs.sunSize = 1.4f;
         rs.starIntensity = 0.0f; // the evening sky is still too bright for stars
         sun.color = Color::Hex(0xFFB070);
