@@ -7,6 +7,7 @@
 #include "platform/render/Halo.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "world/XNightHalo.h"
 #include "world/XPlayerHeadlights.h"
 
 namespace {
@@ -117,6 +118,29 @@ TEST_F(PlayerHeadlightsTest, CarSpawnedFirstIsFittedOnceThoughItsHandlerWakesAga
     pf::GameObject* second = SpawnCar(scene());
     StepFrames(1);
     EXPECT_EQ(Rigs(*second), 0);
+}
+
+TEST_F(PlayerHeadlightsTest, LampHalosShineOnlyInNightRaces) {
+    struct Case {
+        bool session;
+        DayOrNight light;
+        bool shines;
+    };
+    for (const Case& c : {Case{true, DayOrNight::Night, true}, Case{true, DayOrNight::Day, false},
+                          Case{false, DayOrNight::Night, false}}) {
+        SCOPED_TRACE(testing::Message() << c.session << int(c.light));
+        LoadScene([&](pf::Scene& s) {
+            if (c.session) AddQuietHandler(s, VX_GamePlayHandler::Mode::OneWay, true, c.light);
+        });
+        pf::GameObject* lamp = scene().CreateObject("Lamp");
+        auto* halo = lamp->AddComponent<pf::Halo>();
+        lamp->AddComponent<XNightHalo>();
+        EXPECT_EQ(halo->isActiveAndEnabled(), c.shines);
+        // A pooled car leaving and re-entering the road decides again.
+        lamp->SetActive(false);
+        lamp->SetActive(true);
+        EXPECT_EQ(halo->isActiveAndEnabled(), c.shines);
+    }
 }
 
 } // namespace

@@ -9,13 +9,23 @@
 #include "platform/core/Templates.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Halo.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "world/VX_TrafficCar.h"
+#include "world/XNightHalo.h"
 
 namespace zx::race {
 
 namespace {
+
+void AddNightHalo(pf::Light* lamp, const pf::Color& color, float size) {
+    if (!lamp) return;
+    auto* halo = lamp->gameObject()->AddComponent<pf::Halo>();
+    halo->color = color;
+    halo->size = size;
+    lamp->gameObject()->AddComponent<XNightHalo>();
+}
 
 using pf::Color;
 using pf::Vector3;
@@ -191,6 +201,9 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
                          AddLamp(lamps, "SignalRight", {sx, lampY + 0.05f, rear - 0.02f}, signalSize, kSignalColor, 0.0f),
                          AddLamp(lamps, "SignalFrontLeft", {-sx, lampY, front + 0.02f}, signalSize, kSignalColor, 0.0f),
                          AddLamp(lamps, "SignalFrontRight", {sx, lampY, front + 0.02f}, signalSize, kSignalColor, 0.0f)};
+    // Glow on the head and tail lamps for night races (oncoming traffic reads from afar).
+    for (const auto& head : car->headLights) AddNightHalo(head.Get(), Color(1.0f, 0.95f, 0.85f, 0.75f), 0.55f);
+    for (const auto& tail : car->brakeLights) AddNightHalo(tail.Get(), Color(1.0f, 0.1f, 0.06f, 0.5f), 0.32f);
     root.SetLayerRecursively(pf::Layers::kTrafficCar);
 }
 
