@@ -1,10 +1,13 @@
 #include "content/MainMenuScene.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "content/cars/PlayerCars.h"
 #include "content/meshes/GeneratedMeshes.h"
+#include "content/meshes/MeshBuilder.h"
 #include "content/race_ui/RaceUiKit.h"
 #include "customisation/VX_ModHandler.h"
 #include "frontend/VX_MainMenuHandler.h"
@@ -12,6 +15,7 @@
 #include "frontend/VX_UIOptionsManager.h"
 #include "localisation/ViewTotalFPS.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/app/Screen.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -74,18 +78,54 @@ pf::Light* AddLight(pf::Scene& scene, const char* name, pf::Light::Type type, Ve
     return l;
 }
 
-// A photo studio: a dark glossy floor, a raised turntable under the car, a soft key light from
-// above the front, two coloured rim lights behind and a dim fill so the paint reads from all sides.
+/// Keeps the car clear of the menu buttons on narrow screens: the interface is laid out for the
+/// screen's height, so on a screen narrower than 16:9 the camera steps back as the width shrinks.
+class XShowroomFraming final : public pf::Component {
+    PF_COMPONENT(XShowroomFraming)
+public:
+    float wideDistance = 11.0f; ///< metres, at 16:9 and wider
+
+    void Update() override {
+        const int w = pf::Screen::width(), h = pf::Screen::height();
+        if (w <= 0 || h <= 0 || (w == _w && h == _h)) return;
+        _w = w;
+        _h = h;
+        if (auto* orbit = gameObject()->GetComponent<VX_ShowroomCamera>())
+            orbit->distance = wideDistance * std::pow(std::max(1.0f, (16.0f / 9.0f) / (float(w) / float(h))), 1.5f);
+    }
+    void Reflect(pf::Reflector& r) override { r.Field("wideDistance", wideDistance); }
+
+private:
+    int _w = 0, _h = 0;
+};
+
+// A button drawn as a card: the rounded corners of its rim and of its face, when it has one.
+void Corners(GameObject* button, float radius) {
+    if (auto* img = button->GetComponent<pf::Image>()) img->cornerRadius = radius;
+    if (GameObject* face = button->Find("Face"))
+        if (auto* img = face->GetComponent<pf::Image>()) img->cornerRadius = std::max(0.0f, radius - raceui::kEdgeWidth);
+}
+
+std::shared_ptr<const pf::Mesh> Disc(const char* name, float radius, float height, int segments) {
+    MeshBuilder b;
+    b.Cylinder({0, -height, 0}, radius, height, segments);
+    return b.Build(name);
+}
+
+// A photo studio: a dark satin floor that fades into the dark, a round turntable with a thin glowing
+// edge under the car, a warm key light from above the front, two coloured rim lights behind and a
+// soft top light, so the paint reads from every side as the camera circles.
 void BuildStudio(pf::Scene& scene) {
     pf::RenderSettings::State& rs = pf::RenderSettings::Get();
-    rs.skyTopColor = Color::Hex(0x05070C);
-    rs.skyHorizonColor = Color::Hex(0x1A2233);
-    rs.skyGroundColor = Color::Hex(0x05070C);
+    // Sky, fog and the camera's clear colour are one colour: the floor fades out with no horizon.
+    rs.skyTopColor = Color::Hex(0x0B1220);
+    rs.skyHorizonColor = Color::Hex(0x0B1220);
+    rs.skyGroundColor = Color::Hex(0x0B1220);
     rs.fog = true;
     rs.fogMode = pf::RenderSettings::FogMode::Linear;
     rs.fogColor = Color::Hex(0x0B1220);
-    rs.fogStartDistance = 14.0f;
-    rs.fogEndDistance = 60.0f;
+    rs.fogStartDistance = 12.0f;
+    rs.fogEndDistance = 34.0f;
     rs.ambientSkyColor = Color::Hex(0x3A4A66);
     rs.ambientGroundColor = Color::Hex(0x151820);
     rs.ambientIntensity = 0.9f;
@@ -93,31 +133,30 @@ void BuildStudio(pf::Scene& scene) {
     rs.sunSize = 0.0f;
 
     GameObject* floor = scene.CreateObject("Studio Floor");
-    AddRenderer(floor, MakeGround(120.0f), Lit(Color::Hex(0x141820), 0.85f, 0.1f), false);
+    floor->SetPosition({0.0f, -0.12f, 0.0f});
+    AddRenderer(floor, MakeGround(400.0f), Lit(Color::Hex(0x121722), 0.35f), false);
     // The display cars stand on their wheels: the turntable's top is solid ground at y = 0.
     GameObject* ground = scene.CreateObject("Studio Ground");
     ground->SetPosition({0.0f, -0.5f, 0.0f});
     ground->AddComponent<pf::BoxCollider>()->size = {60.0f, 1.0f, 60.0f};
     GameObject* plate = scene.CreateObject("Turntable");
-    plate->SetPosition({0.0f, -0.05f, 0.0f});
-    plate->SetLocalScale({7.5f, 0.1f, 7.5f});
-    AddRenderer(plate, MakeCube(), Lit(Color::Hex(0x2A3140), 0.9f, 0.4f), false);
+    AddRenderer(plate, Disc("Turntable", 3.6f, 0.12f, 64), Lit(Color::Hex(0x2C3444), 0.55f, 0.3f), false);
+    // A thin lit edge just below the plate's top: a ring of light around the car, not a slab.
     GameObject* rim = scene.CreateObject("Turntable Rim");
-    rim->SetPosition({0.0f, -0.05f, 0.0f});
-    rim->SetLocalScale({7.9f, 0.08f, 7.9f});
+    rim->SetPosition({0.0f, -0.025f, 0.0f});
     pf::Material glow(pf::Material::Kind::Emissive, Color::Hex(0x0489FB));
     glow.EnableKeyword("_EMISSION");
-    glow.SetColor("_EmissionColor", Color(0.1f, 0.45f, 1.2f));
-    AddRenderer(rim, MakeCube(), glow, false);
+    glow.SetColor("_EmissionColor", Color(0.05f, 0.32f, 0.9f));
+    AddRenderer(rim, Disc("Turntable Rim", 3.72f, 0.07f, 64), glow, false);
 
     pf::Light* key = AddLight(scene, "Key Light", pf::Light::Type::Directional, {4, 9, 6}, kShowroomSpot,
                               Color::Hex(0xFFF4E6), 1.25f);
     key->shadows = pf::Light::Shadows::Soft;
     rs.sun = key;
-    AddLight(scene, "Rim Light Left", pf::Light::Type::Spot, {-5, 3.5f, -5}, kShowroomSpot, Color::Hex(0x4FA3FF), 6.0f,
-             18.0f, 55.0f);
-    AddLight(scene, "Rim Light Right", pf::Light::Type::Spot, {5, 3.5f, -5}, kShowroomSpot, Color::Hex(0xFF9F43), 5.0f,
-             18.0f, 55.0f);
+    AddLight(scene, "Rim Light Left", pf::Light::Type::Spot, {-5, 3.5f, -5}, kShowroomSpot, Color::Hex(0x4FA3FF), 4.0f,
+             14.0f, 50.0f);
+    AddLight(scene, "Rim Light Right", pf::Light::Type::Spot, {5, 3.5f, -5}, kShowroomSpot, Color::Hex(0xFF9F43), 3.5f,
+             14.0f, 50.0f);
     AddLight(scene, "Top Light", pf::Light::Type::Point, {0, 5.5f, 0}, kShowroomSpot, Color::White(), 3.0f, 12.0f);
 }
 
@@ -140,16 +179,19 @@ bool IsRaceScene(std::string_view name) {
 // A full-screen menu layer over a dimmed showroom.
 GameObject* Overlay(GameObject* canvas, const char* name) {
     GameObject* go = Fill(canvas, name);
-    Shape(go, ImageKind::Solid, kDim);
+    // Dark enough that the garage's own buttons underneath do not read through.
+    Shape(go, ImageKind::Solid, Color::Hex(0x05080F, 0.86f));
     go->SetActive(false);
     return go;
 }
 
 GameObject* CoinPill(GameObject* parent, const char* name, pf::Vector2 anchor, pf::Vector2 pos, pf::Text** label) {
     GameObject* pill = Rect(parent, name, anchor, {230, 56}, pos);
-    Shape(pill, ImageKind::Rounded, kPanel, 28.0f);
+    pf::Image* bg = Shape(pill, ImageKind::Rounded, Color::Hex(0x22304D, 0.92f), 28.0f);
+    bg->gradient = true;
+    bg->gradientBottom = Color::Hex(0x141C2E, 0.92f);
     Shape(Rect(pill, "Coin", {0, 0.5f}, {40, 40}, {10, 0}), ImageKind::Coin, kAccent);
-    *label = Label(Rect(pill, "Amount", {1, 0.5f}, {160, 48}, {-16, 0}), "0", kBody + 2, TextAnchor::MiddleRight, true);
+    *label = Label(Rect(pill, "Amount", {0, 0.5f}, {160, 48}, {60, 0}), "0", kBody + 2, TextAnchor::MiddleLeft, true);
     return pill;
 }
 
@@ -227,10 +269,11 @@ void BuildMainMenuScene(pf::Scene& scene) {
     camObj->AddComponent<pf::AudioListener>();
     auto* orbit = camObj->AddComponent<VX_ShowroomCamera>();
     orbit->target = focus;
-    orbit->distance = 10.0f;
+    orbit->distance = 11.0f;
     orbit->orbitX = 215.0f;
-    orbit->orbitY = 12.0f;
+    orbit->orbitY = 21.0f; // looking down enough that the floor fills the view: no horizon
     orbit->orbitSpeed = 6.0f;
+    camObj->AddComponent<XShowroomFraming>()->wideDistance = orbit->distance;
 
     GameObject* canvasGo = scene.CreateObject("Canvas");
     canvasGo->AddComponent<pf::RectTransform>();
@@ -259,7 +302,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
     fps->TheLable = Label(fps->gameObject(), "", 14, TextAnchor::MiddleRight, false, kMuted);
 
     // ---- main menu panel: play, options, quit ----
-    GameObject* mainMenu = Card(canvasGo, "Main Menu", {0, 0.5f}, {320, 300}, {36, 40});
+    // The buttons float over the showroom; a dark box behind them only cut the car's floor in two.
+    GameObject* mainMenu = Rect(canvasGo, "Main Menu", {0, 0.5f}, {320, 300}, {36, 40});
     menu->XMainMenu = mainMenu;
     MenuButton(mainMenu, "Play", {0.5f, 1}, {260, 72}, {0, -32}, "XPlay", "PLAY", call([](auto& h) { h.XPlayButton(); }),
                true);
@@ -282,6 +326,9 @@ void BuildMainMenuScene(pf::Scene& scene) {
                                  call([](auto& h) { h.BuyCar(); }), true);
     Shape(Rect(buy->gameObject(), "Coin", {0, 0.5f}, {36, 36}, {18, 0}), ImageKind::Coin, kAccent)->raycastTarget =
         false;
+    // The price reads to the right of the coin, however long it is.
+    if (GameObject* label = buy->gameObject()->Find("Label"))
+        label->GetComponent<pf::RectTransform>()->StretchToParent(62, 0, 14, 0);
     menu->buyCarButton = buy->gameObject();
     menu->buyCarButtonText = buy->gameObject()->Find("Label");
     GameObject* owned = Rect(carSel, "Owned Car", {0.5f, 0}, {560, 66}, {0, 14});
@@ -380,7 +427,7 @@ void BuildMainMenuScene(pf::Scene& scene) {
                                        h.EnableMenu(h.sceneSelectionMenu.Get());
                                    }));
         GameObject* bgo = b->gameObject();
-        if (auto* img = bgo->GetComponent<pf::Image>()) img->cornerRadius = 22.0f;
+        Corners(bgo, 22.0f);
         if (GameObject* label = bgo->Find("Label")) {
             auto* rt = label->GetComponent<pf::RectTransform>();
             rt->anchorMin = {0, 0.5f};
@@ -393,7 +440,7 @@ void BuildMainMenuScene(pf::Scene& scene) {
                            true, kAccent);
     }
     pf::Ref<GameObject> mmRef(mainMenu);
-    MenuButton(modes, "Back", {0.5f, 0}, {200, 60}, {0, 40}, "XBackButton", "BACK", call([mmRef](auto& h) {
+    MenuButton(modes, "Back", {0, 0}, {200, 60}, {36, 30}, "XBackButton", "BACK", call([mmRef](auto& h) {
                    h.EnableMenu(h.carSelectionMenu.Get());
                    if (GameObject* g = mmRef.Get()) g->SetActive(true);
                }));
@@ -412,13 +459,37 @@ void BuildMainMenuScene(pf::Scene& scene) {
     for (size_t k = 0; k < raceScenes.size(); ++k) {
         const int buildIndex = raceScenes[k];
         const float x = (float(k) - (float(raceScenes.size()) - 1) * 0.5f) * 290.0f;
-        MenuButton(locations, "Location " + std::to_string(buildIndex), {0.5f, 0.5f}, {270, 150}, {x, 0}, "",
-                   Display(pf::Engine::Get().SceneName(buildIndex)), call([buildIndex](auto& h) {
-                       h.SelectScene(buildIndex - 1);
-                       h.XStartRace();
-                   }), k == 0);
+        const std::string title = Display(pf::Engine::Get().SceneName(buildIndex));
+        const std::string captionId = "X" + title; // the interface texts name each location so
+        pf::Button* b = MenuButton(locations, "Location " + std::to_string(buildIndex), {0.5f, 0.5f}, {270, 230},
+                                   {x, 0}, captionId.c_str(), title, call([buildIndex](auto& h) {
+                                       h.SelectScene(buildIndex - 1);
+                                       h.XStartRace();
+                                   }), k == 0);
+        GameObject* bgo = b->gameObject();
+        Corners(bgo, 22.0f);
+        if (GameObject* label = bgo->Find("Label")) {
+            auto* rt = label->GetComponent<pf::RectTransform>();
+            rt->anchorMin = {0, 0};
+            rt->anchorMax = {1, 0};
+            rt->sizeDelta = {-16, 56};
+            rt->anchoredPosition = {0, 38};
+        }
+        // A sky swatch of the location: day blue, night navy, dusk orange, judged by its name.
+        Color top = Color::Hex(0x5DB7FF), bottom = Color::Hex(0xCFE9FF);
+        if (title.find("NIGHT") != std::string::npos) top = Color::Hex(0x050A1E), bottom = Color::Hex(0x24306B);
+        else if (title.find("DUSK") != std::string::npos) top = Color::Hex(0x3B2A6B), bottom = Color::Hex(0xFF9A4D);
+        GameObject* sky = Rect(bgo, "Preview", {0.5f, 1}, {238, 120}, {0, -16});
+        pf::Image* swatch = Shape(sky, ImageKind::Rounded, top, 14.0f);
+        swatch->gradient = true;
+        swatch->gradientBottom = bottom;
+        swatch->raycastTarget = false;
+        GameObject* road = Rect(sky, "Road", {0.5f, 0}, {238, 26}, {0, 0});
+        Shape(road, ImageKind::Rounded, Color::Hex(0x2B2F38), 10.0f)->raycastTarget = false;
+        Shape(Rect(road, "Line", {0.5f, 0.5f}, {200, 3}, {0, 0}), ImageKind::Solid, Color::Hex(0xE8E8E8, 0.8f))
+            ->raycastTarget = false;
     }
-    MenuButton(locations, "Back", {0.5f, 0}, {200, 60}, {0, 40}, "XBackButton", "BACK",
+    MenuButton(locations, "Back", {0, 0}, {200, 60}, {36, 30}, "XBackButton", "BACK",
                call([](auto& h) { h.EnableMenu(h.modsSelectionMenu.Get()); }));
 
     // ---- options ----
@@ -494,8 +565,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
     pf::Image* lbg = Shape(loading, ImageKind::Solid, Color::Hex(0x0B1220));
     lbg->gradient = true;
     lbg->gradientBottom = Color::Hex(0x27406B);
-    Caption(Rect(loading, "Title", {0.5f, 0.5f}, {900, 200}, {0, 90}), "XGameTitle",
-            "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>", 96, TextAnchor::MiddleCenter);
+    Caption(Rect(loading, "Title", {0.5f, 0.5f}, {380, 220}, {0, 90}), "XGameTitle",
+            "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>", 96, TextAnchor::MiddleLeft);
     menu->loadingScreen = loading;
     menu->loadingBar = LoadingBar(loading, {0.5f, 0}, {620, 22}, {0, 120});
 

@@ -197,7 +197,7 @@ GameObject* Backdrop(GameObject* canvas) {
 /// A progress bar: a rounded track with a fill that follows the slider's value.
 pf::Slider* LoadingBar(GameObject* parent, pf::Vector2 anchor, pf::Vector2 size, pf::Vector2 pos) {
     GameObject* track = Rect(parent, "Bar", anchor, size, pos);
-    Shape(track, pf::ImageKind::Rounded, Color::Hex(0x000000, 0.45f), size.y * 0.5f);
+    Shape(track, pf::ImageKind::Rounded, Color::Hex(0x05080F, 0.7f), size.y * 0.5f);
     GameObject* area = Fill(track, "Fill Area", 3.0f);
     GameObject* fill = Fill(area, "Fill");
     pf::Image* fillImage = Shape(fill, pf::ImageKind::Rounded, kBlue, size.y * 0.5f);
@@ -229,8 +229,10 @@ void BuildStartupScene(pf::Scene& scene) {
 
     // Welcome: the title over a short greeting and the credits line.
     GameObject* welcome = Fill(canvasGo, "Welcome");
-    Caption(Rect(welcome, "Title", {0.5f, 0.5f}, {900, 260}, {0, 110}), "XGameTitle",
-            "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>", 120, TextAnchor::MiddleCenter);
+    // The logo's two lines are staggered by the title text itself: laid out from the left in a box
+    // as wide as the logo, so the pair sits centred.
+    Caption(Rect(welcome, "Title", {0.5f, 0.5f}, {470, 260}, {0, 110}), "XGameTitle",
+            "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>", 120, TextAnchor::MiddleLeft);
     Caption(Rect(welcome, "Greeting", {0.5f, 0.5f}, {900, 60}, {0, -60}), "XWelcome", "WELCOME TO ZORVEX!", kTitle,
             TextAnchor::MiddleCenter);
     Caption(Rect(welcome, "Credits", {0.5f, 0.0f}, {900, 120}, {0, 40}), "XAGameBy", "A GAME BY", kCaption,
@@ -268,8 +270,8 @@ void BuildStartupScene(pf::Scene& scene) {
     GameObject* loading = Fill(canvasGo, "Loading Screen");
     loading->SetActive(false);
     Backdrop(loading);
-    Caption(Rect(loading, "Title", {0.5f, 0.5f}, {900, 200}, {0, 90}), "XGameTitle",
-            "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>", 96, TextAnchor::MiddleCenter);
+    Caption(Rect(loading, "Title", {0.5f, 0.5f}, {380, 220}, {0, 90}), "XGameTitle",
+            "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>", 96, TextAnchor::MiddleLeft);
     loader->loadingScreen = loading;
     loader->progressBar = LoadingBar(loading, {0.5f, 0.0f}, {620, 22}, {0, 120});
     loader->progressText = Label(Rect(loading, "Percent", {0.5f, 0.0f}, {300, 40}, {0, 160}), "0%", kCaption,
