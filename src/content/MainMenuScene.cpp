@@ -231,9 +231,9 @@ pf::Toggle* Choice(GameObject* parent, const char* name, pf::Vector2 pos, const 
     return toggle;
 }
 
-pf::Slider* Volume(GameObject* parent, const char* name, float y, const char* caption) {
-    Label(Rect(parent, (std::string(name) + "Caption").c_str(), {0.5f, 1}, {200, 40}, {-200, y}), caption, kBody,
-          TextAnchor::MiddleLeft, true);
+pf::Slider* Volume(GameObject* parent, const char* name, float y, const char* id, const char* caption) {
+    Caption(Rect(parent, (std::string(name) + "Caption").c_str(), {0.5f, 1}, {200, 40}, {-200, y}), id, caption, kBody,
+            TextAnchor::MiddleLeft, true);
     GameObject* track = Rect(parent, name, {0.5f, 1}, {340, 26}, {90, y});
     Shape(track, ImageKind::Rounded, Color::Hex(0x000000, 0.5f), 13.0f);
     GameObject* fill = Fill(track, "Fill");
@@ -337,7 +337,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
                                        call([](auto& h) { h.SelectCar(); }), true)->gameObject();
 
     // ---- the customisation screen ----
-    GameObject* customise = Card(canvasGo, "Customization", {1, 0.5f}, {420, 430}, {-28, 30});
+    // On the left, where the main menu was: the car stays in view, the open category on the right.
+    GameObject* customise = Card(canvasGo, "Customization", {0, 0.5f}, {420, 470}, {28, 20});
     customise->SetActive(false);
     GameObject* modsGo = customise;
     auto* mods = modsGo->AddComponent<VX_ModHandler>();
@@ -359,7 +360,7 @@ void BuildMainMenuScene(pf::Scene& scene) {
     pf::Ref<VX_ModHandler> mh(mods);
     for (int i = 0; i < 4; ++i) {
         const Category& c = categories[i];
-        GameObject* panel = Card(canvasGo, std::string(c.name) + " Panel", {1, 0.5f}, {420, 200}, {-470, 30});
+        GameObject* panel = Card(canvasGo, std::string(c.name) + " Panel", {1, 0.5f}, {420, 200}, {-28, 20});
         Caption(Rect(panel, "Title", {0.5f, 1}, {380, 44}, {0, -12}), c.id, c.text, kBody, TextAnchor::MiddleCenter);
         panel->SetActive(false);
         *c.panel = panel;
@@ -385,18 +386,22 @@ void BuildMainMenuScene(pf::Scene& scene) {
     mods->brake = Bar(customise, "Brake Bar", -300, "XBrake", "Brake");
     mods->speed = Bar(customise, "Speed Bar", -340, "XSpeed", "Speed");
     pf::Text* coins2 = nullptr;
-    menu->XCurrencyText = CoinPill(customise, "Coins", {0.5f, 0}, {-90, 14}, &coins2);
+    menu->XCurrencyText = CoinPill(customise, "Coins", {0.5f, 0}, {-80, 16}, &coins2);
     pf::Ref<GameObject> custom(customise);
     pf::Ref<GameObject> mm(mainMenu);
-    MenuButton(customise, "Back", {0.5f, 0}, {150, 56}, {120, 14}, "XBackButton", "BACK", [custom, mm, mh] {
+    // Browsing stays closed while a car is being customised: the bottom bar goes with the main menu.
+    pf::Ref<GameObject> bar(downBar);
+    MenuButton(customise, "Back", {0.5f, 0}, {150, 56}, {122, 16}, "XBackButton", "BACK", [custom, mm, mh, bar] {
         if (GameObject* c = custom.Get()) c->SetActive(false);
         if (GameObject* g = mm.Get()) g->SetActive(true);
+        if (GameObject* b = bar.Get()) b->SetActive(true);
         if (VX_ModHandler* h = mh.Get()) h->ChooseClass(nullptr);
     });
     menu->XCustomizeCarButton = MenuButton(owned, "Customize", {1, 0.5f}, {280, 66}, {0, 0}, "XCUSTOMIZE", "CUSTOMIZE",
-                                           [custom, mm] {
+                                           [custom, mm, bar] {
                                                if (GameObject* c = custom.Get()) c->SetActive(true);
                                                if (GameObject* g = mm.Get()) g->SetActive(false);
+                                               if (GameObject* b = bar.Get()) b->SetActive(false);
                                            })->gameObject();
 
     // ---- mode selection with the four records ----
@@ -506,10 +511,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
     optionsManager->med = Choice(optCard, "Medium", {-85, -134}, "XMEDIUM", "MEDIUM", om);
     optionsManager->high = Choice(optCard, "High", {85, -134}, "XHIGH", "HIGH", om);
     optionsManager->super = Choice(optCard, "Super", {255, -134}, "Xultra", "ULTRA", om);
-    optionsManager->masterVolume = Volume(optCard, "Master Volume", -240, "VOLUME");
-    optionsManager->musicVolume = Volume(optCard, "Music Volume", -300, "MUSIC");
-    Caption(optionsManager->musicVolume->gameObject()->parent()->Find("Music VolumeCaption"), "XMUSIC", "MUSIC", kBody,
-            TextAnchor::MiddleLeft);
+    optionsManager->masterVolume = Volume(optCard, "Master Volume", -240, "XVOLUME", "VOLUME");
+    optionsManager->musicVolume = Volume(optCard, "Music Volume", -300, "XMUSIC", "MUSIC");
     for (auto* s : {optionsManager->masterVolume.Get(), optionsManager->musicVolume.Get()}) {
         pf::Ref<pf::Slider> sr(s);
         const bool isMusic = s == optionsManager->musicVolume.Get();
@@ -573,12 +576,14 @@ void BuildMainMenuScene(pf::Scene& scene) {
     // ---- the not-enough-coins box ----
     GameObject* infoGo = Rect(canvasGo, "Info", {0.5f, 0.5f}, {10, 10});
     auto* info = infoGo->AddComponent<VX_UIInfoDisplayer>();
-    GameObject* poor = Card(canvasGo, "Not Enough Money", {0.5f, 0.5f}, {620, 240});
+    GameObject* poor = Card(canvasGo, "Not Enough Money", {0.5f, 0.5f}, {620, 250}, {0, 0}, true);
     poor->SetActive(false);
     info->notEnoughMoney = poor;
     Shape(Rect(poor, "Coin", {0.5f, 1}, {56, 56}, {0, -20}), ImageKind::Coin, kAccent);
-    info->notEnoughMoneyDescText = Label(Rect(poor, "Description", {0.5f, 0.5f}, {560, 90}, {0, 0}), "", kBody,
+    info->notEnoughMoneyDescText = Label(Rect(poor, "Description", {0.5f, 0.5f}, {540, 96}, {0, 4}), "", kBody,
                                          TextAnchor::MiddleCenter, true);
+    // The refusal runs long in some languages: two lines rather than a shrunken one.
+    info->notEnoughMoneyDescText->wordWrap = true;
     info->close = IconButton(poor, "Close", {0.5f, 0}, {64, 64}, {0, 16}, ImageKind::Cross,
                              [i = pf::Ref<VX_UIInfoDisplayer>(info)] {
                                  if (VX_UIInfoDisplayer* d = i.Get()) d->CloseInfo();
