@@ -1,0 +1,90 @@
+// Draws the front end in a real window (Xvfb in CI) through the binary, as a player walks through
+// it: the welcome and language panels, the main menu, three cars of the garage, the mode and
+// location menus and the loading screen, at 16:9, 19.5:9 and 4:3, in a short and a long language.
+// The frames go to $ZORVEX_SCREENSHOT_DIR (default /tmp) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FrontEndScreens : public ::testing::TestWithParam<std::tuple<int, int, const char*>> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (run under xvfb-run to draw the screens)";
+        dir = fs::temp_directory_path() / ("zorvex-screens-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const char* out = std::getenv("ZORVEX_SCREENSHOT_DIR");
+        shots = out ? out : "/tmp";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Shot(const std::string& screen) const {
+        auto [w, h, language] = GetParam();
+        return (shots / ("frontend_" + screen + "_" + language + "_" + std::to_string(w) + "x" + std::to_string(h) +
+                         ".png"))
+            .string();
+    }
+    // Runs the script in a window of the parameter's size; the number of failed answers (-1: no run).
+    int Run(const std::string& script, const std::string& prefs) {
+        auto [w, h, language] = GetParam();
+        const fs::path input = dir / "script.txt";
+        std::ofstream(input) << script;
+        const std::string cmd = std::string(ZORVEX_BINARY) + " --width " + std::to_string(w) + " --height " +
+                                std::to_string(h) + " --automation --prefs " + (dir / prefs).string() + " < " +
+                                input.string() + " 2>/dev/null";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        int failed = 0, answers = 0;
+        char buf[65536];
+        while (std::fgets(buf, sizeof buf, p)) {
+            ++answers;
+            if (!nlohmann::json::parse(buf).value("ok", false)) ++failed;
+        }
+        pclose(p);
+        return answers ? failed : -1;
+    }
+
+    fs::path dir, shots;
+};
+
+TEST_P(FrontEndScreens, DrawsEveryScreen) {
+    const char* language = std::get<2>(GetParam());
+    // First start: welcome, then the language panel three seconds in.
+    ASSERT_EQ(Run("frames 40\nscreenshot " + Shot("welcome") + "\nwait 3.3\nscreenshot " + Shot("language") + "\n",
+                  "first.sqlite"),
+              0);
+    // A player with coins, in the chosen language (set once the start-up scene has stored its own).
+    std::string s = std::string("frames 1\npref set-string XOptionsLanguage ") + language +
+                    "\npref set-int XTutorialState 2\npref set-int Currency 48250\nload 1\nwait 1.5\n" +
+                    "screenshot " + Shot("menu") + "\n";
+    const char* next = "tap Canvas/Down Bar/Car Selection/Next\nframes 3\n";
+    s += std::string(next) + "wait 1\nscreenshot " + Shot("car1") + "\n";
+    for (int i = 0; i < 4; ++i) s += next;
+    s += "wait 1\nscreenshot " + Shot("car5") + "\n";
+    s += "tap Canvas/Down Bar/Car Selection/Previous\nframes 3\nwait 1\nscreenshot " + Shot("car4") + "\n";
+    s += "tap Canvas/Main Menu/Play\nframes 3\nwait 0.5\nscreenshot " + Shot("modes") + "\n";
+    s += "tap Canvas/Mode Selection/One Way\nframes 3\nwait 0.5\nscreenshot " + Shot("locations") + "\n";
+    s += "tap Canvas/Location Selection/Location 2\nframes 2\nscreenshot " + Shot("loading") + "\n";
+    ASSERT_EQ(Run(s, "player.sqlite"), 0);
+    for (const char* screen : {"welcome", "language", "menu", "car1", "car5", "car4", "modes", "locations", "loading"})
+        EXPECT_GT(fs::file_size(Shot(screen)), 10000u) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FrontEndScreens,
+                         ::testing::Values(std::make_tuple(1280, 720, "English"), std::make_tuple(2400, 1080, "German"),
+                                           std::make_tuple(1024, 768, "Russian"),
+                                           std::make_tuple(1280, 720, "Korean")));
+
+} // namespace
