@@ -477,8 +477,10 @@ void BuildMainMenuScene(pf::Scene& scene) {
             auto* rt = label->GetComponent<pf::RectTransform>();
             rt->anchorMin = {0, 0};
             rt->anchorMax = {1, 0};
-            rt->sizeDelta = {-16, 56};
-            rt->anchoredPosition = {0, 38};
+            rt->sizeDelta = {-16, 64};
+            rt->anchoredPosition = {0, 44};
+            // Location names of several words take two lines rather than shrinking.
+            if (auto* t = label->GetComponent<pf::Text>()) t->wordWrap = true;
         }
         // A sky swatch of the location: day blue, night navy, dusk orange, judged by its name.
         Color top = Color::Hex(0x5DB7FF), bottom = Color::Hex(0xCFE9FF);
