@@ -220,3 +220,27 @@ TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FirstSession, TheAutopilotSwitchTakesTheRaceScenesLoadedAfterItAndParksOnOff) {
+    Zorvex game(dir / "prefs.sqlite");
+    game.Ok("pref set-int XTutorialState 2");
+    EXPECT_EQ(game.Ok("bot").value("bot", true), false);
+    EXPECT_EQ(game.Ok("bot off").value("bot", true), false) << "off before on changes nothing";
+    EXPECT_FALSE(game.Send("bot maybe").value("ok", true));
+
+    game.Ok("load 2");
+    EXPECT_FALSE(game.Send("find Autopilot").value("ok", true)) << "no autopilot before the switch";
+    EXPECT_EQ(game.Ok("bot on").value("bot", false), true);
+    game.Ok("load 2");
+    EXPECT_TRUE(game.Ok("find Autopilot").value("active", false));
+    game.Ok("bot off");
+    EXPECT_FALSE(game.Ok("find Autopilot").value("active", true)) << "parked in the race under way";
+    game.Ok("load 3");
+    EXPECT_FALSE(game.Ok("find Autopilot").value("active", true)) << "and in the next one";
+    game.Ok("bot on");
+    EXPECT_TRUE(game.Ok("find Autopilot").value("active", false));
+}
+
+} // namespace
