@@ -248,14 +248,14 @@ void BuildStartupScene(pf::Scene& scene) {
 
     GameObject* languages = Fill(canvasGo, "Language");
     languages->SetActive(false);
-    Caption(Rect(languages, "Title", {0.5f, 1.0f}, {900, 80}, {0, -70}), "XLANGUAGE", "LANGUAGE", kTitle,
+    Caption(Rect(languages, "Title", {0.5f, 1.0f}, {900, 80}, {0, -120}), "XLANGUAGE", "LANGUAGE", kTitle,
             TextAnchor::MiddleCenter);
     const float width = 200, height = 64, gapX = 20, gapY = 22;
     for (size_t i = 0; i < std::size(kLanguages); ++i) {
         const int row = int(i / 4), col = int(i % 4);
         const int inRow = row < 2 ? 4 : 3;
         const float x = (col - (inRow - 1) * 0.5f) * (width + gapX);
-        const float y = 90 - row * (height + gapY);
+        const float y = 50 - row * (height + gapY);
         const LanguageButton lang = kLanguages[i];
         pf::Ref<XLanguageSelector> sel(selector);
         pf::Ref<XLoadJumpstart> go(jump);
