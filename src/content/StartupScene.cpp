@@ -106,6 +106,8 @@ public:
     }
 
 private:
+    // The sound library's own tables are made first, so they outlive the worker at exit.
+    MusicRenderer() { GeneratedSoundNames(); }
     ~MusicRenderer() {
         if (worker_.joinable()) {
             worker_.request_stop();
