@@ -108,7 +108,8 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     spot->range = beamRange;
     spot->spotAngle = beamAngle;
     spot->renderMode = pf::Light::RenderMode::ForcePixel;
-    spot->cullingMask = ~pf::Layers::Bit(layer);
+    // Neither its own car nor the painted-on light pools (see-through quads lit per pixel are dear).
+    spot->cullingMask = ~(pf::Layers::Bit(layer) | pf::Layers::Bit(pf::Layers::kTransparentFX));
 
     GameObject* pool = rig->CreateChild("Pool");
     pool->SetLocalPosition({0.0f, 0.03f, 0.0f});
@@ -137,6 +138,7 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     AddHalo(rig, "Tail Halo Left", {-at.halfSpread, at.height + 0.05f, at.rear - 0.05f}, Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
     AddHalo(rig, "Tail Halo Right", {at.halfSpread, at.height + 0.05f, at.rear - 0.05f}, Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
     rig->SetLayerRecursively(layer);
+    pool->SetLayer(pf::Layers::kTransparentFX);
     return true;
 }
 

@@ -20,7 +20,7 @@ public:
 
     pf::Color beamColor = pf::Color::Hex(0xFFF1DA);
     float beamIntensity = 3.2f;
-    float beamRange = 48.0f;
+    float beamRange = 38.0f;
     /// Full cone angle, degrees.
     float beamAngle = 58.0f;
     /// Length of the light pool on the road ahead of the car (m) and its opacity at the bumper.

@@ -43,6 +43,9 @@ using pf::Vector3;
 constexpr float L = kRoadPieceLength;
 constexpr float kRoadStartZ = -100.0f;
 constexpr int kRoadVariants = 2;
+// The painted-on light pools are light already: no lamp shades them again, which also keeps the
+// per-pixel light loop off those large see-through quads.
+constexpr uint32_t kLitByLamps = ~pf::Layers::Bit(pf::Layers::kTransparentFX);
 
 pf::BoxCollider* AddBox(GameObject* go, const Vector3& center, const Vector3& size, bool trigger = false) {
     auto* box = go->AddComponent<pf::BoxCollider>();
@@ -159,6 +162,7 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         light->color = Color::Hex(0xFFC98A);
         light->range = 17.0f;
         light->intensity = lampsLit ? 2.6f : 0.0f;
+        light->cullingMask = kLitByLamps;
         GameObject* lens = head->CreateChild("Lens");
         // The lens mesh is authored around the post's foot, in the post's frame.
         lens->SetLocalRotation(Quaternion::Inverse(down));
@@ -168,9 +172,9 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         if (lampsLit) {
             auto* halo = head->AddComponent<pf::Halo>();
             halo->color = Color(1.0f, 0.78f, 0.5f, look == Look::Night ? 0.85f : 0.7f);
-            halo->size = 1.6f;
+            halo->size = 1.25f;
             const Vector3 under = postAt + postTurn * lamp.lensPosition;
-            AddLightPool(pools, {under.x, 0.03f, under.z}, 6.5f, 8.5f);
+            AddLightPool(pools, {under.x, 0.03f, under.z}, 6.0f, 8.0f);
         }
     }
     if (lampsLit) {
@@ -220,8 +224,9 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     }
     // Only the asphalt and its markings are on the road layer: the pool measures the piece by
     // them, and the wheels and the crash test have no business with trees or lamp posts.
-    for (const char* name : {"Ground", "Scenery", "Lamp Post Left", "Lamp Post Right", "Lamp Light"})
+    for (const char* name : {"Ground", "Scenery", "Lamp Post Left", "Lamp Post Right"})
         if (GameObject* g = piece->Find(name)) g->SetLayerRecursively(pf::Layers::kProps);
+    if (GameObject* g = piece->Find("Lamp Light")) g->SetLayer(pf::Layers::kTransparentFX);
     piece->Find("Ground")->SetLayer(pf::Layers::kDefault);
     return piece;
 }
@@ -299,6 +304,7 @@ void RegisterRaceTemplates() {
             light->color = Color::Hex(0xFF9030);
             light->intensity = 4.0f;
             light->range = 25.0f;
+            light->cullingMask = kLitByLamps;
         });
 }
 

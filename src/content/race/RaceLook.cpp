@@ -2,6 +2,7 @@
 
 #include "content/meshes/GeneratedMeshes.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "world/VX_LightBox.h"
@@ -40,6 +41,7 @@ pf::Light* AddLamp(pf::GameObject* parent, const char* name, const pf::Vector3& 
     light->color = color;
     light->intensity = intensity;
     light->range = 6.0f;
+    light->cullingMask = ~pf::Layers::Bit(pf::Layers::kTransparentFX); // not the painted-on light pools
     pf::GameObject* housing = lamp->CreateChild("Housing");
     housing->SetLocalScale(size);
     AddRenderer(housing, cube, Glow(pf::Color::Black()), false);
