@@ -82,9 +82,15 @@ TEST_P(FrontEndScreens, DrawsEveryScreen) {
         EXPECT_GT(fs::file_size(Shot(screen)), 10000u) << screen;
 }
 
+std::string ScreenName(const ::testing::TestParamInfo<std::tuple<int, int, const char*>>& info) {
+    const auto& [w, h, language] = info.param;
+    return std::string(language) + "_" + std::to_string(w) + "x" + std::to_string(h);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FrontEndScreens,
                          ::testing::Values(std::make_tuple(1280, 720, "English"), std::make_tuple(2400, 1080, "German"),
                                            std::make_tuple(1024, 768, "Russian"),
-                                           std::make_tuple(1280, 720, "Korean")));
+                                           std::make_tuple(1280, 720, "Korean")),
+                         ScreenName);
 
 } // namespace
