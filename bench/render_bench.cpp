@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "AllocCounter.h"
 #include "content/Showcase.h"
 #include "platform/app/Backends.h"
@@ -17,6 +19,15 @@
 #include "platform/render/QualitySettings.h"
 
 namespace {
+
+// CPU seconds of every thread of this process (main thread and the rasteriser's workers): on a
+// shared machine a steadier figure than wall time, and what the frame really costs two cores.
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
 
 bool HaveDisplay() {
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
@@ -50,6 +61,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     std::vector<double> frameSeconds;
     frameSeconds.reserve(size_t(state.max_iterations));
     uint64_t allocs = 0;
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         uint64_t a0 = bench::AllocationCount();
         auto t0 = std::chrono::steady_clock::now();
@@ -59,9 +71,11 @@ void BM_ShowcaseFrame(benchmark::State& state) {
         state.SetIterationTime(dt);
         frameSeconds.push_back(dt);
     }
+    const double cpuPerFrame = (ProcessCpuSeconds() - cpu0) / double(frameSeconds.size());
     std::sort(frameSeconds.begin(), frameSeconds.end());
     double median = frameSeconds[frameSeconds.size() / 2];
     state.counters["fps_median"] = 1.0 / median;
+    state.counters["cpu_ms_per_frame"] = cpuPerFrame * 1e3;
     state.counters["allocs_per_frame"] = double(allocs) / double(frameSeconds.size());
     state.SetLabel(pf::Window::rendererName() + ", " + pf::QualitySettings::LevelName(quality) +
                    (night ? ", night" : ", day"));

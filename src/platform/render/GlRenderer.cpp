@@ -121,8 +121,8 @@ struct GlRenderer::Impl {
     GLint skyInvVP, skyCamPos, skyTop, skyHorizon, skyGround, skySunDir, skySunColor, skySun, skyFog, skyFogColor;
     GLuint haloProg = 0;
     GLint haloViewProj = -1;
-    GLuint uiProg = 0;
-    GLint uiScreen = -1, uiTex = -1;
+    GLuint uiProg = 0, uiSolidProg = 0;
+    GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1;
 
     GLuint emptyVao = 0;
     GLuint whiteTex = 0;
@@ -276,7 +276,9 @@ struct GlRenderer::Impl {
         skyProg = Link(shaders::kSkyVertex, shaders::kSkyFragment, "", error);
         haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
         uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
-        if (!shadowProg || !skyProg || !haloProg || !uiProg) return false;
+        uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
+        if (!shadowProg || !skyProg || !haloProg || !uiProg || !uiSolidProg) return false;
+        uiSolidScreen = gl::GetUniformLocation(uiSolidProg, "uScreen");
         shadowModel = gl::GetUniformLocation(shadowProg, "uModel");
         shadowViewProj = gl::GetUniformLocation(shadowProg, "uViewProj");
         auto s = [&](const char* n) { return gl::GetUniformLocation(skyProg, n); };
@@ -358,7 +360,7 @@ struct GlRenderer::Impl {
         FreeTarget(resolve);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
-        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, shadowProg, skyProg, haloProg, uiProg};
+        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, shadowProg, skyProg, haloProg, uiProg, uiSolidProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
         gl::DeleteVertexArrays(1, &emptyVao);
@@ -863,8 +865,11 @@ struct GlRenderer::Impl {
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::UseProgram(uiSolidProg);
+        gl::Uniform2f(uiSolidScreen, float(W), float(H));
         gl::UseProgram(uiProg);
         gl::Uniform2f(uiScreen, float(W), float(H));
+        GLuint lastProg = uiProg;
         gl::BindVertexArray(uiVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
         size_t vb = uiList.vertices.size() * sizeof(UiVertex), ib = uiList.indices.size() * 4;
@@ -892,10 +897,18 @@ struct GlRenderer::Impl {
                 gl::Disable(GL_SCISSOR_TEST);
                 scissor = false;
             }
-            GLuint tex = UiTextureFor(c.texture);
-            if (tex != lastTex) {
-                gl::BindTexture(GL_TEXTURE_2D, tex);
-                lastTex = tex;
+            // Untextured runs (plain colour) take the shader without a texture fetch.
+            GLuint prog = c.texture ? uiProg : uiSolidProg;
+            if (prog != lastProg) {
+                gl::UseProgram(prog);
+                lastProg = prog;
+            }
+            if (c.texture) {
+                GLuint tex = UiTextureFor(c.texture);
+                if (tex != lastTex) {
+                    gl::BindTexture(GL_TEXTURE_2D, tex);
+                    lastTex = tex;
+                }
             }
             gl::DrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                              (void*)(uintptr_t(c.firstIndex) * 4u));

@@ -349,4 +349,11 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
+// Plain-colour interface runs: no texel to fetch.
+inline constexpr const char* kUiSolidFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 } // namespace pf::shaders

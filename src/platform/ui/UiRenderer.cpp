@@ -19,6 +19,9 @@ uint32_t Pack(const Color& c) {
     return b(c.r) | b(c.g) << 8 | b(c.b) << 16 | b(c.a) << 24;
 }
 
+// Pixels of a rounded shape's middle from which it is drawn as its own untextured run.
+constexpr float kPlainCentreMinArea = 40000.0f;
+
 struct Clip {
     float x = 0, y = 0, w = -1, h = -1;
 };
@@ -87,14 +90,15 @@ void UiRenderer::DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& o
     }
     IconAtlas& atlas = IconAtlas::Get();
     const UiImage* tex = &atlas.image();
-    Batch(out, tex, clip);
 
+    // Plain colour needs no texel: untextured commands skip the filtered fetch, which is most of
+    // a big panel's cost on a software rasteriser.
     if (img.kind == ImageKind::Solid) {
-        float u, v;
-        atlas.WhiteUv(u, v);
-        Quad(out, r.x, r.y, r.xMax(), r.yMax(), u, v, u, v, top, bottom);
+        Batch(out, nullptr, clip);
+        Quad(out, r.x, r.y, r.xMax(), r.yMax(), 0, 0, 0, 0, top, bottom);
         return;
     }
+    if (img.kind != ImageKind::Rounded) Batch(out, tex, clip);
     float u0, v0, u1, v1;
     atlas.SlotUv(img.kind, u0, v0, u1, v1);
     if (img.kind == ImageKind::Rounded) {
@@ -113,12 +117,24 @@ void UiRenderer::DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& o
             uint32_t col = img.gradient ? Pack(Color::Lerp(c, bottomColor, t)) : top;
             for (int i = 0; i < 4; ++i) out.vertices.push_back({xs[i], ys[j], us[i], vs[j], col});
         }
+        auto cell = [&](uint32_t i, uint32_t j) {
+            uint32_t a = base + j * 4 + i;
+            for (uint32_t k : {a, a + 1, a + 5, a, a + 5, a + 4}) out.indices.push_back(k);
+            out.commands.back().indexCount += 6;
+        };
+        // A big panel's middle is the disc's opaque centre stretched: drawn as plain colour it
+        // skips the filtered fetch per pixel. The border cells do not overlap it, so drawing it
+        // first changes nothing on screen. Small shapes stay in the textured run, where another
+        // draw call would cost more than the fetches it saves.
+        bool splitCentre = (xs[2] - xs[1]) * (ys[2] - ys[1]) >= kPlainCentreMinArea;
+        if (splitCentre) {
+            Batch(out, nullptr, clip);
+            cell(1, 1);
+        }
+        Batch(out, tex, clip);
         for (uint32_t j = 0; j < 3; ++j)
-            for (uint32_t i = 0; i < 3; ++i) {
-                uint32_t a = base + j * 4 + i;
-                for (uint32_t k : {a, a + 1, a + 5, a, a + 5, a + 4}) out.indices.push_back(k);
-            }
-        out.commands.back().indexCount += 54;
+            for (uint32_t i = 0; i < 3; ++i)
+                if (!splitCentre || i != 1 || j != 1) cell(i, j);
         return;
     }
     // Icons keep their square shape, centred in the rectangle.
