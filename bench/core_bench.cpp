@@ -90,4 +90,36 @@ void BM_FrameDispatchTenThousandComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDispatchTenThousandComponents)->Unit(benchmark::kMillisecond);
 
+// A component that starts a short routine every frame, as a gear change or a pop-up does.
+class Shifter : public Component {
+    PF_COMPONENT(Shifter)
+public:
+    int shifts = 0;
+    void Update() override { StartRoutine(Shift()); }
+    Routine Shift() {
+        co_await NextFixedStep();
+        ++shifts;
+    }
+};
+
+void BM_FrameStartingRoutines(benchmark::State& state) {
+    Prefs::SetBackend(std::make_unique<MemoryPrefs>());
+    Engine engine(std::make_unique<ManualClock>());
+    engine.AddScene("Bench", [](Scene& s) {
+        for (int i = 0; i < 40; ++i) s.CreateObject("Car" + std::to_string(i))->AddComponent<Shifter>();
+    });
+    engine.LoadSceneImmediate(0);
+    for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 50.0);
+    uint64_t allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        engine.Frame(1.0 / 50.0);
+        allocations += scope.count();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+}
+BENCHMARK(BM_FrameStartingRoutines)->Unit(benchmark::kMicrosecond);
+
 } // namespace

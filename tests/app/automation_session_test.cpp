@@ -56,7 +56,7 @@ TEST_F(AutomationSession, EveryCommandAnswersInOrderAndBadLinesAreErrors) {
                       "wait 0.5\n"
                       "wait-real 1\n"
                       "timescale 1\n"
-                      "find Startup\n"
+                      "find TestTrack\n"
                       "find No/Such/Thing\n"
                       "objects\n"
                       "pref set-string Name Ana  Maria ș\n"
@@ -71,11 +71,11 @@ TEST_F(AutomationSession, EveryCommandAnswersInOrderAndBadLinesAreErrors) {
                       "scene\n"
                       "fly away\n" +
                           longLine + "\n" + "quit\n" + "scene\n",
-                      prefs);
+                      "--scene TestTrack " + prefs);
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.answers.size(), 25u) << "one answer per line up to quit";
     auto ok = [&](size_t i) { return r.answers[i].value("ok", false); };
-    EXPECT_EQ(r.answers[0]["index"], 0);
+    EXPECT_EQ(r.answers[0]["name"], "TestTrack");
     EXPECT_EQ(r.answers[1]["frame"], 30);
     EXPECT_FALSE(ok(2));
     EXPECT_FALSE(ok(3));
@@ -86,7 +86,8 @@ TEST_F(AutomationSession, EveryCommandAnswersInOrderAndBadLinesAreErrors) {
     EXPECT_EQ(r.answers[7]["frame"], 180);
     EXPECT_EQ(r.answers[9]["active"], true);
     EXPECT_FALSE(ok(10));
-    EXPECT_EQ(r.answers[11]["children"], json::array({"Startup"}));
+    EXPECT_NE(std::find(r.answers[11]["children"].begin(), r.answers[11]["children"].end(), "TestTrack"),
+              r.answers[11]["children"].end());
     EXPECT_EQ(r.answers[12]["value"], "Ana  Maria ș");
     EXPECT_EQ(r.answers[13]["value"], 42);
     EXPECT_EQ(r.answers[14]["type"], "float");

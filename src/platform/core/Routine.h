@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -28,9 +29,19 @@ struct RoutineState {
 ///         co_await pf::NextFrame();            // the next frame
 ///         co_await OtherRoutine();             // runs another routine to its end
 ///     }
+namespace detail {
+/// Coroutine frames come from per-size free lists, so starting a routine in a warm game (a gear
+/// change, a pop-up) does not touch the heap. Frames above 1 KiB go to the heap as usual.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+} // namespace detail
+
 class Routine {
 public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
+
         RoutineState ownState;
         RoutineState* state = &ownState;
         std::coroutine_handle<> continuation;

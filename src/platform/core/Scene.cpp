@@ -176,18 +176,33 @@ void Scene::LateUpdate() {
 
 RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
     if (!routine.Valid()) return 0;
-    RoutineEntry e;
+    RoutineEntry& e = *AcquireRoutineEntry();
+    e = RoutineEntry{};
     e.id = nextRoutineId_++;
     if (nextRoutineId_ == 0) nextRoutineId_ = 1;
     e.owner = &owner;
     e.top = routine.Release();
     e.state = e.top.promise().state;
     e.state->leaf = e.top;
-    routines_.push_back(e);
+    routines_.push_back(&e);
     RoutineId id = e.id;
-    // Runs at once up to its first wait; the entry stays put because deques keep references.
-    Resume(routines_.back());
+    // Runs at once up to its first wait.
+    Resume(e);
     return id;
+}
+
+Scene::RoutineEntry* Scene::AcquireRoutineEntry() {
+    if (freeRoutines_.empty()) {
+        constexpr size_t kChunk = 64;
+        routineChunks_.push_back(std::make_unique<RoutineEntry[]>(kChunk));
+        RoutineEntry* chunk = routineChunks_.back().get();
+        freeRoutines_.reserve(freeRoutines_.size() + kChunk);
+        for (size_t i = kChunk; i-- > 0;) freeRoutines_.push_back(chunk + i);
+        routines_.reserve(routineChunks_.size() * kChunk);
+    }
+    RoutineEntry* e = freeRoutines_.back();
+    freeRoutines_.pop_back();
+    return e;
 }
 
 void Scene::Resume(RoutineEntry& e) {
@@ -222,7 +237,7 @@ void Scene::ResumeRoutines(WaitKind kind) {
     bool fixedPass = kind == WaitKind::FixedStep;
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = routines_[i];
+        RoutineEntry& e = *routines_[i];
         if (e.dead) continue;
         bool ready = false;
         switch (e.state->kind) {
@@ -239,13 +254,17 @@ void Scene::ResumeRoutines(WaitKind kind) {
         if (ready) Resume(e);
     }
     if (resuming_ == 0 && deadRoutines_ > 0) {
-        std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead; });
+        std::erase_if(routines_, [this](RoutineEntry* e) {
+            if (e->dead) freeRoutines_.push_back(e);
+            return e->dead;
+        });
         deadRoutines_ = 0;
     }
 }
 
 void Scene::StopRoutine(RoutineId id) {
-    for (auto& e : routines_) {
+    for (RoutineEntry* p : routines_) {
+        RoutineEntry& e = *p;
         if (e.dead || e.id != id) continue;
         if (e.running) {
             // The routine is running right now (it stopped itself): finish it when it yields.
@@ -260,7 +279,8 @@ void Scene::StopRoutine(RoutineId id) {
 }
 
 void Scene::StopRoutines(const Component& owner) {
-    for (auto& e : routines_) {
+    for (RoutineEntry* p : routines_) {
+        RoutineEntry& e = *p;
         if (e.dead || e.owner != &owner) continue;
         if (e.running) {
             e.stopRequested = true;
@@ -398,9 +418,11 @@ void Scene::DestroyNow(GameObject* object) {
 
 void Scene::DestroyAll() {
     while (!roots_.empty()) DestroyNow(roots_.back().get());
-    for (auto& e : routines_)
-        if (!e.dead) e.top.destroy();
+    for (RoutineEntry* e : routines_)
+        if (!e->dead) e->top.destroy();
     routines_.clear();
+    freeRoutines_.clear();
+    routineChunks_.clear();
     calls_.clear();
     destroyQueue_.clear();
     pendingStart_.clear();

@@ -124,7 +124,13 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_; ///< the starts being run; swapped with pendingStart_ to keep both buffers
     bool startingBatch_ = false;
-    std::deque<RoutineEntry> routines_;
+    // Routines in start order. Entries live in chunks that are never freed while the scene lives,
+    // so a routine may start another while it runs (the entry it runs from stays put) and a warm
+    // scene starts routines without touching the heap.
+    std::vector<RoutineEntry*> routines_;
+    std::vector<std::unique_ptr<RoutineEntry[]>> routineChunks_;
+    std::vector<RoutineEntry*> freeRoutines_;
+    RoutineEntry* AcquireRoutineEntry();
     size_t deadRoutines_ = 0;
     int resuming_ = 0;
     RoutineId nextRoutineId_ = 1;
