@@ -20,7 +20,7 @@ uint32_t Pack(const Color& c) {
 }
 
 // Pixels of a rounded shape's middle from which it is drawn as its own untextured run.
-constexpr float kPlainCentreMinArea = 40000.0f;
+constexpr float kPlainCentreMinArea = 10000.0f;
 
 struct Clip {
     float x = 0, y = 0, w = -1, h = -1;
