@@ -75,6 +75,11 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     std::sort(frameSeconds.begin(), frameSeconds.end());
     double median = frameSeconds[frameSeconds.size() / 2];
     state.counters["fps_median"] = 1.0 / median;
+    // Software drivers may let a frame queue behind the next, so single frames alternate between
+    // near zero and double length and their median can mislead; the mean rate cannot.
+    double total = 0;
+    for (double s : frameSeconds) total += s;
+    state.counters["fps_mean"] = double(frameSeconds.size()) / total;
     state.counters["cpu_ms_per_frame"] = cpuPerFrame * 1e3;
     state.counters["allocs_per_frame"] = double(allocs) / double(frameSeconds.size());
     state.SetLabel(pf::Window::rendererName() + ", " + pf::QualitySettings::LevelName(quality) +
