@@ -172,7 +172,7 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         if (lampsLit) {
             auto* halo = head->AddComponent<pf::Halo>();
             halo->color = Color(1.0f, 0.78f, 0.5f, look == Look::Night ? 0.85f : 0.7f);
-            halo->size = 1.25f;
+            halo->size = 0.95f;
             const Vector3 under = postAt + postTurn * lamp.lensPosition;
             AddLightPool(pools, {under.x, 0.03f, under.z}, 6.0f, 8.0f);
         }

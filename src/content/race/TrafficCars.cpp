@@ -201,9 +201,9 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
                          AddLamp(lamps, "SignalRight", {sx, lampY + 0.05f, rear - 0.02f}, signalSize, kSignalColor, 0.0f),
                          AddLamp(lamps, "SignalFrontLeft", {-sx, lampY, front + 0.02f}, signalSize, kSignalColor, 0.0f),
                          AddLamp(lamps, "SignalFrontRight", {sx, lampY, front + 0.02f}, signalSize, kSignalColor, 0.0f)};
-    // Glow on the head and tail lamps for night races (oncoming traffic reads from afar).
-    for (const auto& head : car->headLights) AddNightHalo(head.Get(), Color(1.0f, 0.95f, 0.85f, 0.75f), 0.55f);
-    for (const auto& tail : car->brakeLights) AddNightHalo(tail.Get(), Color(1.0f, 0.1f, 0.06f, 0.5f), 0.32f);
+    // Glow on the headlamps for night races, so oncoming traffic reads from afar. The tail lamps
+    // make do with their lit housings: halos are drawn per pixel and forty cars' worth add up.
+    for (const auto& head : car->headLights) AddNightHalo(head.Get(), Color(1.0f, 0.95f, 0.85f, 0.75f), 0.45f);
     root.SetLayerRecursively(pf::Layers::kTrafficCar);
 }
 
