@@ -13,14 +13,17 @@
 #include "customisation/VX_VehicleUpgrade_SpoilerManager.h"
 #include "customisation/VX_VehicleUpgrade_UpgradeManager.h"
 #include "customisation/VX_VehicleUpgrade_WheelManager.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Templates.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "session/VX_Bomb.h"
 #include "session/VX_PlayerHandler.h"
 #include "vehicle/DRV_CarControllerV3.h"
 #include "vehicle/DRV_HoodCamera.h"
@@ -209,6 +212,28 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
     pf::GameObject* engineSound = root.CreateChild("Engine Sound Position");
     engineSound->SetLocalPosition({0.0f, style.rideHeight + 0.3f, style.length * 0.36f});
     car->engineSoundPosition = engineSound;
+    car->engineStartClip = pf::AudioClips::Find("EngineStart");
+    car->engineClipIdle = pf::AudioClips::Find("EngineIdle");
+
+    // The bomb of the bomb mode rides on the roof; it switches itself off in the other modes.
+    pf::GameObject* bomb = root.CreateChild("Bomb");
+    bomb->SetLocalPosition({0.0f, style.roofHeight + 0.06f, -style.length * 0.08f});
+    pf::GameObject* bombCase = bomb->CreateChild("Bomb Case");
+    bombCase->SetLocalScale({0.34f, 0.12f, 0.26f});
+    AddRenderer(bombCase, MakeCube(), Lit(pf::Color::Hex(0x2A2A2E), 0.4f, 0.2f), true);
+    pf::GameObject* bombLamp = bomb->CreateChild("Bomb Light");
+    bombLamp->SetLocalPosition({0.0f, 0.1f, 0.0f});
+    pf::Material blink(pf::Material::Kind::Emissive, pf::Color::Hex(0xFF2010));
+    blink.SetColor("_EmissionColor", pf::Color::Hex(0xFF2010));
+    pf::GameObject* lens = bombLamp->CreateChild("Lens");
+    lens->SetLocalScale({0.1f, 0.06f, 0.1f});
+    AddRenderer(lens, MakeCube(), blink, false);
+    auto* light = bombLamp->AddComponent<pf::Light>();
+    light->type = pf::Light::Type::Point;
+    light->color = pf::Color::Hex(0xFF2010);
+    light->range = 6.0f;
+    light->intensity = 0.0f;
+    bomb->AddComponent<VX_Bomb>();
 
     pf::GameObject* mods = root.CreateChild("Modifications");
     auto* upgrades = AddManager<VX_VehicleUpgrade_UpgradeManager>(*mods, "Upgrades");
