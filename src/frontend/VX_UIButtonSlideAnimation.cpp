@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/VX_UICountAnimation.h"
+#include "frontend/VX_UISharedSound.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -10,23 +11,12 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
-#include "session/VX_CreateAudioSource.h"
 #include "session/VX_VelodashProperties.h"
 
 namespace {
 constexpr float kArrivedDistance = 0.05f;
 constexpr float kOffsetX = 2000.0f;
 constexpr float kOffsetY = 1000.0f;
-
-pf::GameObject* FindByName(const pf::Scene& scene, const std::string& name) {
-    if (name.empty()) return nullptr;
-    for (size_t i = 0; i < scene.rootCount(); ++i) {
-        pf::GameObject* root = scene.GetRoot(i);
-        if (root->name == name) return root;
-        if (pf::GameObject* g = root->FindDeep(name)) return g;
-    }
-    return nullptr;
-}
 } // namespace
 
 void VX_UIButtonSlideAnimation::Awake() {
@@ -55,16 +45,9 @@ void VX_UIButtonSlideAnimation::SetOffset() {
 
 void VX_UIButtonSlideAnimation::Animate() {
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
-    const std::string name = props ? props->labelSlideAudioClip.name : std::string();
-    pf::AudioSource* source = nullptr;
-    if (pf::GameObject* existing = FindByName(*gameObject()->scene(), name))
-        source = existing->GetComponent<pf::AudioSource>();
-    if (!source) {
-        if (pf::Camera* cam = pf::Camera::main())
-            source = VX_CreateAudioSource::NewAudioSource(cam->gameObject(), name, 0.0f, 0.0f, 1.0f,
-                                                          props ? props->labelSlideAudioClip.get() : nullptr,
-                                                          false, false, true);
-    }
+    pf::AudioSource* source =
+        props ? VX_UISharedSound::FindOrCreate(*gameObject()->scene(), props->labelSlideAudioClip, false, false)
+              : nullptr;
     // Results slide in over a paused game.
     if (source) source->ignoreListenerPause = true;
     slidingAudioSource = source;

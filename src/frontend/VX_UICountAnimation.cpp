@@ -1,6 +1,7 @@
 #include "frontend/VX_UICountAnimation.h"
 
 #include "frontend/VX_UIButtonSlideAnimation.h"
+#include "frontend/VX_UISharedSound.h"
 #include "localisation/XNumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -10,21 +11,10 @@
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
-#include "session/VX_CreateAudioSource.h"
 #include "session/VX_VelodashProperties.h"
 
 namespace {
 constexpr float kArrivedGap = 0.05f;
-
-pf::GameObject* FindByName(const pf::Scene& scene, const std::string& name) {
-    if (name.empty()) return nullptr;
-    for (size_t i = 0; i < scene.rootCount(); ++i) {
-        pf::GameObject* root = scene.GetRoot(i);
-        if (root->name == name) return root;
-        if (pf::GameObject* g = root->FindDeep(name)) return g;
-    }
-    return nullptr;
-}
 
 // Rewrites the label in place: its buffer is reused, so counting allocates nothing per frame.
 void Show(pf::Text& t, float value) {
@@ -53,16 +43,9 @@ void VX_UICountAnimation::GetNumber() {
 
 void VX_UICountAnimation::Count() {
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
-    const std::string name = props ? props->countingPointsAudioClip.name : std::string();
-    pf::AudioSource* source = nullptr;
-    if (pf::GameObject* existing = FindByName(*gameObject()->scene(), name))
-        source = existing->GetComponent<pf::AudioSource>();
-    if (!source) {
-        if (pf::Camera* cam = pf::Camera::main())
-            source = VX_CreateAudioSource::NewAudioSource(cam->gameObject(), name, 0.0f, 0.0f, 1.0f,
-                                                          props ? props->countingPointsAudioClip.get() : nullptr,
-                                                          true, true, true);
-    }
+    pf::AudioSource* source =
+        props ? VX_UISharedSound::FindOrCreate(*gameObject()->scene(), props->countingPointsAudioClip, true, true)
+              : nullptr;
     if (source) {
         // The results count over a paused, possibly silenced game.
         source->ignoreListenerPause = true;

@@ -35,6 +35,16 @@ GameObject* Scene::Find(std::string_view path) const {
     return nullptr;
 }
 
+GameObject* Scene::FindDeep(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (auto& r : roots_) {
+        if (r->destroying_) continue;
+        if (r->name == name) return r.get();
+        if (auto* g = r->FindDeep(name)) return g;
+    }
+    return nullptr;
+}
+
 void Scene::AdoptRoot(std::unique_ptr<GameObject> obj) {
     obj->parent_ = nullptr;
     roots_.push_back(std::move(obj));

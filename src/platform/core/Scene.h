@@ -33,6 +33,8 @@ public:
     GameObject* GetRoot(size_t i) const { return roots_[i].get(); }
     /// Object by path from a top object ("Canvas/HUD/Score"); the first top object of that name.
     GameObject* Find(std::string_view path) const;
+    /// The first object named `name` anywhere in the scene, depth first from the top objects.
+    GameObject* FindDeep(std::string_view name) const;
 
     /// The first component of type T on an active object, in hierarchy order.
     template <class T>
