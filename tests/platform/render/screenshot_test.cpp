@@ -1,6 +1,7 @@
 // The showcase drawn in a real window: run the game binary, take screenshots, check they show a
 // lit scene. Needs an X server (DISPLAY) or SDL's offscreen driver; skipped otherwise.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,10 @@ std::string Sh(const std::string& s) { return "'" + s + "'"; }
 class ShowcaseScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) / "zorvex_screens";
+        // One folder per test and process: CTest runs the cases of this file side by side.
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("zorvex_screens_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         const char* display = std::getenv("DISPLAY");
         if (!(display && *display)) env_ = "SDL_VIDEODRIVER=offscreen ";
