@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "AllocCounter.h"
+#include "HeadlessGame.h"
 #include "content/BuildList.h"
 #include "content/sounds/GeneratedSounds.h"
 #include "frontend/VX_MainMenuHandler.h"
@@ -131,16 +132,7 @@ BENCHMARK(BM_LaunchToMenu)->Arg(2000)->Arg(0)->UseManualTime()->Iterations(5)->R
 struct Menu {
     std::unique_ptr<pf::Engine> engine;
     Menu() {
-        pf::Log::SetQuiet(true);
-        pf::Prefs::SetBackend(std::make_unique<pf::MemoryPrefs>());
-        pf::Prefs::SetInt("XTutorialState", 2);
-        pf::Random::InitState(5);
-        engine = std::make_unique<pf::Engine>(std::make_unique<pf::ManualClock>());
-        engine->AddModule(pf::CreateUiModule());
-        engine->AddModule(pf::CreatePhysicsModule());
-        engine->AddModule(pf::CreateAudioModule(true));
-        zx::RegisterGeneratedSounds();
-        zx::RegisterBuildList(*engine);
+        engine = bench::MakeHeadlessGame(5);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "HeadlessGame.h"
 #include "app/Bot.h"
 #include "content/BuildList.h"
 #include "content/sounds/GeneratedSounds.h"
@@ -37,16 +38,7 @@ struct Race {
     bool withInterface = true;
 
     Race() {
-        pf::Log::SetQuiet(true);
-        pf::Prefs::SetBackend(std::make_unique<pf::MemoryPrefs>());
-        pf::Prefs::SetInt("XTutorialState", 2);
-        pf::Random::InitState(11);
-        engine = std::make_unique<pf::Engine>(std::make_unique<pf::ManualClock>());
-        engine->AddModule(pf::CreateUiModule());
-        engine->AddModule(pf::CreatePhysicsModule());
-        engine->AddModule(pf::CreateAudioModule(true));
-        zx::RegisterGeneratedSounds();
-        zx::RegisterBuildList(*engine);
+        engine = bench::MakeHeadlessGame(11);
         zx::SetRunSelection(0, 0);
         zx::EnableBot(*engine);
         VX_FixFloatingOrigin::OnOriginShifted.Add(this, [this](pf::Vector3) { shifted = true; });
