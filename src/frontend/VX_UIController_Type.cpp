@@ -4,22 +4,12 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "session/VX_PrefKeys.h"
 #include "vehicle/DRV.h"
 
-namespace {
-pf::Graphic* ImageOf(const pf::Ref<pf::Button>& b) {
-    pf::Button* button = b.Get();
-    if (!button) return nullptr;
-    if (pf::Graphic* g = button->targetGraphic.Get()) return g;
-    return button->GetComponent<pf::Image>();
-}
-} // namespace
-
 void VX_UIController_Type::Start() {
     sprite = GetComponent<pf::Button>();
-    if (pf::Graphic* g = ImageOf(sprite)) defCol = g->color;
+    if (pf::Graphic* g = sprite ? sprite->ResolveTarget() : nullptr) defCol = g->color;
     if (!pf::Prefs::HasKey(VX_PrefKeys::kControllerType)) pf::Prefs::SetInt(VX_PrefKeys::kControllerType, 0);
     Check();
 }
@@ -37,7 +27,7 @@ void VX_UIController_Type::OnClick() {
 }
 
 void VX_UIController_Type::Check() {
-    pf::Graphic* g = ImageOf(sprite);
+    pf::Graphic* g = sprite ? sprite->ResolveTarget() : nullptr;
     if (!g) return;
     const int stored = pf::Prefs::GetInt(VX_PrefKeys::kControllerType, 0);
     if (stored != 0 && stored != 1) return;

@@ -3,26 +3,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-
-namespace {
-pf::Graphic* ImageOf(const pf::Ref<pf::Button>& b) {
-    pf::Button* button = b.Get();
-    if (!button) return nullptr;
-    if (pf::Graphic* g = button->targetGraphic.Get()) return g;
-    return button->GetComponent<pf::Image>();
-}
-} // namespace
 
 void VX_UIGraphicsButton::Awake() {
     button = GetComponent<pf::Button>();
-    if (pf::Graphic* g = ImageOf(button)) defButtonColor = g->color;
+    if (pf::Graphic* g = button ? button->ResolveTarget() : nullptr) defButtonColor = g->color;
 }
 
 void VX_UIGraphicsButton::OnClick() { pf::QualitySettings::SetQualityLevel(int(_graphicsLevel)); }
 
 void VX_UIGraphicsButton::Update() {
-    pf::Graphic* g = ImageOf(button);
+    pf::Graphic* g = button ? button->ResolveTarget() : nullptr;
     if (!g) return;
     g->color = pf::QualitySettings::GetQualityLevel() == int(_graphicsLevel) ? kHighlight : defButtonColor;
 }

@@ -38,9 +38,10 @@ public:
     /// The confirm key pressed while it has the focus (the event system calls it).
     virtual void OnSubmit() {}
 
-protected:
-    /// The graphic the state tint goes to.
+    /// The graphic the state tint goes to: `targetGraphic`, else the first graphic on the object.
     Graphic* ResolveTarget() const;
+
+protected:
     void ApplyTint();
 
 private:
