@@ -23,7 +23,8 @@ namespace {
 
 using namespace pf;
 
-constexpr Color kPanel = Color::Hex(0x0F172A, 0.86f);
+// Opaque, so the road behind a card is never shaded.
+constexpr Color kPanel = Color::Hex(0x0F172A);
 constexpr Color kPanelEdge = Color::Hex(0x334155, 0.9f);
 constexpr Color kAccent = Color::Hex(0xFFC940);
 constexpr Color kMuted = Color::Hex(0x94A3B8);
@@ -57,7 +58,9 @@ GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 s
     // A hairline edge under the body lifts the card off the road behind it.
     GameObject* edge = Rect(parent, name + "Edge", anchor, {size.x + 2, size.y + 2},
                            {pos.x + (anchor.x - 0.5f) * 2, pos.y});
-    Shape(edge, ImageKind::Rounded, kPanelEdge, 22)->raycastTarget = false;
+    Image* rim = Shape(edge, ImageKind::Rounded, kPanelEdge, 22);
+    rim->raycastTarget = false;
+    rim->fillCenter = false;
     GameObject* card = Rect(parent, std::move(name), anchor, size, pos);
     Shape(card, ImageKind::Rounded, kPanel, 21);
     GameObject* head = card->CreateChild("Title");

@@ -121,8 +121,8 @@ struct GlRenderer::Impl {
     GLint skyInvVP, skyCamPos, skyTop, skyHorizon, skyGround, skySunDir, skySunColor, skySun, skyFog, skyFogColor;
     GLuint haloProg = 0;
     GLint haloViewProj = -1;
-    GLuint uiProg = 0, uiSolidProg = 0;
-    GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1;
+    GLuint uiProg = 0, uiSolidProg = 0, occluderProg = 0;
+    GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1, occluderScreen = -1;
 
     GLuint emptyVao = 0;
     GLuint whiteTex = 0;
@@ -161,6 +161,8 @@ struct GlRenderer::Impl {
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t uiVboBytes = 0, uiIboBytes = 0;
     UiDrawList uiList;
+    bool uiReady = false;                      ///< this frame's list is filled and uploaded
+    uint32_t occluderFirst = 0, occluderCount = 0; ///< index range of the occluder quads
 
     struct DrawItem {
         MeshRenderer* r;
@@ -272,13 +274,15 @@ struct GlRenderer::Impl {
         if (!InitLit(lit[0], "", error) || !InitLit(lit[1], "#define SHADOWS 1\n", error) ||
             !InitLit(lit[2], "#define VERTEX_LIT 1\n", error))
             return false;
-        shadowProg = Link(shaders::kShadowVertex, shaders::kShadowFragment, "", error);
+        shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
         skyProg = Link(shaders::kSkyVertex, shaders::kSkyFragment, "", error);
         haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
         uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
         uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
-        if (!shadowProg || !skyProg || !haloProg || !uiProg || !uiSolidProg) return false;
+        occluderProg = Link(shaders::kOccluderVertex, shaders::kDepthOnlyFragment, "", error);
+        if (!shadowProg || !skyProg || !haloProg || !uiProg || !uiSolidProg || !occluderProg) return false;
         uiSolidScreen = gl::GetUniformLocation(uiSolidProg, "uScreen");
+        occluderScreen = gl::GetUniformLocation(occluderProg, "uScreen");
         shadowModel = gl::GetUniformLocation(shadowProg, "uModel");
         shadowViewProj = gl::GetUniformLocation(shadowProg, "uViewProj");
         auto s = [&](const char* n) { return gl::GetUniformLocation(skyProg, n); };
@@ -360,7 +364,8 @@ struct GlRenderer::Impl {
         FreeTarget(resolve);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
-        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, shadowProg, skyProg, haloProg, uiProg, uiSolidProg};
+        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, shadowProg, skyProg, haloProg, uiProg, uiSolidProg,
+                          occluderProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
         gl::DeleteVertexArrays(1, &emptyVao);
@@ -853,23 +858,29 @@ struct GlRenderer::Impl {
         ++draws;
     }
 
-    void DrawUi(int W, int H) {
+    /// Fills and uploads the interface before the scene is drawn, so that its opaque rectangles
+    /// can keep the scene from shading what they cover. `inset` pulls each occluder in, in window
+    /// pixels, so a filtered upscale never samples a scene texel that was not drawn.
+    void PrepareUi(int W, int H, float inset) {
+        uiReady = false;
+        occluderCount = 0;
+        uiList.Clear();
         UiDrawSource source = GetUiDrawSource();
         if (!source || !InterfaceDrawn()) return;
-        uiList.Clear();
         source(uiList, W, H);
         if (uiList.indices.empty() || uiList.commands.empty()) return;
-        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl::Viewport(0, 0, W, H);
-        gl::Disable(GL_DEPTH_TEST);
-        gl::Disable(GL_CULL_FACE);
-        gl::Enable(GL_BLEND);
-        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl::UseProgram(uiSolidProg);
-        gl::Uniform2f(uiSolidScreen, float(W), float(H));
-        gl::UseProgram(uiProg);
-        gl::Uniform2f(uiScreen, float(W), float(H));
-        GLuint lastProg = uiProg;
+        occluderFirst = uint32_t(uiList.indices.size());
+        for (const UiOccluder& o : uiList.occluders) {
+            float x0 = o.x0 + inset, y0 = o.y0 + inset, x1 = o.x1 - inset, y1 = o.y1 - inset;
+            if (x1 <= x0 || y1 <= y0) continue;
+            auto base = uint32_t(uiList.vertices.size());
+            uiList.vertices.push_back({x0, y0, 0, 0, 0});
+            uiList.vertices.push_back({x1, y0, 0, 0, 0});
+            uiList.vertices.push_back({x1, y1, 0, 0, 0});
+            uiList.vertices.push_back({x0, y1, 0, 0, 0});
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) uiList.indices.push_back(base + i);
+            occluderCount += 6;
+        }
         gl::BindVertexArray(uiVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
         size_t vb = uiList.vertices.size() * sizeof(UiVertex), ib = uiList.indices.size() * 4;
@@ -883,10 +894,54 @@ struct GlRenderer::Impl {
             gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIboBytes), nullptr, GL_STREAM_DRAW);
         }
         gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), uiList.indices.data());
+        gl::BindVertexArray(0);
+        uiReady = true;
+    }
+
+    /// Writes the occluders at the near plane into the depth buffer just cleared for a camera.
+    void DrawOccluders(int W, int H, int targetW, int targetH) {
+        if (!uiReady || occluderCount == 0) return;
+        gl::Viewport(0, 0, targetW, targetH);
+        gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        gl::Enable(GL_DEPTH_TEST);
+        gl::DepthFunc(GL_ALWAYS);
+        gl::DepthMask(GL_TRUE);
+        gl::Disable(GL_CULL_FACE);
+        gl::Disable(GL_BLEND);
+        gl::UseProgram(occluderProg);
+        gl::Uniform2f(occluderScreen, float(W), float(H));
+        gl::BindVertexArray(uiVao);
+        gl::DrawElements(GL_TRIANGLES, GLsizei(occluderCount), GL_UNSIGNED_INT,
+                         (void*)(uintptr_t(occluderFirst) * 4u));
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl::DepthFunc(GL_LESS);
+        ++draws;
+    }
+
+    void DrawUi(int W, int H) {
+        if (!uiReady) return;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(0, 0, W, H);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::UseProgram(uiSolidProg);
+        gl::Uniform2f(uiSolidScreen, float(W), float(H));
+        gl::UseProgram(uiProg);
+        gl::Uniform2f(uiScreen, float(W), float(H));
+        GLuint lastProg = uiProg;
+        gl::BindVertexArray(uiVao);
         GLuint lastTex = ~0u;
-        bool scissor = false;
+        bool scissor = false, blending = true;
         for (const UiDrawCommand& c : uiList.commands) {
-            if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > uiList.indices.size()) continue;
+            if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > occluderFirst) continue;
+            // Opaque runs skip the read-modify-write of blending, half the cost of a big panel.
+            if (c.blend != blending) {
+                blending = c.blend;
+                if (blending) gl::Enable(GL_BLEND);
+                else gl::Disable(GL_BLEND);
+            }
             if (c.clipW >= 0.0f) {
                 if (c.clipW <= 0.0f || c.clipH <= 0.0f) continue;
                 if (!scissor) gl::Enable(GL_SCISSOR_TEST), scissor = true;
@@ -942,6 +997,9 @@ struct GlRenderer::Impl {
             sh = H;
         }
         GLuint target = offscreen ? scene.fbo : 0;
+        // A scaled scene is filtered up: keep a texel and a half of margin inside each occluder.
+        float inset = sw != W ? 1.5f * float(W) / float(sw) : 0.0f;
+        PrepareUi(W, H, inset);
 
         cameras = Camera::allCameras();
         std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -986,6 +1044,10 @@ struct GlRenderer::Impl {
                 clear = GL_DEPTH_BUFFER_BIT;
             }
             if (clear) gl::Clear(clear);
+            if (clear & GL_DEPTH_BUFFER_BIT) {
+                DrawOccluders(W, H, sw, sh);
+                gl::Viewport(vx, vy, vw, vh);
+            }
             gl::Disable(GL_SCISSOR_TEST);
 
             gl::Enable(GL_DEPTH_TEST);
@@ -1036,6 +1098,7 @@ struct GlRenderer::Impl {
         stats.culled = culled;
         stats.pixelLights = pixelCount;
         stats.vertexLights = vertexCount;
+        stats.uiOccluders = uiReady ? int(occluderCount / 6) : 0;
         stats.shadows = shadowsOn;
     }
 };

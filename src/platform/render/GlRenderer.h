@@ -24,6 +24,7 @@ struct RenderStats {
     int culled = 0;
     int pixelLights = 0;
     int vertexLights = 0;
+    int uiOccluders = 0; ///< opaque interface rectangles the 3D scene was not drawn behind
     bool shadows = false;
 };
 

@@ -35,6 +35,7 @@ void RegisterRenderCommands() {
             j["culled"] = s->culled;
             j["pixelLights"] = s->pixelLights;
             j["vertexLights"] = s->vertexLights;
+            j["uiOccluders"] = s->uiOccluders;
             j["shadows"] = s->shadows;
         }
         return j;

@@ -236,7 +236,8 @@ uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
 )";
 
-inline constexpr const char* kShadowFragment = R"(
+// Depth only: the shadow map, and the interface occluders below.
+inline constexpr const char* kDepthOnlyFragment = R"(
 void main() {}
 )";
 
@@ -347,6 +348,14 @@ in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+// Opaque interface rectangles at the near plane, written to depth before the scene: whatever
+// lies behind them fails the depth test before it is shaded.
+inline constexpr const char* kOccluderVertex = R"(
+layout(location = 0) in vec2 aPos;
+uniform vec2 uScreen;
+void main() { gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, -1.0, 1.0); }
 )";
 
 // Plain-colour interface runs: no texel to fetch.

@@ -22,6 +22,7 @@ void Image::Reflect(Reflector& r) {
     r.Field("fillMethod", fillMethod);
     r.Field("fillAmount", fillAmount);
     r.Field("fillReversed", fillReversed);
+    r.Field("fillCenter", fillCenter);
 }
 
 void Text::Reflect(Reflector& r) {

@@ -49,6 +49,9 @@ public:
     float fillAmount = 1.0f;
     /// Fill from the right or the top instead.
     bool fillReversed = false;
+    /// `Rounded` only: false draws just the rim (corners and edge strips), for an outline that a
+    /// panel on top covers anyway; the middle then costs nothing.
+    bool fillCenter = true;
 
     void Reflect(Reflector& r) override;
 };

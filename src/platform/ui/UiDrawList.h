@@ -25,6 +25,12 @@ struct UiDrawCommand {
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     float clipX = 0, clipY = 0, clipW = -1, clipH = -1; ///< clipW < 0: no clipping
+    bool blend = true; ///< false: every pixel of the run is opaque, so it is written without blending
+};
+
+/// A screen rectangle in pixels (top-left origin) that the interface covers with opaque pixels.
+struct UiOccluder {
+    float x0, y0, x1, y1;
 };
 
 /// Everything the interface draws in one frame, in back-to-front order. Filled by the UI system,
@@ -33,16 +39,19 @@ struct UiDrawList {
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UiDrawCommand> commands;
+    /// Large opaque shapes: the renderer skips the 3D scene behind them, which no one can see.
+    std::vector<UiOccluder> occluders;
 
     void Clear() {
         vertices.clear();
         indices.clear();
         commands.clear();
+        occluders.clear();
     }
 };
 
 /// Fills the interface's draw list for a drawable of the given size. The UI module registers one;
-/// the renderer calls it once per frame after drawing the 3D scene.
+/// the renderer calls it once per frame, before drawing the 3D scene, so that the occluders are known.
 using UiDrawSource = void (*)(UiDrawList& out, int widthPx, int heightPx);
 void SetUiDrawSource(UiDrawSource source);
 /// nullptr until the UI module registers itself.

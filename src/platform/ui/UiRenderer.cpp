@@ -26,11 +26,12 @@ struct Clip {
     float x = 0, y = 0, w = -1, h = -1;
 };
 
-// Starts a new command unless the last one has the same texture and clip.
-void Batch(UiDrawList& out, const UiImage* tex, const Clip& clip) {
+// Starts a new command unless the last one has the same texture, clip and blending.
+void Batch(UiDrawList& out, const UiImage* tex, const Clip& clip, bool blend = true) {
     if (!out.commands.empty()) {
         const UiDrawCommand& c = out.commands.back();
-        if (c.texture == tex && c.clipX == clip.x && c.clipY == clip.y && c.clipW == clip.w && c.clipH == clip.h)
+        if (c.texture == tex && c.blend == blend && c.clipX == clip.x && c.clipY == clip.y && c.clipW == clip.w &&
+            c.clipH == clip.h)
             return;
     }
     UiDrawCommand cmd;
@@ -40,7 +41,21 @@ void Batch(UiDrawList& out, const UiImage* tex, const Clip& clip) {
     cmd.clipY = clip.y;
     cmd.clipW = clip.w;
     cmd.clipH = clip.h;
+    cmd.blend = blend;
     out.commands.push_back(cmd);
+}
+
+// Records a rectangle known to be covered by opaque pixels, cut by the fill clip. Small ones are
+// not worth the depth writes they would cost.
+void Occlude(UiDrawList& out, float x0, float y0, float x1, float y1, const Clip& clip) {
+    if (clip.w >= 0) {
+        x0 = std::max(x0, clip.x);
+        y0 = std::max(y0, clip.y);
+        x1 = std::min(x1, clip.x + clip.w);
+        y1 = std::min(y1, clip.y + clip.h);
+    }
+    if ((x1 - x0) * (y1 - y0) < kPlainCentreMinArea || x1 <= x0 || y1 <= y0) return;
+    out.occluders.push_back({x0, y0, x1, y1});
 }
 
 void Quad(UiDrawList& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -77,6 +92,7 @@ void UiRenderer::DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& o
         bottomColor.a *= it.alpha;
     }
     uint32_t top = Pack(c), bottom = Pack(bottomColor);
+    const bool opaque = (top >> 24) == 255 && (bottom >> 24) == 255;
     const Rect& r = it.screen;
 
     Clip clip;
@@ -94,8 +110,12 @@ void UiRenderer::DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& o
     // Plain colour needs no texel: untextured commands skip the filtered fetch, which is most of
     // a big panel's cost on a software rasteriser.
     if (img.kind == ImageKind::Solid) {
-        Batch(out, nullptr, clip);
+        // Blending an opaque pixel changes nothing, so small shapes stay in the blended run
+        // rather than cost a draw call of their own.
+        bool big = r.width * r.height >= kPlainCentreMinArea;
+        Batch(out, nullptr, clip, !(opaque && big));
         Quad(out, r.x, r.y, r.xMax(), r.yMax(), 0, 0, 0, 0, top, bottom);
+        if (opaque) Occlude(out, r.x, r.y, r.xMax(), r.yMax(), clip);
         return;
     }
     if (img.kind != ImageKind::Rounded) Batch(out, tex, clip);
@@ -126,15 +146,22 @@ void UiRenderer::DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& o
         // skips the filtered fetch per pixel. The border cells do not overlap it, so drawing it
         // first changes nothing on screen. Small shapes stay in the textured run, where another
         // draw call would cost more than the fetches it saves.
-        bool splitCentre = (xs[2] - xs[1]) * (ys[2] - ys[1]) >= kPlainCentreMinArea;
+        bool splitCentre = img.fillCenter && (xs[2] - xs[1]) * (ys[2] - ys[1]) >= kPlainCentreMinArea;
         if (splitCentre) {
-            Batch(out, nullptr, clip);
+            Batch(out, nullptr, clip, !opaque);
             cell(1, 1);
         }
         Batch(out, tex, clip);
         for (uint32_t j = 0; j < 3; ++j)
             for (uint32_t i = 0; i < 3; ++i)
-                if (!splitCentre || i != 1 || j != 1) cell(i, j);
+                if ((i != 1 || j != 1) || (img.fillCenter && !splitCentre)) cell(i, j);
+        if (opaque && img.fillCenter) {
+            // The edge strips are the disc's centre lines, opaque except for their smoothed
+            // outermost texels: a cross of two bands stays clear of those and of the corners.
+            constexpr float kRim = 2.0f;
+            Occlude(out, r.x + kRim, ys[1], r.xMax() - kRim, ys[2], clip);
+            Occlude(out, xs[1], r.y + kRim, xs[2], r.yMax() - kRim, clip);
+        }
         return;
     }
     // Icons keep their square shape, centred in the rectangle.

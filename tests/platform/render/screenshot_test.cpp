@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +105,43 @@ TEST_F(ShowcaseScreenshot, ShowsALitFoggedSceneByDayAndNight) {
 
     EXPECT_LT(n.Luma(), d.Luma() * 0.5f) << "night is much darker than day";
     EXPECT_GT(n.DistinctColours(), 400u);
+}
+
+// Opaque panels keep the scene from being drawn behind them; everywhere else the scene must come
+// out exactly as it does without the interface, at full resolution and scaled up alike.
+TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
+    for (int quality : {0, 1}) {
+        SCOPED_TRACE("quality " + std::to_string(quality));
+        std::string bare = (dir_ / "bare.png").string(), full = (dir_ / "full.png").string();
+        std::filesystem::remove(bare);
+        std::filesystem::remove(full);
+        // A night frame in between leaves other colours in the buffers, so a pixel the scene
+        // wrongly skips shows up instead of keeping the bare frame's colour.
+        std::string night = (dir_ / "night.png").string();
+        int rc = Run("frames 3\nrender-ui off\nscreenshot " + bare + "\nshowcase night\nscreenshot " + night +
+                         "\nshowcase day\nrender-ui on\nscreenshot " + full + "\nquit\n",
+                     "--automation --quality " + std::to_string(quality));
+        if (!std::filesystem::exists(bare) && rc != 0) GTEST_SKIP() << "no window could be opened (see above)";
+        Image a = Load("bare.png"), b = Load("full.png");
+        ASSERT_EQ(a.w, 1280);
+        ASSERT_EQ(b.w, 1280);
+        // Clear of every widget: above the cards, between them, below them (the cards span about
+        // 94..654 px down, the top bar and the badge reach to 72 and 678; a flipped or shifted occluder would reach into one of these).
+        struct Box {
+            int x0, y0, x1, y1;
+        };
+        int differing = 0;
+        for (Box box : {Box{30, 74, 560, 90}, Box{600, 100, 810, 590}, Box{0, 680, 1280, 720}})
+            for (int y = box.y0; y < box.y1; ++y)
+                for (int x = box.x0; x < box.x1; ++x)
+                    for (int c = 0; c < 3; ++c) differing += a.at(x, y)[c] != b.at(x, y)[c];
+        EXPECT_EQ(differing, 0) << "the scene changed where no widget covers it";
+        float inA[3], inB[3];
+        a.Mean(300, 380, 8, inA);
+        b.Mean(300, 380, 8, inB);
+        EXPECT_GT(std::abs(inA[0] - inB[0]) + std::abs(inA[1] - inB[1]) + std::abs(inA[2] - inB[2]), 30.0f)
+            << "a card covers the middle of the left half";
+    }
 }
 
 TEST_F(ShowcaseScreenshot, CommandLineScreenshotIncludesTheInterface) {

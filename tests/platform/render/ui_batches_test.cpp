@@ -2,6 +2,8 @@
 // texture fetch, but every extra run is a draw call, and the picture must not change.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiFixture.h"
 
@@ -55,6 +57,69 @@ TEST_F(UiBatchTest, PlainColourRunsOnlyWhereTheyPay) {
     EXPECT_FLOAT_EQ(x1, 640 - 20);
     EXPECT_FLOAT_EQ(y0, 200 + 20);
     EXPECT_FLOAT_EQ(y1, 500 - 20);
+}
+
+} // namespace
+
+namespace {
+
+// Opaque shapes tell the renderer where the 3D scene cannot be seen and may be written without
+// blending; anything translucent, cut away or too small must not, or the scene would show holes.
+TEST_F(UiBatchTest, OnlyOpaqueCoverageOccludesTheScene) {
+    struct Case {
+        const char* name;
+        ImageKind kind;
+        float alpha;
+        bool fillCenter;
+        float fill; ///< horizontal fill amount, 1 = none
+        std::vector<UiOccluder> occluders;
+        bool plainRunBlends; ///< of the shape's plain-colour run, when it has one
+    };
+    // Each shape's top-left corner is at (240, 200) px; it is 400×300 with 20 px corners.
+    const Case cases[] = {
+        {"opaque rounded", ImageKind::Rounded, 1.0f, true, 1.0f, {{242, 220, 638, 480}, {260, 202, 620, 498}}, false},
+        {"translucent rounded", ImageKind::Rounded, 0.9f, true, 1.0f, {}, true},
+        {"rim only", ImageKind::Rounded, 1.0f, false, 1.0f, {}, true},
+        {"opaque solid", ImageKind::Solid, 1.0f, true, 1.0f, {{240, 200, 640, 500}}, false},
+        {"half filled solid", ImageKind::Solid, 1.0f, true, 0.5f, {{240, 200, 440, 500}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadScene([&](Scene& s) {
+            GameObject* canvas = MakeCanvas(s);
+            auto* img = MakeRect(canvas, "Shape", {0, 1}, {400, 300}, {240, -200})->AddComponent<Image>();
+            img->kind = c.kind;
+            img->cornerRadius = 20;
+            img->color.a = c.alpha;
+            img->fillCenter = c.fillCenter;
+            if (c.fill < 1.0f) {
+                img->fillMethod = FillMethod::Horizontal;
+                img->fillAmount = c.fill;
+            }
+        });
+        UiDrawList list;
+        GetUiDrawSource()(list, 1280, 720);
+        ASSERT_EQ(list.occluders.size(), c.occluders.size());
+        for (size_t i = 0; i < c.occluders.size(); ++i) {
+            EXPECT_FLOAT_EQ(list.occluders[i].x0, c.occluders[i].x0) << i;
+            EXPECT_FLOAT_EQ(list.occluders[i].y0, c.occluders[i].y0) << i;
+            EXPECT_FLOAT_EQ(list.occluders[i].x1, c.occluders[i].x1) << i;
+            EXPECT_FLOAT_EQ(list.occluders[i].y1, c.occluders[i].y1) << i;
+        }
+        uint32_t indices = 0;
+        for (const UiDrawCommand& cmd : list.commands) {
+            indices += cmd.indexCount;
+            if (!cmd.texture) {
+                EXPECT_EQ(cmd.blend, c.plainRunBlends);
+            } else {
+                EXPECT_TRUE(cmd.blend) << "smoothed edges always blend";
+            }
+        }
+        // Without its middle a rounded shape is its eight border cells.
+        if (!c.fillCenter) {
+            EXPECT_EQ(indices, 8u * 6u);
+        }
+    }
 }
 
 } // namespace
