@@ -179,11 +179,12 @@ int RunZorvex(int argc, char** argv) {
         if (fixedDt > 0) engine.Frame(fixedDt);
         else engine.Frame();
         ++frame;
-        if (screenshotAt >= 0 && pf::Time::unscaledTime() >= screenshotAt) {
+        auto takeScreenshot = [&] {
             bool ok = pf::SaveScreenshot(o.screenshot);
             if (!ok) pf::Log::Error("App", "Could not write the screenshot " + o.screenshot);
             return ok ? 0 : 4;
-        }
+        };
+        if (screenshotAt >= 0 && pf::Time::unscaledTime() >= screenshotAt) return takeScreenshot();
         bool finishedRun = false;
         while (auto summary = TakeRaceSummary()) {
             std::printf("%s\n", summary->c_str());
@@ -194,6 +195,11 @@ int RunZorvex(int argc, char** argv) {
         if ((o.frames && frame >= *o.frames) || (o.seconds && pf::Time::unscaledTime() >= *o.seconds)) {
             if (o.bot)
                 if (auto summary = CurrentRaceSummary()) std::printf("%s\n", summary->c_str());
+            // A run cut short by --frames or --seconds still owes the screenshot it was asked for.
+            if (screenshotAt >= 0) {
+                pf::Log::Info("App", "the run ended before --screenshot-at; the screenshot shows its last frame");
+                return takeScreenshot();
+            }
             break;
         }
     }
