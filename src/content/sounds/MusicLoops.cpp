@@ -62,13 +62,59 @@ struct Bus {
         l[k] += v * p.l;
         r[k] += v * p.r;
     }
-    void Mix(const Bus& o, float gain, const std::vector<float>* duck = nullptr) {
-        for (size_t i = 0; i < frames; ++i) {
-            float g = gain * (duck ? (*duck)[i] : 1.0f);
-            l[i] += o.l[i] * g;
-            r[i] += o.r[i] * g;
+};
+
+/// A whole-loop stereo buffer that is, away from the few stretches written into it, a shorter bus
+/// laid end to end (or silence). Only the stretches something was written into are held, in chunks
+/// copied from the repeat when first touched: a fill over a repeating groove costs a few chunks, not
+/// another copy of the loop. Values are those of a full buffer filled the same way, to the bit.
+class PatchedBus {
+public:
+    PatchedBus(size_t n, const Bus* repeat)
+        : frames(n), repeat_(repeat), chunks_((n + kChunk - 1) / kChunk) {}
+    void Add(size_t i, float v, Bus::Pan p) {
+        size_t k = i < frames ? i : i % frames;
+        Chunk& c = Touch(k / kChunk);
+        c.l[k % kChunk] += v * p.l;
+        c.r[k % kChunk] += v * p.r;
+    }
+    /// The frame `k` (< frames); `u` is `k` folded into the repeat, which the caller keeps count of.
+    void Get(size_t k, size_t u, float& l, float& r) const {
+        const Chunk& c = chunks_[k / kChunk];
+        if (!c.l.empty()) {
+            l = c.l[k % kChunk];
+            r = c.r[k % kChunk];
+        } else if (repeat_) {
+            l = repeat_->l[u];
+            r = repeat_->r[u];
+        } else {
+            l = r = 0.0f;
         }
     }
+    const size_t frames;
+
+private:
+    static constexpr size_t kChunk = 4096;
+    struct Chunk {
+        std::vector<float> l, r;
+    };
+    Chunk& Touch(size_t index) {
+        Chunk& c = chunks_[index];
+        if (c.l.empty()) {
+            size_t first = index * kChunk, n = std::min(kChunk, frames - first);
+            c.l.assign(n, 0.0f);
+            c.r.assign(n, 0.0f);
+            if (repeat_)
+                for (size_t j = 0; j < n; ++j) {
+                    c.l[j] = repeat_->l[(first + j) % repeat_->frames];
+                    c.r[j] = repeat_->r[(first + j) % repeat_->frames];
+                }
+        }
+        return c;
+    }
+
+    const Bus* repeat_;
+    std::vector<Chunk> chunks_;
 };
 
 const Bus::Pan kCentre(0.0f), kClapPan(-0.05f), kHatPan(0.3f), kCymbalPan(-0.25f), kLeadPan(0.1f);
@@ -106,7 +152,8 @@ public:
             b.Add(s0 + i, vel * std::tanh(1.5f * v), kCentre);
         }
     }
-    void Snare(Bus& b, float at, float vel, float panPos = 0.05f) {
+    template <class B>
+    void Snare(B& b, float at, float vel, float panPos = 0.05f) {
         size_t s0 = At(at), n = At(0.32f);
         Bus::Pan pan(panPos);
         Svf band;
@@ -139,7 +186,8 @@ public:
             b.Add(s0 + i, vel * Hit(t, 0.0005f, open ? 0.11f : 0.02f) * hp.High(noise.Next()), kHatPan);
         }
     }
-    void Cymbal(Bus& b, float at, float vel) {
+    template <class B>
+    void Cymbal(B& b, float at, float vel) {
         size_t s0 = At(at), n = At(2.2f);
         Svf hp;
         hp.Set(5000.0f, 0.6f, kRate);
@@ -218,7 +266,8 @@ public:
         }
     }
 
-    void Lead(Bus& b, float at, float seconds, int midi, float vel) {
+    template <class B>
+    void Lead(B& b, float at, float seconds, int midi, float vel) {
         float hz = NoteHz(float(midi));
         size_t s0 = At(at), n = At(seconds + 0.2f);
         Svf lp;
@@ -250,65 +299,107 @@ private:
 // tails at the end carry on into the start exactly as they would into a further bar.
 constexpr float kEffectPrerollSeconds = 3.0f;
 
-template <class Step>
-void RunRound(size_t frames, Step step) {
-    size_t preroll = std::min(frames, size_t(kEffectPrerollSeconds * kRate));
-    for (size_t i = frames - preroll; i < frames; ++i) step(i, false);
-    for (size_t i = 0; i < frames; ++i) step(i, true);
-}
-
-void PingPongDelay(Bus& io, size_t delayFrames, float feedback, float mix) {
-    std::vector<float> bl(delayFrames, 0.0f), br(delayFrames, 0.0f);
-    std::vector<float> outL(io.frames), outR(io.frames);
+/// A ping-pong delay: the echo of the sum bounces between the sides through a dark feedback path.
+struct PingPong {
+    std::vector<float> bl, br;
     size_t w = 0;
+    float feedback;
     OnePole tone;
-    tone.Set(3500.0f, kRate);
-    RunRound(io.frames, [&](size_t i, bool keep) {
-        float dl = bl[w], dr = br[w];
-        float in = 0.5f * (io.l[i] + io.r[i]);
+    PingPong(size_t delayFrames, float fb) : bl(delayFrames, 0.0f), br(delayFrames, 0.0f), feedback(fb) {
+        tone.Set(3500.0f, kRate);
+    }
+    /// Takes one frame in and gives the echo that sounds with it.
+    void Step(float inL, float inR, float& dl, float& dr) {
+        dl = bl[w];
+        dr = br[w];
+        float in = 0.5f * (inL + inR);
         bl[w] = tone.Process(in + dr * feedback);
         br[w] = dl * feedback;
-        if (++w == delayFrames) w = 0;
-        if (keep) {
-            outL[i] = io.l[i] + mix * dl;
-            outR[i] = io.r[i] + mix * dr;
-        }
-    });
-    io.l.swap(outL);
-    io.r.swap(outR);
-}
+        if (++w == bl.size()) w = 0;
+    }
+};
 
-// A small Schroeder reverb: four damped combs into two all-passes per side.
-void AddReverb(const Bus& send, Bus& out, float gain) {
-    constexpr int kCombs = 4, kPasses = 2;
-    const int combLen[kCombs] = {558, 594, 638, 678};
-    const int passLen[kPasses] = {278, 220};
-    for (int ch = 0; ch < 2; ++ch) {
-        const float* in = ch == 0 ? send.l.data() : send.r.data();
-        float* dst = ch == 0 ? out.l.data() : out.r.data();
-        int spread = ch == 0 ? 0 : 12;
-        std::vector<float> comb[kCombs], pass[kPasses];
-        size_t ci[kCombs] = {}, ai[kPasses] = {};
-        float damp[kCombs] = {};
+/// One side of a small Schroeder reverb: four damped combs into two all-passes.
+struct Reverb {
+    static constexpr int kCombs = 4, kPasses = 2;
+    std::vector<float> comb[kCombs], pass[kPasses];
+    size_t ci[kCombs] = {}, ai[kPasses] = {};
+    float damp[kCombs] = {};
+    explicit Reverb(int spread) {
+        const int combLen[kCombs] = {558, 594, 638, 678};
+        const int passLen[kPasses] = {278, 220};
         for (int c = 0; c < kCombs; ++c) comb[c].assign(size_t(combLen[c] + spread), 0.0f);
         for (int a = 0; a < kPasses; ++a) pass[a].assign(size_t(passLen[a] + spread), 0.0f);
-        RunRound(send.frames, [&](size_t i, bool keep) {
-            float x = in[i] * 0.25f, y = 0.0f;
-            for (int c = 0; c < kCombs; ++c) {
-                float d = comb[c][ci[c]];
-                damp[c] = d * 0.7f + damp[c] * 0.3f;
-                comb[c][ci[c]] = x + damp[c] * 0.8f;
-                if (++ci[c] == comb[c].size()) ci[c] = 0;
-                y += d;
-            }
-            for (int a = 0; a < kPasses; ++a) {
-                float d = pass[a][ai[a]];
-                pass[a][ai[a]] = y + d * 0.5f;
-                if (++ai[a] == pass[a].size()) ai[a] = 0;
-                y = d - y;
-            }
-            if (keep) dst[i] += gain * y;
-        });
+    }
+    float Step(float in) {
+        float x = in * 0.25f, y = 0.0f;
+        for (int c = 0; c < kCombs; ++c) {
+            float d = comb[c][ci[c]];
+            damp[c] = d * 0.7f + damp[c] * 0.3f;
+            comb[c][ci[c]] = x + damp[c] * 0.8f;
+            if (++ci[c] == comb[c].size()) ci[c] = 0;
+            y += d;
+        }
+        for (int a = 0; a < kPasses; ++a) {
+            float d = pass[a][ai[a]];
+            pass[a][ai[a]] = y + d * 0.5f;
+            if (++ai[a] == pass[a].size()) ai[a] = 0;
+            y = d - y;
+        }
+        return y;
+    }
+};
+
+/// Everything the final mix reads. Only the lead (and the few stretches of fills on top of the
+/// groove) spans the whole loop; the rest is one pass of the progression, read round and round.
+/// The mix itself is worked out frame by frame straight into the clip, never held as a whole.
+struct Stems {
+    Stems(size_t frames, size_t unitFrames)
+        : drumsUnit(unitFrames), bass(unitFrames), pad(unitFrames), arp(unitFrames), sendUnit(unitFrames),
+          duck(unitFrames, 1.0f), drums(frames, &drumsUnit), send(frames, &sendUnit), lead(frames, nullptr) {}
+    Bus drumsUnit, bass, pad, arp, sendUnit;
+    std::vector<float> duck;
+    PatchedBus drums, send, lead;
+};
+
+struct Effects {
+    PingPong leadEcho, arpEcho;
+    Reverb roomL{0}, roomR{12};
+};
+
+/// Runs the effects over frames `first`..`last` of the loop and hands `out(i, l, r)` each frame of
+/// the master bus (before the glue).
+template <class Out>
+void MixFrames(const Stems& st, Effects& fx, size_t first, size_t last, Out out) {
+    const size_t unit = st.bass.frames;
+    size_t u = first % unit;
+    for (size_t i = first; i < last; ++i) {
+        float drL, drR, snL, snR, ldL, ldR;
+        st.drums.Get(i, u, drL, drR);
+        st.send.Get(i, u, snL, snR);
+        st.lead.Get(i, 0, ldL, ldR);
+        // The send takes the pad and the dry lead.
+        snL = (snL + st.pad.l[u] * 0.28f) + ldL * 0.25f;
+        snR = (snR + st.pad.r[u] * 0.28f) + ldR * 0.25f;
+        float eL, eR, aL, aR;
+        fx.leadEcho.Step(ldL, ldR, eL, eR);
+        fx.arpEcho.Step(st.arp.l[u], st.arp.r[u], aL, aR);
+        float roomL = fx.roomL.Step(snL), roomR = fx.roomR.Step(snR);
+        float d = st.duck[u];
+        float gBass = 0.55f * d, gPad = 0.32f * d, gArp = 0.28f * d;
+        float l = drL * 0.9f, r = drR * 0.9f;
+        l += st.bass.l[u] * gBass;
+        r += st.bass.r[u] * gBass;
+        l += st.pad.l[u] * gPad;
+        r += st.pad.r[u] * gPad;
+        l += (st.arp.l[u] + 0.3f * aL) * gArp;
+        r += (st.arp.r[u] + 0.3f * aR) * gArp;
+        l += (ldL + 0.35f * eL) * 0.42f;
+        r += (ldR + 0.35f * eR) * 0.42f;
+        l += 0.5f * roomL;
+        r += 0.5f * roomR;
+        out(i, l, r);
+        if (++u == unit) u = 0;
     }
 }
 
@@ -424,9 +515,9 @@ pf::AudioClip MusicLoop(int index) {
 
     // Drums, bass, pad and arpeggio repeat with the progression: they are rendered for one pass
     // (wrapping round it, so tails carry into its start as into the next pass) and laid end to end.
-    Bus drums(unitFrames), bass(unitFrames), pad(unitFrames), arp(unitFrames), bedSend(unitFrames);
-    std::vector<float> duck(unitFrames, 1.0f);
-    WriteDrums(R, unitBars, drums, bedSend, duck);
+    Stems st(frames, unitFrames);
+    Bus &bass = st.bass, &pad = st.pad, &arp = st.arp;
+    WriteDrums(R, unitBars, st.drumsUnit, st.sendUnit, st.duck);
 
     // Bass.
     for (int bar = 0; bar < unitBars; ++bar) {
@@ -479,20 +570,8 @@ pf::AudioClip MusicLoop(int index) {
             }
         }
 
-    Bus full[5] = {Bus(frames), Bus(frames), Bus(frames), Bus(frames), Bus(frames)};
-    Bus* beds[5] = {&drums, &bass, &pad, &arp, &bedSend};
-    for (int k = 0; k < 5; ++k) {
-        for (size_t i = 0; i < frames; ++i) {
-            full[k].l[i] = beds[k]->l[i % unitFrames];
-            full[k].r[i] = beds[k]->r[i % unitFrames];
-        }
-        *beds[k] = std::move(full[k]);
-    }
-    std::vector<float> fullDuck(frames);
-    for (size_t i = 0; i < frames; ++i) fullDuck[i] = duck[i % unitFrames];
-    duck.swap(fullDuck);
-    Bus& send = bedSend;
-    Bus lead(frames), master(frames);
+    // The fills, the cymbals and the lead are what the whole loop holds beyond one pass.
+    PatchedBus &drums = st.drums, &send = st.send, &lead = st.lead;
 
     // Fills lead into the middle and back into the start; a cymbal marks each half.
     for (int bar : {7, 15})
@@ -533,27 +612,34 @@ pf::AudioClip MusicLoop(int index) {
         }
     }
 
-    send.Mix(pad, 0.28f);
-    send.Mix(lead, 0.25f);
-    PingPongDelay(lead, R.At(3.0f * stepSeconds), 0.38f, 0.35f);
-    PingPongDelay(arp, R.At(3.0f * stepSeconds), 0.3f, 0.3f);
+    Effects fx{PingPong(R.At(3.0f * stepSeconds), 0.38f), PingPong(R.At(3.0f * stepSeconds), 0.3f)};
+    const size_t preroll = std::min(frames, size_t(kEffectPrerollSeconds * kRate));
+    MixFrames(st, fx, frames - preroll, frames, [](size_t, float, float) {});
 
-    master.Mix(drums, 0.9f);
-    master.Mix(bass, 0.55f, &duck);
-    master.Mix(pad, 0.32f, &duck);
-    master.Mix(arp, 0.28f, &duck);
-    master.Mix(lead, 0.42f);
-    AddReverb(send, master, 0.5f);
-
-    // Glue: a gentle saturation evens the peaks before the final level.
-    float peak = 1e-6f;
-    for (size_t i = 0; i < frames; ++i) peak = std::max({peak, std::fabs(master.l[i]), std::fabs(master.r[i])});
-    std::vector<float> interleaved(frames * 2);
-    for (size_t i = 0; i < frames; ++i) {
-        interleaved[2 * i] = std::tanh(1.4f * master.l[i] / peak);
-        interleaved[2 * i + 1] = std::tanh(1.4f * master.r[i] / peak);
-    }
-    return ToClip(interleaved, 2, kMusicRate, 0.85f);
+    // Glue: a gentle saturation evens the peaks before the final level. The level needs the loudest
+    // frame of the whole mix, so the mix runs twice from the same effect state, rather than being
+    // held: once for its peak and once into the clip.
+    const Effects afterPreroll = fx;
+    float loudest = 0.0f;
+    MixFrames(st, fx, 0, frames,
+              [&](size_t, float l, float r) { loudest = std::max({loudest, std::fabs(l), std::fabs(r)}); });
+    const float peak = std::max(1e-6f, loudest);
+    // The saturation is odd and rising, so its loudest output is that of the loudest frame.
+    const float saturatedPeak = std::tanh(1.4f * loudest / peak);
+    const float gain = saturatedPeak > 1e-6f ? 0.85f / saturatedPeak : 0.0f;
+    pf::AudioClip clip;
+    clip.sampleRate = kMusicRate;
+    clip.channels = 2;
+    clip.samples.resize(frames * 2);
+    auto toPcm = [gain](float v) {
+        return int16_t(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f));
+    };
+    fx = afterPreroll;
+    MixFrames(st, fx, 0, frames, [&](size_t i, float l, float r) {
+        clip.samples[2 * i] = toPcm(std::tanh(1.4f * l / peak));
+        clip.samples[2 * i + 1] = toPcm(std::tanh(1.4f * r / peak));
+    });
+    return clip;
 }
 
 } // namespace zx::sounds

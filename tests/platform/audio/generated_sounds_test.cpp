@@ -42,6 +42,11 @@ TEST(GeneratedSounds, RegistersEveryNameLazilyAndRendersIt) {
         for (int16_t s : clip->samples) peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 8000) << "audible";
         EXPECT_LT(peak, 32000) << "never at full scale, so nothing clips";
+        // The loops are levelled from their loudest frame without the mix ever being held whole, so
+        // the level is worked out rather than measured: the loudest sample must land on it exactly.
+        if (music) {
+            EXPECT_EQ(peak, std::lround(0.85f * 32767.0f)) << "every loop peaks at the same level";
+        }
 
         for (int ch = 0; ch < clip->channels; ++ch) {
             size_t last = (clip->frames() - 1) * size_t(clip->channels) + size_t(ch);
