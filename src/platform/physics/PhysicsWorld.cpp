@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -20,23 +22,40 @@ namespace {
 
 PhysicsWorld* gCurrent = nullptr;
 std::atomic<uint64_t> gBulletAllocations{0};
+std::atomic<PhysicsWorld::AllocationHook> gAllocationHook{nullptr};
 
 // Bullet's allocator. A body or trigger entering the broadphase gets a new proxy and tree nodes,
 // freed again when it leaves, so pooled objects switched on and off would reach the heap on every
-// switch. Small blocks Bullet frees are kept on per-size free lists instead and handed back out;
-// only blocks taken from the heap are counted.
+// switch. Blocks Bullet frees are kept on per-size free lists instead and handed back out; only
+// blocks taken from the heap are counted. Small blocks go by 32 bytes up to 512; above that, up
+// to 16 KB, by powers of two, for the arrays Bullet keeps out of reach (its island lists) and
+// regrows when a crash makes a bigger island than any before.
 constexpr size_t kBlockHeader = 16; // keeps the 16-byte alignment of malloc; holds the size class
 constexpr size_t kClassBytes = 32;
-constexpr size_t kSmallClasses = 16;     // blocks up to 512 bytes are kept
-constexpr size_t kMaxKeptPerClass = 4096; // bounds what a burst of frees can hold on to
+constexpr size_t kSmallClasses = 16;
+constexpr size_t kArrayClasses = 5; // 1, 2, 4, 8, 16 KB
+constexpr size_t kClasses = kSmallClasses + kArrayClasses;
+constexpr size_t kMaxKeptSmall = 4096; // bounds what a burst of frees can hold on to
+constexpr size_t kMaxKeptArray = 16;
+
+/// 1-based size class of a request, 0 when it is too large to keep.
+size_t ClassOf(size_t size) {
+    if (size <= kSmallClasses * kClassBytes) return std::max<size_t>(1, (size + kClassBytes - 1) / kClassBytes);
+    for (size_t i = 0; i < kArrayClasses; ++i)
+        if (size <= size_t(1024) << i) return kSmallClasses + 1 + i;
+    return 0;
+}
+size_t ClassBytes(size_t cls) {
+    return cls <= kSmallClasses ? cls * kClassBytes : size_t(1024) << (cls - kSmallClasses - 1);
+}
 
 struct FreeBlock {
     FreeBlock* next;
 };
 struct BlockPool {
     std::atomic_flag lock = ATOMIC_FLAG_INIT;
-    FreeBlock* free[kSmallClasses] = {};
-    size_t kept[kSmallClasses] = {};
+    FreeBlock* free[kClasses] = {};
+    size_t kept[kClasses] = {};
 };
 BlockPool gBlocks;
 
@@ -49,9 +68,8 @@ struct BlockLock {
 };
 
 void* CountingAlloc(size_t size) {
-    size_t cls = std::max<size_t>(1, (size + kClassBytes - 1) / kClassBytes);
-    bool small = cls <= kSmallClasses;
-    if (small) {
+    size_t cls = ClassOf(size);
+    if (cls) {
         BlockLock lock;
         if (FreeBlock* b = gBlocks.free[cls - 1]) {
             gBlocks.free[cls - 1] = b->next;
@@ -60,10 +78,37 @@ void* CountingAlloc(size_t size) {
         }
     }
     gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    auto* raw = static_cast<unsigned char*>(std::malloc(kBlockHeader + (small ? cls * kClassBytes : size)));
+    if (PhysicsWorld::AllocationHook hook = gAllocationHook.load(std::memory_order_relaxed)) hook(size);
+    auto* raw = static_cast<unsigned char*>(std::malloc(kBlockHeader + (cls ? ClassBytes(cls) : size)));
     if (!raw) return nullptr;
-    *reinterpret_cast<size_t*>(raw) = small ? cls : 0;
+    *reinterpret_cast<size_t*>(raw) = cls;
     return raw + kBlockHeader;
+}
+
+// Blocks kept ready before a race, per size class (32, 64, ... 512 bytes, then 1 to 16 KB). A car
+// switched on takes a broadphase proxy (128-byte class), tree nodes (96), its objects (416 for a
+// fixed collider or trigger) and, per pair it meets, collision algorithms with small arrays
+// (32-224); the first time traffic filled the road these came fresh from the heap, mid-race. The
+// counts cover the player, 40 traffic cars and the road's colliders about twice over; with the
+// array blocks, about 480 KB.
+constexpr size_t kReservedBlocks[kClasses] = {1024, 256, 512, 512, 128, 16, 128, 16, 16, 16, 16,
+                                              16,   256, 16,  16,  16,  32, 32,  16, 8,  8};
+
+/// Tops the free lists up to the reserved counts; blocks in use elsewhere (another world) do not
+/// count, so a second world gets its own reserve.
+void ReserveBlocks() {
+    BlockLock lock;
+    for (size_t i = 0; i < kClasses; ++i)
+        while (gBlocks.kept[i] < kReservedBlocks[i]) {
+            auto* raw = static_cast<unsigned char*>(std::malloc(kBlockHeader + ClassBytes(i + 1)));
+            if (!raw) return;
+            gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
+            *reinterpret_cast<size_t*>(raw) = i + 1;
+            auto* b = reinterpret_cast<FreeBlock*>(raw + kBlockHeader);
+            b->next = gBlocks.free[i];
+            gBlocks.free[i] = b;
+            ++gBlocks.kept[i];
+        }
 }
 
 void CountingFree(void* p) {
@@ -72,7 +117,7 @@ void CountingFree(void* p) {
     size_t cls = *reinterpret_cast<size_t*>(raw);
     if (cls > 0) {
         BlockLock lock;
-        if (gBlocks.kept[cls - 1] < kMaxKeptPerClass) {
+        if (gBlocks.kept[cls - 1] < (cls <= kSmallClasses ? kMaxKeptSmall : kMaxKeptArray)) {
             auto* b = static_cast<FreeBlock*>(p);
             b->next = gBlocks.free[cls - 1];
             gBlocks.free[cls - 1] = b;
@@ -111,9 +156,61 @@ struct LayerFilter final : btOverlapFilterCallback {
     }
 };
 
+// Capacities that cover a race (the player, 40 traffic cars, the road's fixed colliders and the
+// triggers they carry) with room to spare, so Bullet's arrays never grow while one is under way.
+// They only grow past these; nothing is lost if a scene needs more.
+constexpr int kReservedObjects = 512;       // collision objects in the world
+constexpr int kReservedBodies = 128;        // rigid bodies
+constexpr int kReservedPairs = 1024;        // overlapping pairs; a power of two, see PairCache
+constexpr int kReservedManifolds = 512;     // contact manifolds (their memory is the dispatcher's pool)
+constexpr int kReservedSolverBodies = 256;  // bodies in one solver batch, fixed ones included
+constexpr int kReservedContacts = 512;      // contact points in one solver batch
+
+/// The pair cache, its pair list and hash table made for kReservedPairs at once. Bullet grows the
+/// table with the list's capacity (the hash is masked by it), so both are sized together here,
+/// while the cache is still empty. Pairs are visited in list order, so the larger table changes
+/// nothing but lookups.
+class PairCache final : public btHashedOverlappingPairCache {
+public:
+    PairCache() {
+        getOverlappingPairArray().reserve(kReservedPairs);
+        if (getOverlappingPairArray().capacity() != kReservedPairs || getNumOverlappingPairs() != 0) return;
+        m_hashTable.resize(kReservedPairs);
+        m_next.resize(kReservedPairs);
+        for (int i = 0; i < kReservedPairs; ++i) m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
+    }
+};
+
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        m_manifoldsPtr.reserve(kReservedManifolds);
+    }
+};
+
+/// Bullet sizes its solver pools to the largest batch seen so far, one body at a time.
+class Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    Solver() {
+        m_tmpSolverBodyPool.reserve(kReservedSolverBodies);
+        m_tmpSolverContactConstraintPool.reserve(kReservedContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(kReservedContacts);
+        m_orderTmpConstraintPool.reserve(kReservedContacts);
+        m_orderFrictionConstraintPool.reserve(kReservedContacts);
+    }
+};
+
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        m_collisionObjects.reserve(kReservedObjects);
+        m_nonStaticRigidBodies.reserve(kReservedBodies);
+        m_predictiveManifolds.reserve(kReservedManifolds);
+        // Islands are found over every object; the set is only ever resized down from here.
+        m_islandManager->getUnionFind().allocate(kReservedObjects);
+    }
     const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
 };
 
@@ -234,9 +331,10 @@ Quaternion BodyProxy::ObjectRotation() const { return ToPf(bt->getWorldTransform
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Dispatcher dispatcher{&config};
+    PairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
+    Solver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
 
@@ -291,6 +389,15 @@ struct PhysicsWorld::Impl {
         touching.reserve(256);
         previous.reserve(256);
         reports.reserve(256);
+        // Room for a race's worth of objects, so switching pooled traffic on never grows a list.
+        bodies.reserve(kReservedBodies);
+        parkedBodies.reserve(kReservedBodies);
+        colliders.reserve(kReservedObjects);
+        parkedColliders.reserve(kReservedObjects);
+        wheels.reserve(4 * size_t(kReservedBodies));
+        fresh.reserve(64);
+        scratchColliders.reserve(64);
+        scratchProxies.reserve(64);
     }
 
     // ---- lookup ----
@@ -1331,6 +1438,7 @@ const bool gAllocatorHooked = [] {
 
 PhysicsWorld::PhysicsWorld() {
     (void)gAllocatorHooked;
+    ReserveBlocks();
     impl_ = std::make_unique<Impl>(this);
     if (gCurrent) Log::Warn("Physics", "a second physics world replaces the current one");
     gCurrent = this;
@@ -1381,6 +1489,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 uint64_t PhysicsWorld::BulletAllocationCount() { return gBulletAllocations.load(std::memory_order_relaxed); }
+void PhysicsWorld::SetAllocationHook(AllocationHook hook) { gAllocationHook.store(hook, std::memory_order_relaxed); }
 
 void PhysicsWorld::Add(Collider& c) {
     if (!c.proxy_) impl_->AddCollider(c);

@@ -44,6 +44,11 @@ public:
     /// Heap blocks Bullet's allocator has taken from the system since the process started. Small
     /// blocks Bullet frees are kept for reuse, so a warm world switching objects on and off takes none.
     static uint64_t BulletAllocationCount();
+    /// Called with the size of every block Bullet's allocator takes from the heap (the ones
+    /// counted above), on the allocating thread; nullptr switches it off. For finding where a
+    /// stray allocation comes from: a benchmark can print a backtrace from here.
+    using AllocationHook = void (*)(size_t bytes);
+    static void SetAllocationHook(AllocationHook hook);
 
     struct Impl;
 

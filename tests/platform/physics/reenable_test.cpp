@@ -155,3 +155,27 @@ TEST_F(ReEnable, AWarmWorldAllocatesNothingForSwitchingACarOffAndOn) {
 }
 
 } // namespace
+
+// A race switches its pooled traffic on for the first time mid-race and crashes it together: the
+// pairs, manifolds, islands and solver batches of a bigger pile-up than the world has seen so far
+// must fit what the world set aside when it was made.
+TEST_F(ReEnable, APileUpOfPooledCarsMakesNoBulletAllocation) {
+    constexpr int kCars = 24; // more than ever pile up in a race
+    Ground();
+    std::vector<GameObject*> cars;
+    for (int i = 0; i < kCars; ++i) cars.push_back(Car({float(i) * 30.0f, 0.5f, 0})->gameObject());
+    Steps(2);
+    for (GameObject* go : cars) go->SetActive(false); // the pool at the start of a race
+    Steps(1);
+
+    uint64_t before = PhysicsWorld::BulletAllocationCount();
+    // Two leaning columns side by side: they topple into each other and onto the road.
+    for (int i = 0; i < kCars; ++i) {
+        cars[size_t(i)]->SetPositionAndRotation({float(i % 2) * 1.5f + float(i) * 0.05f, 0.6f + float(i / 2), 0},
+                                                Quaternion::Identity());
+        cars[size_t(i)]->SetActive(true);
+    }
+    Steps(180);
+    EXPECT_EQ(PhysicsWorld::BulletAllocationCount() - before, 0u);
+    EXPECT_EQ(world->bodyCount(), size_t(kCars));
+}
