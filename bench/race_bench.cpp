@@ -2,10 +2,19 @@
 // traffic cars, the autopilot driving, at 1/60 s frames. Reports the median and 99th percentile
 // frame cost and the heap allocations per racing frame, leaving out frames with a floating-origin
 // shift (which builds a short list and a temporary object by design), Bullet's counted apart.
+// operator new is counted in all its forms, over-aligned ones included; Bullet's count is of the
+// blocks its allocator takes from the heap (blocks it keeps for reuse, and the ones the physics
+// world sets aside when it is made, are not taken mid-race). ZORVEX_ALLOC_TRACE=1 prints a
+// backtrace of each allocation in a racing frame to stderr.
 #include <benchmark/benchmark.h>
+
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -31,6 +40,31 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// Backtraces of allocations inside racing frames (either counter), tagged with the frame, to find
+// where a stray one comes from.
+bool gTracing = false;
+uint64_t gTraceFrame = 0;
+
+void PrintTrace(const char* kind, size_t bytes) {
+    if (!gTracing) return;
+    char line[96];
+    int n = std::snprintf(line, sizeof line, "== %s allocation of %zu bytes in frame %llu\n", kind, bytes,
+                          static_cast<unsigned long long>(gTraceFrame));
+    (void)!write(2, line, size_t(n));
+    void* frames[40];
+    backtrace_symbols_fd(frames, backtrace(frames, 40), 2); // writes without operator new
+}
+
+void InstallTraceHooks() {
+    static const bool on = [] {
+        const char* env = std::getenv("ZORVEX_ALLOC_TRACE");
+        return env && *env && *env != '0';
+    }();
+    if (!on) return;
+    bench::SetAllocationHook([](size_t bytes) { PrintTrace("heap", bytes); });
+    pf::PhysicsWorld::SetAllocationHook([](size_t bytes) { PrintTrace("bullet", bytes); });
+}
 
 struct Race {
     std::unique_ptr<pf::Engine> engine;
@@ -64,6 +98,7 @@ void BM_RaceFrame(benchmark::State& state) {
     Race race;
     race.withInterface = state.range(0) != 0;
     race.Restart();
+    InstallTraceHooks();
     std::vector<double> micros;
     micros.reserve(1 << 20);
     uint64_t allocs = 0, bulletAllocs = 0, measured = 0, framesWithAllocs = 0, restarts = 0;
@@ -78,9 +113,12 @@ void BM_RaceFrame(benchmark::State& state) {
         race.shifted = false;
         bench::AllocationScope scope;
         const uint64_t b0 = pf::PhysicsWorld::BulletAllocationCount();
+        ++gTraceFrame;
+        gTracing = true;
         const auto t0 = std::chrono::steady_clock::now();
         race.engine->Frame(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
+        gTracing = false;
         const uint64_t a = scope.count();
         const uint64_t b = pf::PhysicsWorld::BulletAllocationCount() - b0;
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
@@ -89,6 +127,9 @@ void BM_RaceFrame(benchmark::State& state) {
             bulletAllocs += b;
             framesWithAllocs += a + b > 0;
             ++measured;
+        } else if (a + b > 0 && gTraceFrame) {
+            std::fprintf(stderr, "== frame %llu not counted (origin shift or race over)\n",
+                         static_cast<unsigned long long>(gTraceFrame));
         }
     }
     if (const VX_TrafficPooling* pool = VX_TrafficPooling::Instance())
