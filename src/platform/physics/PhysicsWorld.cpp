@@ -90,7 +90,7 @@ void* CountingAlloc(size_t size) {
 // fixed collider or trigger) and, per pair it meets, collision algorithms with small arrays
 // (32-224); the first time traffic filled the road these came fresh from the heap, mid-race. The
 // counts cover the player, 40 traffic cars and the road's colliders about twice over; with the
-// array blocks, about 480 KB.
+// array blocks, about 780 KB.
 constexpr size_t kReservedBlocks[kClasses] = {1024, 256, 512, 512, 128, 16, 128, 16, 16, 16, 16,
                                               16,   256, 16,  16,  16,  32, 32,  16, 8,  8};
 
