@@ -1,5 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -32,6 +39,57 @@ void BM_GenerateMusicLoop(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zx::GenerateSound(name));
 }
 BENCHMARK(BM_GenerateMusicLoop)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+
+// What rendering one music loop adds to the resident set at its peak (a race renders its loop as
+// it starts), and how much of that is the clip that stays. Measured in a forked child, where the
+// peak can be reset and big buffers go straight back to the system when freed.
+void BM_MusicLoopPeakResident(benchmark::State& state) {
+    std::string name = "Music" + std::to_string(state.range(0));
+    long result[2] = {-1, -1};
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+            malloc_trim(0);
+            long out[2] = {-1, -1};
+            if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+                std::fputs("5", f); // resets the peak to the current resident set
+                std::fclose(f);
+                long before = StatusKb("VmRSS:");
+                pf::AudioClip clip = zx::GenerateSound(name);
+                out[0] = StatusKb("VmHWM:") - before;
+                out[1] = long(clip.samples.size() * sizeof(int16_t) / 1024);
+            }
+            ssize_t written = write(fds[1], out, sizeof out);
+            _exit(written == sizeof out ? 0 : 1);
+        }
+        close(fds[1]);
+        if (child < 0 || read(fds[0], result, sizeof result) != sizeof result) result[0] = -1;
+        close(fds[0]);
+        if (child > 0) waitpid(child, nullptr, 0);
+    }
+    if (result[0] < 0) {
+        state.SkipWithError("the peak resident set could not be read");
+        return;
+    }
+    state.counters["peak_MB"] = double(result[0]) / 1024.0;
+    state.counters["clip_MB"] = double(result[1]) / 1024.0;
+}
+BENCHMARK(BM_MusicLoopPeakResident)->DenseRange(1, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One frame of the audio module with 50 positional, moving sources on OpenAL's null device
 // (headless), the load of a busy race.
