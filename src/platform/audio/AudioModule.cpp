@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <array>
@@ -73,7 +74,9 @@ public:
             Log::Warn("Audio", "No sound device could be opened; playing in silence");
             return;
         }
-        context_ = alcCreateContext(device_, nullptr);
+        // No effect sends: the game uses none, and OpenAL Soft sizes every one of its voices for them.
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+        context_ = alcCreateContext(device_, attributes);
         if (!context_ || !alcMakeContextCurrent(context_)) {
             Log::Warn("Audio", "No OpenAL context could be made; playing in silence");
             Shutdown();
