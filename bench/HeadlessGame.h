@@ -13,13 +13,14 @@ namespace bench {
 
 /// The game as the frame benchmarks run it: an in-memory store past the tutorial, a seeded random
 /// source, and the engine on a manual clock with the interface, physics and silent audio modules,
-/// the sound library and the build list. Nothing is drawn.
-inline std::unique_ptr<pf::Engine> MakeHeadlessGame(unsigned seed) {
+/// the sound library and the build list. With `video` (a window), it is drawn as well.
+inline std::unique_ptr<pf::Engine> MakeGame(unsigned seed, std::unique_ptr<pf::EngineModule> video) {
     pf::Log::SetQuiet(true);
     pf::Prefs::SetBackend(std::make_unique<pf::MemoryPrefs>());
     pf::Prefs::SetInt("XTutorialState", 2);
     pf::Random::InitState(seed);
     auto engine = std::make_unique<pf::Engine>(std::make_unique<pf::ManualClock>());
+    if (video) engine->AddModule(std::move(video));
     engine->AddModule(pf::CreateUiModule());
     engine->AddModule(pf::CreatePhysicsModule());
     engine->AddModule(pf::CreateAudioModule(true));
@@ -27,5 +28,8 @@ inline std::unique_ptr<pf::Engine> MakeHeadlessGame(unsigned seed) {
     zx::RegisterBuildList(*engine);
     return engine;
 }
+
+/// Nothing is drawn.
+inline std::unique_ptr<pf::Engine> MakeHeadlessGame(unsigned seed) { return MakeGame(seed, nullptr); }
 
 } // namespace bench

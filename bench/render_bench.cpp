@@ -1,4 +1,4 @@
-// Frames per second of the showcase scene in a real window, per quality level. Needs a display
+// Frames per second of the showcase scene and of a race in a real window, per quality level. Needs a display
 // (run under `xvfb-run -a -s "-screen 0 1280x720x24"`, and `taskset -c 0,1` with LP_NUM_THREADS=2
 // to match the target machine); skipped without one.
 #include <benchmark/benchmark.h>
@@ -11,12 +11,16 @@
 #include <sys/resource.h>
 
 #include "AllocCounter.h"
+#include "HeadlessGame.h"
+#include "app/Bot.h"
 #include "content/Showcase.h"
 #include "platform/app/Backends.h"
 #include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/QualitySettings.h"
+#include "session/VX_GamePlayHandler.h"
+#include "session/VX_PlayerHandler.h"
 
 namespace {
 
@@ -86,7 +90,63 @@ void BM_ShowcaseFrame(benchmark::State& state) {
                    (night ? ", night" : ", day"));
 }
 
+// The day (2) or night (3) highway with the autopilot driving, from 8 s into the run, when the
+// countdown is over and traffic is on the road; a run that ends is started again, untimed.
+void BM_RaceWindowed(benchmark::State& state) {
+    if (!HaveDisplay()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const int quality = int(state.range(0));
+    const int scene = int(state.range(1));
+    auto video = pf::CreateVideoModule({false, 1280, 720, false, quality});
+    if (!video) {
+        state.SkipWithError("no window could be opened");
+        return;
+    }
+    auto engine = bench::MakeGame(11, std::move(video));
+    zx::SetRunSelection(0, 0);
+    zx::EnableBot(*engine);
+    auto start = [&] {
+        engine->LoadSceneImmediate(scene);
+        engine->StepSeconds(8.0, 1.0 / 60.0);
+    };
+    start();
+    std::vector<double> frameSeconds;
+    frameSeconds.reserve(size_t(state.max_iterations));
+    const double cpu0 = ProcessCpuSeconds();
+    double pausedCpu = 0;
+    for (auto _ : state) {
+        if (const auto* h = VX_GamePlayHandler::Instance(); !h || !h->player.Get() || h->player.Get()->gameOver) {
+            double c = ProcessCpuSeconds();
+            start();
+            pausedCpu += ProcessCpuSeconds() - c;
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        engine->Frame(1.0 / 60.0);
+        double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(dt);
+        frameSeconds.push_back(dt);
+    }
+    const double cpuPerFrame = (ProcessCpuSeconds() - cpu0 - pausedCpu) / double(frameSeconds.size());
+    double total = 0;
+    for (double s : frameSeconds) total += s;
+    std::sort(frameSeconds.begin(), frameSeconds.end());
+    state.counters["fps_median"] = 1.0 / frameSeconds[frameSeconds.size() / 2];
+    state.counters["fps_mean"] = double(frameSeconds.size()) / total;
+    state.counters["cpu_ms_per_frame"] = cpuPerFrame * 1e3;
+    state.SetLabel(pf::Window::rendererName() + ", " + pf::QualitySettings::LevelName(quality) +
+                   (scene == 3 ? ", night" : ", day"));
+}
+
 } // namespace
+
+BENCHMARK(BM_RaceWindowed)
+    ->ArgsProduct({{0, 1, 2}, {2, 3}})
+    ->ArgNames({"quality", "scene"})
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ShowcaseFrame)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})

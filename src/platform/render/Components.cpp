@@ -286,7 +286,7 @@ namespace {
 // the high ones add anti-aliasing and the shadow map.
 const QualitySettings::Level kLevels[QualitySettings::kLevelCount] = {
     {"Low", 0.5f, 0, false, 512, 0, 0.0f, false},
-    {"Medium", 0.75f, 0, false, 1024, 2, 0.0f, false},
+    {"Medium", 1.0f, 0, false, 1024, 2, 0.0f, false},
     {"High", 1.0f, 0, true, 1024, 4, 60.0f, true},
     {"Ultra", 1.0f, 4, true, 2048, 8, 90.0f, true},
 };

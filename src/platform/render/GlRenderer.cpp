@@ -112,19 +112,24 @@ struct GlRenderer::Impl {
         GLint uModel, uNormalMat, uViewProj, uUvST, uVLightMask, uVLightPos, uVLightDir, uVLightColor, uShadowMat;
         GLint uShadowMap, uShadowParams, uTex, uBaseColor, uEmission, uSurface, uCamPos, uSunDir, uSunColor;
         GLint uAmbSky, uAmbGround, uSkyTop, uSkyHorizon, uFog, uFogColor, uPLightMask, uPLightPos, uPLightDir;
-        GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb;
+        GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb, uCamFwd;
     };
-    LitProgram lit[3]; // per pixel, per pixel with shadows, per vertex
+    // Per pixel, per pixel with shadows, per vertex, per vertex with the main lights per pixel.
+    LitProgram lit[4];
     GLuint shadowProg = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
-    GLuint skyProg = 0;
-    GLint skyInvVP, skyCamPos, skyTop, skyHorizon, skyGround, skySunDir, skySunColor, skySun, skyFog, skyFogColor;
+    struct SkyProgram {
+        GLuint id = 0;
+        GLint uInvViewProj, uCamPos, uSkyTop, uSkyHorizon, uSkyGround, uSunDir, uSunColor, uSun, uFog, uFogColor;
+    };
+    SkyProgram sky[2]; // without and with stars: a software rasteriser would pay for stars by day too
     GLuint haloProg = 0;
     GLint haloViewProj = -1;
     GLuint uiProg = 0, uiSolidProg = 0, occluderProg = 0;
     GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1, occluderScreen = -1;
 
-    GLuint emptyVao = 0;
+    GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+    GLsizei skyIndexCount = 0;
     GLuint whiteTex = 0;
 
     struct GpuMesh {
@@ -247,6 +252,7 @@ struct GlRenderer::Impl {
         lp.uEmission = u("uEmission");
         lp.uSurface = u("uSurface");
         lp.uCamPos = u("uCamPos");
+        lp.uCamFwd = u("uCamFwd");
         lp.uSunDir = u("uSunDir");
         lp.uSunColor = u("uSunColor");
         lp.uAmbSky = u("uAmbSky");
@@ -270,39 +276,79 @@ struct GlRenderer::Impl {
         return true;
     }
 
+    /// A grid over the screen, fine enough that the per-vertex gradient reads as smooth (cells of
+    /// 80 px at 720p), coarse enough that its vertices cost nothing.
+    void BuildSkyGrid() {
+        constexpr int kCols = 16, kRows = 9;
+        std::vector<float> pos;
+        pos.reserve(size_t(kCols + 1) * (kRows + 1) * 2);
+        for (int j = 0; j <= kRows; ++j)
+            for (int i = 0; i <= kCols; ++i) {
+                pos.push_back(-1.0f + 2.0f * float(i) / kCols);
+                pos.push_back(-1.0f + 2.0f * float(j) / kRows);
+            }
+        std::vector<uint16_t> idx;
+        idx.reserve(size_t(kCols) * kRows * 6);
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kCols; ++i) {
+                auto a = uint16_t(j * (kCols + 1) + i), b = uint16_t(a + 1), c = uint16_t(a + kCols + 1),
+                     d = uint16_t(c + 1);
+                for (uint16_t k : {a, b, d, a, d, c}) idx.push_back(k);
+            }
+        skyIndexCount = GLsizei(idx.size());
+        gl::GenVertexArrays(1, &skyVao);
+        gl::GenBuffers(1, &skyVbo);
+        gl::GenBuffers(1, &skyIbo);
+        gl::BindVertexArray(skyVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(pos.size() * sizeof(float)), pos.data(), GL_STATIC_DRAW);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        gl::BindVertexArray(0);
+    }
+
+    bool InitSky(SkyProgram& sp, const char* defines, std::string& error) {
+        sp.id = Link(shaders::kSkyVertex, shaders::kSkyFragment, defines, error);
+        if (!sp.id) return false;
+        auto u = [&](const char* n) { return gl::GetUniformLocation(sp.id, n); };
+        sp.uInvViewProj = u("uInvViewProj");
+        sp.uCamPos = u("uCamPos");
+        sp.uSkyTop = u("uSkyTop");
+        sp.uSkyHorizon = u("uSkyHorizon");
+        sp.uSkyGround = u("uSkyGround");
+        sp.uSunDir = u("uSunDir");
+        sp.uSunColor = u("uSunColor");
+        sp.uSun = u("uSun");
+        sp.uFog = u("uFog");
+        sp.uFogColor = u("uFogColor");
+        return true;
+    }
+
     bool Init(std::string& error) {
         if (!InitLit(lit[0], "", error) || !InitLit(lit[1], "#define SHADOWS 1\n", error) ||
-            !InitLit(lit[2], "#define VERTEX_LIT 1\n", error))
+            !InitLit(lit[2], "#define VERTEX_LIT 1\n", error) ||
+            !InitLit(lit[3], "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS 1\n", error))
             return false;
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
-        skyProg = Link(shaders::kSkyVertex, shaders::kSkyFragment, "", error);
+        if (!InitSky(sky[0], "", error) || !InitSky(sky[1], "#define STARS 1\n", error)) return false;
         haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
         uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
         uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
         occluderProg = Link(shaders::kOccluderVertex, shaders::kDepthOnlyFragment, "", error);
-        if (!shadowProg || !skyProg || !haloProg || !uiProg || !uiSolidProg || !occluderProg) return false;
+        if (!shadowProg || !haloProg || !uiProg || !uiSolidProg || !occluderProg) return false;
         uiSolidScreen = gl::GetUniformLocation(uiSolidProg, "uScreen");
         occluderScreen = gl::GetUniformLocation(occluderProg, "uScreen");
         shadowModel = gl::GetUniformLocation(shadowProg, "uModel");
         shadowViewProj = gl::GetUniformLocation(shadowProg, "uViewProj");
-        auto s = [&](const char* n) { return gl::GetUniformLocation(skyProg, n); };
-        skyInvVP = s("uInvViewProj");
-        skyCamPos = s("uCamPos");
-        skyTop = s("uSkyTop");
-        skyHorizon = s("uSkyHorizon");
-        skyGround = s("uSkyGround");
-        skySunDir = s("uSunDir");
-        skySunColor = s("uSunColor");
-        skySun = s("uSun");
-        skyFog = s("uFog");
-        skyFogColor = s("uFogColor");
         haloViewProj = gl::GetUniformLocation(haloProg, "uViewProj");
         uiScreen = gl::GetUniformLocation(uiProg, "uScreen");
         uiTex = gl::GetUniformLocation(uiProg, "uTex");
         gl::UseProgram(uiProg);
         gl::Uniform1i(uiTex, 0);
 
-        gl::GenVertexArrays(1, &emptyVao);
+        BuildSkyGrid();
         gl::GenTextures(1, &whiteTex);
         gl::BindTexture(GL_TEXTURE_2D, whiteTex);
         const uint8_t white[4] = {255, 255, 255, 255};
@@ -364,11 +410,13 @@ struct GlRenderer::Impl {
         FreeTarget(resolve);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
-        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, shadowProg, skyProg, haloProg, uiProg, uiSolidProg,
+        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, lit[3].id, shadowProg, sky[0].id, sky[1].id, haloProg, uiProg, uiSolidProg,
                           occluderProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
-        gl::DeleteVertexArrays(1, &emptyVao);
+        gl::DeleteVertexArrays(1, &skyVao);
+        gl::DeleteBuffers(1, &skyVbo);
+        gl::DeleteBuffers(1, &skyIbo);
         gl::DeleteVertexArrays(1, &haloVao);
         gl::DeleteVertexArrays(1, &uiVao);
         gl::DeleteBuffers(1, &haloVbo);
@@ -684,12 +732,13 @@ struct GlRenderer::Impl {
         return true;
     }
 
-    void SetFrameUniforms(const LitProgram& lp, const Matrix4& viewProj, const Vector3& camPos, Light* sun,
-                          bool shadowsOn, const Matrix4& shadowMat, const QualitySettings::Level& q) {
+    void SetFrameUniforms(const LitProgram& lp, const Matrix4& viewProj, const Vector3& camPos, const Vector3& camFwd,
+                          Light* sun, bool shadowsOn, const Matrix4& shadowMat, const QualitySettings::Level& q) {
         const RenderSettings::State& rs = RenderSettings::Get();
         gl::UseProgram(lp.id);
         gl::UniformMatrix4fv(lp.uViewProj, 1, GL_FALSE, viewProj.m);
         gl::Uniform3f(lp.uCamPos, camPos.x, camPos.y, camPos.z);
+        if (lp.uCamFwd >= 0) gl::Uniform3f(lp.uCamFwd, camFwd.x, camFwd.y, camFwd.z);
         Vector3 sunDir{0, 1, 0}, sunCol{0, 0, 0};
         if (sun) {
             sunDir = -sun->gameObject()->forward();
@@ -704,9 +753,25 @@ struct GlRenderer::Impl {
         if (rs.fog) sh = Lin(rs.fogColor);
         gl::Uniform3f(lp.uSkyTop, st.x, st.y, st.z);
         gl::Uniform3f(lp.uSkyHorizon, sh.x, sh.y, sh.z);
-        float mode = !rs.fog ? 0.0f : rs.fogMode == RenderSettings::FogMode::Linear ? 1.0f
-                                  : rs.fogMode == RenderSettings::FogMode::Exponential ? 2.0f : 3.0f;
-        gl::Uniform4f(lp.uFog, mode, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
+        // Terms of the shader's FogAmount: linear ramp d * x + y; exponential 1 - 2^-(t or t²), t = d * z.
+        float fog[4] = {0, 0, 0, 0};
+        if (rs.fog) {
+            constexpr float kLog2e = 1.44269504f;
+            switch (rs.fogMode) {
+            case RenderSettings::FogMode::Linear: {
+                float span = std::max(rs.fogEndDistance - rs.fogStartDistance, 1e-3f);
+                fog[0] = 1.0f / span;
+                fog[1] = -rs.fogStartDistance / span;
+                break;
+            }
+            case RenderSettings::FogMode::Exponential: fog[2] = rs.fogDensity * kLog2e; break;
+            default:
+                fog[2] = rs.fogDensity * std::sqrt(kLog2e);
+                fog[3] = 1.0f;
+                break;
+            }
+        }
+        gl::Uniform4f(lp.uFog, fog[0], fog[1], fog[2], fog[3]);
         Vector3 fc = Lin(rs.fogColor);
         gl::Uniform3f(lp.uFogColor, fc.x, fc.y, fc.z);
         float buf[4 * kMaxPixelLights * 3];
@@ -743,10 +808,20 @@ struct GlRenderer::Impl {
         }
     }
 
-    void DrawItems(const LitProgram& lp, const std::vector<DrawItem>& items) {
+    /// `base` draws the items; `withLights`, when given, draws those that the pixel lights reach.
+    void DrawItems(const LitProgram& base, const LitProgram* withLights, const std::vector<DrawItem>& items) {
         GLuint lastVao = 0, lastTex = 0;
+        const LitProgram* current = &base;
+        gl::UseProgram(base.id);
         for (const DrawItem& it : items) {
             const Material& m = it.r->material;
+            int pixelMask = LightMask(pixel, pixelCount, it.layer, it.bounds);
+            const LitProgram* want = withLights && pixelMask ? withLights : &base;
+            if (want != current) {
+                current = want;
+                gl::UseProgram(current->id);
+            }
+            const LitProgram& lp = *current;
             gl::UniformMatrix4fv(lp.uModel, 1, GL_FALSE, it.model.m);
             GameObject* go = it.r->gameObject();
             Vector3 s = go->lossyScale();
@@ -764,7 +839,7 @@ struct GlRenderer::Impl {
             gl::Uniform1f(lp.uSpecPower, std::exp2(smoothness * 10.0f + 1.0f));
             gl::Uniform4f(lp.uUvST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                           m.mainTextureOffset.y);
-            gl::Uniform1i(lp.uPLightMask, LightMask(pixel, pixelCount, it.layer, it.bounds));
+            gl::Uniform1i(lp.uPLightMask, pixelMask);
             gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
             gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
             GLuint tex = TextureFor(m.mainTexture);
@@ -785,14 +860,15 @@ struct GlRenderer::Impl {
 
     void DrawSky(const Matrix4& viewProj, const Vector3& camPos, Light* sun) {
         const RenderSettings::State& rs = RenderSettings::Get();
-        gl::UseProgram(skyProg);
+        const SkyProgram& sp = sky[rs.starIntensity > 0.0f ? 1 : 0];
+        gl::UseProgram(sp.id);
         Matrix4 inv = viewProj.Inverse();
-        gl::UniformMatrix4fv(skyInvVP, 1, GL_FALSE, inv.m);
-        gl::Uniform3f(skyCamPos, camPos.x, camPos.y, camPos.z);
+        gl::UniformMatrix4fv(sp.uInvViewProj, 1, GL_FALSE, inv.m);
+        gl::Uniform3f(sp.uCamPos, camPos.x, camPos.y, camPos.z);
         Vector3 t = Lin(rs.skyTopColor), h = Lin(rs.skyHorizonColor), g = Lin(rs.skyGroundColor);
-        gl::Uniform3f(skyTop, t.x, t.y, t.z);
-        gl::Uniform3f(skyHorizon, h.x, h.y, h.z);
-        gl::Uniform3f(skyGround, g.x, g.y, g.z);
+        gl::Uniform3f(sp.uSkyTop, t.x, t.y, t.z);
+        gl::Uniform3f(sp.uSkyHorizon, h.x, h.y, h.z);
+        gl::Uniform3f(sp.uSkyGround, g.x, g.y, g.z);
         Vector3 sd{0, 1, 0}, sc{0, 0, 0};
         float sunSize = 0.0f;
         if (sun) {
@@ -800,16 +876,16 @@ struct GlRenderer::Impl {
             sc = Lin(sun->color, std::min(sun->intensity, 1.5f));
             sunSize = rs.sunSize;
         }
-        gl::Uniform3f(skySunDir, sd.x, sd.y, sd.z);
-        gl::Uniform3f(skySunColor, sc.x, sc.y, sc.z);
-        gl::Uniform2f(skySun, sunSize, rs.starIntensity);
-        gl::Uniform4f(skyFog, rs.fog ? 1.0f : 0.0f, 0, 0, 0);
+        gl::Uniform3f(sp.uSunDir, sd.x, sd.y, sd.z);
+        gl::Uniform3f(sp.uSunColor, sc.x, sc.y, sc.z);
+        gl::Uniform2f(sp.uSun, sunSize, rs.starIntensity);
+        gl::Uniform4f(sp.uFog, rs.fog ? 1.0f : 0.0f, 0, 0, 0);
         Vector3 fc = Lin(rs.fogColor);
-        gl::Uniform3f(skyFogColor, fc.x, fc.y, fc.z);
+        gl::Uniform3f(sp.uFogColor, fc.x, fc.y, fc.z);
         gl::DepthMask(GL_FALSE);
         gl::DepthFunc(GL_LEQUAL);
-        gl::BindVertexArray(emptyVao);
-        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        gl::BindVertexArray(skyVao);
+        gl::DrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
         gl::DepthFunc(GL_LESS);
         gl::DepthMask(GL_TRUE);
         ++draws;
@@ -1059,18 +1135,23 @@ struct GlRenderer::Impl {
 
             PickLights(camPos, sun, q);
             Collect(*cam, fr, camPos);
+            // Per vertex, the main lights' per-pixel work goes only into the program of the
+            // objects they reach.
+            const bool perVertex = !shadowsOn && !q.perPixelLighting;
             const LitProgram& lp = lit[shadowsOn ? 1 : q.perPixelLighting ? 0 : 2];
-            SetFrameUniforms(lp, viewProj, camPos, sun, shadowsOn, shadowMat, q);
+            const LitProgram* withLights = perVertex && pixelCount > 0 ? &lit[3] : nullptr;
+            Vector3 camFwd = cgo->forward();
+            SetFrameUniforms(lp, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
+            if (withLights) SetFrameUniforms(*withLights, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
             gl::ActiveTexture(GL_TEXTURE0);
-            DrawItems(lp, opaque);
+            DrawItems(lp, withLights, opaque);
             if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(viewProj, camPos, sun);
             DrawHalos(*cam, viewProj, camPos);
             if (!transparent.empty()) {
-                gl::UseProgram(lp.id);
                 gl::Enable(GL_BLEND);
                 gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 gl::DepthMask(GL_FALSE);
-                DrawItems(lp, transparent);
+                DrawItems(lp, withLights, transparent);
                 gl::DepthMask(GL_TRUE);
                 gl::Disable(GL_BLEND);
             }

@@ -40,6 +40,7 @@ vec3 Punctual(vec4 lp, vec4 ld, vec3 lc, vec3 P, out vec3 L) {
 inline constexpr const char* kLitCommon = R"(
 uniform vec4 uBaseColor;     // linear rgb, alpha
 uniform vec3 uSurface;       // smoothness, metallic, unlit (0/1)
+uniform vec3 uEmission;      // linear
 uniform float uSpecPower;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;        // towards the sun
@@ -48,7 +49,7 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
-uniform vec4 uFog;           // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+uniform vec4 uFog;           // linear scale and offset, exponent scale, squared (0/1): see FogAmount
 uniform vec3 uFogColor;
 uniform int uPLightCount;
 uniform int uPLightMask;
@@ -56,11 +57,11 @@ uniform vec4 uPLightPos[8];
 uniform vec4 uPLightDir[8];
 uniform vec4 uPLightColor[8];
 
+// One formula for every mode, without branches (a software rasteriser runs both sides of a branch):
+// linear fog sets only the first two terms, exponential ones only the last two, no fog none.
 float FogAmount(float d) {
-    if (uFog.x < 0.5) return 0.0;
-    if (uFog.x < 1.5) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-3), 0.0, 1.0);
-    float x = uFog.w * d;
-    return uFog.x < 2.5 ? 1.0 - exp(-x) : 1.0 - exp(-x * x);
+    float t = d * uFog.z;
+    return max(clamp(d * uFog.x + uFog.y, 0.0, 1.0), 1.0 - exp2(-t * mix(1.0, t, uFog.w)));
 }
 
 // Light arriving at a point: `diffuse` to multiply with the albedo, `specular` (highlights and the
@@ -117,51 +118,94 @@ uniform vec4 uVLightColor[4];
 uniform mat4 uShadowMat;
 out vec4 vShadowPos;
 #endif
+out vec2 vUv;
+#ifdef VERTEX_LIT
+// Everything but the texel and the pixel lights is settled per vertex: the fragment only
+// multiplies, adds, fogs and encodes.
+uniform vec3 uCamFwd;
+out vec3 vLitAlbedo; // albedo times the light arriving
+out vec3 vAdded;     // highlights, mirrored sky, emission
+out float vAlpha;
+out float vFogDepth; // distance along the view axis: linear over a triangle, so exact per pixel
+#ifdef PIXEL_LIGHTS
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec2 vUv;
+out vec3 vAlbedo;
+#endif
+#else
+out vec3 vWorldPos;
+out vec3 vNormal;
 out vec4 vColor;
 out vec3 vVertexLight;
-#ifdef VERTEX_LIT
-out vec3 vSpecular;
 #endif
-void main() {
-    vec4 wp = uModel * vec4(aPos, 1.0);
-    vWorldPos = wp.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
-    vUv = aUv * uUvST.xy + uUvST.zw;
-    vColor = vec4(ToLinear(aColor.rgb), aColor.a);
+
+vec3 VertexLights(vec3 P, vec3 N) {
     vec3 vl = vec3(0.0);
     for (int i = 0; i < uVLightCount; ++i) {
         if ((uVLightMask & (1 << i)) == 0) continue;
         vec3 L;
-        vec3 c = Punctual(uVLightPos[i], uVLightDir[i], uVLightColor[i].rgb, wp.xyz, L);
-        vl += c * max(dot(vNormal, L), 0.0);
+        vec3 c = Punctual(uVLightPos[i], uVLightDir[i], uVLightColor[i].rgb, P, L);
+        vl += c * max(dot(N, L), 0.0);
     }
+    return vl;
+}
+
+void main() {
+    vec4 wp = uModel * vec4(aPos, 1.0);
+    vec3 N = normalize(uNormalMat * aNormal);
+    vUv = aUv * uUvST.xy + uUvST.zw;
+    vec4 color = vec4(ToLinear(aColor.rgb), aColor.a);
 #ifdef VERTEX_LIT
-    // Cheap path: ambient, sun, highlights and fog per vertex; only the main lights stay per pixel.
     vec3 toCam = uCamPos - wp.xyz;
     float dist = length(toCam);
-    vec3 diffuse;
-    Shade(wp.xyz, vNormal, toCam / max(dist, 1e-4), 1.0, uBaseColor.rgb * vColor.rgb, false, diffuse, vSpecular);
-    vl += diffuse;
+    vec3 albedo = uBaseColor.rgb * color.rgb;
+    vec3 emission = uEmission * color.rgb;
+    if (uSurface.z > 0.5) {
+        vLitAlbedo = albedo;
+        vAdded = emission;
+    } else {
+        vec3 diffuse, specular;
+        Shade(wp.xyz, N, toCam / max(dist, 1e-4), 1.0, albedo, false, diffuse, specular);
+        vLitAlbedo = albedo * (diffuse + VertexLights(wp.xyz, N));
+        vAdded = specular + emission;
+    }
+    vAlpha = uBaseColor.a * color.a;
+    vFogDepth = dot(-toCam, uCamFwd); // not clamped: a vertex behind the camera must stay linear
+#ifdef PIXEL_LIGHTS
+    vWorldPos = wp.xyz;
+    vNormal = N;
+    vAlbedo = uSurface.z > 0.5 ? vec3(0.0) : albedo * (1.0 - uSurface.y);
 #endif
-    vVertexLight = vl;
+#else
+    vWorldPos = wp.xyz;
+    vNormal = N;
+    vColor = color;
+    vVertexLight = VertexLights(wp.xyz, N);
+#endif
 #ifdef SHADOWS
-    vShadowPos = uShadowMat * vec4(wp.xyz + vNormal * 0.04, 1.0);
+    vShadowPos = uShadowMat * vec4(wp.xyz + N * 0.04, 1.0);
 #endif
     gl_Position = uViewProj * wp;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(
+in vec2 vUv;
+#ifdef VERTEX_LIT
+in vec3 vLitAlbedo;
+in vec3 vAdded;
+in float vAlpha;
+in float vFogDepth;
+#ifdef PIXEL_LIGHTS
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec2 vUv;
+in vec3 vAlbedo;
+#endif
+#else
+in vec3 vWorldPos;
+in vec3 vNormal;
 in vec4 vColor;
 in vec3 vVertexLight;
-#ifdef VERTEX_LIT
-in vec3 vSpecular;
 #endif
 #ifdef SHADOWS
 in vec4 vShadowPos;
@@ -170,37 +214,37 @@ uniform vec4 uShadowParams; // texel size, strength, fade start, fade end (dista
 #endif
 uniform sampler2D uTex;
 uniform int uTexSrgb;
-uniform vec3 uEmission;      // linear
 uniform int uReceiveShadows;
 out vec4 fragColor;
 
 void main() {
     vec4 tex = texture(uTex, vUv);
     if (uTexSrgb != 0) tex.rgb = ToLinear(tex.rgb);
-    vec3 albedo = uBaseColor.rgb * tex.rgb * vColor.rgb;
-    float alpha = uBaseColor.a * tex.a * vColor.a;
     vec3 color;
-    // Fog per pixel in both paths: huge ground quads would fog wrongly from their far corners.
+    float alpha;
+    float fog;
+#ifdef VERTEX_LIT
+    color = tex.rgb * vLitAlbedo + vAdded;
+#ifdef PIXEL_LIGHTS
+    vec3 N = normalize(vNormal);
+    vec3 diffuse = vec3(0.0);
+    for (int i = 0; i < uPLightCount; ++i) {
+        if ((uPLightMask & (1 << i)) == 0) continue;
+        vec3 L;
+        vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i].rgb, vWorldPos, L);
+        diffuse += c * max(dot(N, L), 0.0);
+    }
+    color += tex.rgb * vAlbedo * diffuse;
+#endif
+    alpha = vAlpha * tex.a;
+    fog = FogAmount(vFogDepth);
+#else
+    vec3 albedo = uBaseColor.rgb * tex.rgb * vColor.rgb;
+    alpha = uBaseColor.a * tex.a * vColor.a;
+    // Fog per pixel: huge ground quads would fog wrongly from their far corners.
     vec3 toCam = uCamPos - vWorldPos;
     float dist = length(toCam);
-    float fog = FogAmount(dist);
-#ifdef VERTEX_LIT
-    if (uSurface.z > 0.5) {
-        color = albedo + uEmission * vColor.rgb;
-    } else {
-        vec3 diffuse = vVertexLight;
-        if (uPLightMask != 0) {
-            vec3 N = normalize(vNormal);
-            for (int i = 0; i < uPLightCount; ++i) {
-                if ((uPLightMask & (1 << i)) == 0) continue;
-                vec3 L;
-                vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i].rgb, vWorldPos, L);
-                diffuse += c * max(dot(N, L), 0.0);
-            }
-        }
-        color = albedo * diffuse + vSpecular + uEmission * vColor.rgb;
-    }
-#else
+    fog = FogAmount(dist);
     if (uSurface.z > 0.5) {
         color = albedo + uEmission * vColor.rgb;
     } else {
@@ -241,21 +285,13 @@ inline constexpr const char* kDepthOnlyFragment = R"(
 void main() {}
 )";
 
+// The sky is a screen-covering grid at the far plane. Its gradient, fog band and sun glow change
+// slowly across the screen, so they are worked out per vertex; only the sun's sharp disc (and the
+// stars at night) need the per-pixel ray.
 inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPos; // normalised device coordinates
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
-out vec3 vRay;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // Far-plane points interpolate linearly across the triangle, so the ray is exact per pixel.
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = far.xyz / far.w - uCamPos;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline constexpr const char* kSkyFragment = R"(
-in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
@@ -264,6 +300,45 @@ uniform vec3 uSunColor;
 uniform vec2 uSun;           // size, star intensity
 uniform vec4 uFog;
 uniform vec3 uFogColor;
+out vec3 vRay;
+out vec3 vColor;             // encoded
+out vec3 vDisc;              // encoded colour of the sun's disc here
+void main() {
+    vec4 far = uInvViewProj * vec4(aPos, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCamPos;
+    vec3 d = normalize(vRay);
+    float h = d.y;
+    vec3 sky = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(h)) : mix(uSkyHorizon, uSkyGround, min(-h * 6.0, 1.0));
+    vec3 disc = vec3(0.0);
+    if (uSun.x > 0.0) {
+        float cs = max(dot(d, uSunDir), 0.0);
+        float c4 = cs * cs;
+        c4 *= c4;
+        float c256 = c4 * c4;
+        c256 *= c256;
+        c256 *= c256;
+        c256 *= c256;
+        sky += uSunColor * (c256 * 0.6 + c4 * c4 * c4 * 0.12);
+        disc = uSunColor * 6.0 * step(0.0, h + 0.02);
+    }
+    float band = 0.0;
+    if (uFog.x > 0.5) {
+        // The fog colour takes over towards the horizon so distant fogged geometry melts into it.
+        band = (1.0 - smoothstep(0.0, 0.22, max(h, 0.0))) * 0.85 + (h < 0.0 ? 0.15 : 0.0);
+        sky = mix(sky, uFogColor, band);
+    }
+    vColor = Encode(sky);
+    vDisc = Encode(mix(sky + disc, uFogColor, band));
+    gl_Position = vec4(aPos, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
+in vec3 vColor;
+in vec3 vDisc;
+uniform vec3 uSunDir;
+uniform vec2 uSun;
 out vec4 fragColor;
 
 float Hash(vec3 p) {
@@ -274,31 +349,18 @@ float Hash(vec3 p) {
 
 void main() {
     vec3 d = normalize(vRay);
-    float h = d.y;
-    vec3 sky = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(h)) : mix(uSkyHorizon, uSkyGround, min(-h * 6.0, 1.0));
-    if (uSun.x > 0.0) {
-        float cs = max(dot(d, uSunDir), 0.0);
-        float edge = 1.0 - 0.00012 * uSun.x * uSun.x;
-        float disc = smoothstep(edge - 0.00006, edge, cs) * step(0.0, h + 0.02);
-        float c4 = cs * cs;
-        c4 *= c4;
-        float c256 = c4 * c4;
-        c256 *= c256;
-        c256 *= c256;
-        c256 *= c256;
-        sky += uSunColor * (disc * 6.0 + c256 * 0.6 + c4 * c4 * c4 * 0.12);
-    }
-    if (uSun.y > 0.0 && h > 0.0) {
+    float edge = 1.0 - 0.00012 * uSun.x * uSun.x;
+    float disc = uSun.x > 0.0 ? smoothstep(edge - 0.00006, edge, dot(d, uSunDir)) : 0.0;
+    vec3 color = mix(vColor, vDisc, disc);
+#ifdef STARS
+    if (d.y > 0.0) {
         float n = Hash(floor(d * 260.0));
-        float star = smoothstep(0.9965, 1.0, n) * smoothstep(0.02, 0.3, h);
-        sky += vec3(star * 2.0 * uSun.y);
+        float star = smoothstep(0.9965, 1.0, n) * smoothstep(0.02, 0.3, d.y);
+        // Added after encoding: a star is a point of light, not a change of the sky's colour.
+        color = min(color + vec3(star * 2.0 * uSun.y), vec3(1.0));
     }
-    if (uFog.x > 0.5) {
-        // The fog colour takes over towards the horizon so distant fogged geometry melts into it.
-        float band = 1.0 - smoothstep(0.0, 0.22, max(h, 0.0));
-        sky = mix(sky, uFogColor, band * 0.85 + (h < 0.0 ? 0.15 : 0.0));
-    }
-    fragColor = vec4(Encode(sky), 1.0);
+#endif
+    fragColor = vec4(color, 1.0);
 }
 )";
 

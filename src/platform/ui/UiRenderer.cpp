@@ -127,41 +127,81 @@ void UiRenderer::DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& o
                               r.width * 0.5f, r.height * 0.5f});
         rad = std::max(rad, 0.0f);
         float uc = (u0 + u1) * 0.5f, vc = (v0 + v1) * 0.5f;
+        // A big shape is mostly plain colour: the disc's opaque centre stretched. Drawn as such it
+        // skips the filtered fetch per pixel, so only the corners and a thin band along each edge,
+        // where the disc's smoothed outline lies, stay textured. Pieces never overlap, so drawing
+        // the plain ones first changes nothing on screen. Small shapes stay one textured
+        // nine-slice, where more draw calls would cost more than the fetches they save.
+        bool big = (r.width - 2 * rad) * (r.height - 2 * rad) >= kPlainCentreMinArea;
+        if (big || !img.fillCenter) {
+            // The outline is smoothed over about two texels of the disc, 64 texels in radius.
+            float band = std::min(rad, std::max(3.0f, rad * 3.0f / 64.0f));
+            float x0 = r.x, x1 = r.x + band, x2 = r.x + rad, x3 = r.xMax() - rad, x4 = r.xMax() - band,
+                  x5 = r.xMax();
+            float y0 = r.y, y1 = r.y + band, y2 = r.y + rad, y3 = r.yMax() - rad, y4 = r.yMax() - band,
+                  y5 = r.yMax();
+            // Texture coordinates and colour follow from the position, so any piece can be cut.
+            auto U = [&](float x) {
+                if (x <= x2) return rad > 0 ? u0 + (uc - u0) * (x - x0) / rad : uc;
+                if (x >= x3) return rad > 0 ? uc + (u1 - uc) * (x - x3) / rad : uc;
+                return uc;
+            };
+            auto V = [&](float y) {
+                if (y <= y2) return rad > 0 ? v0 + (vc - v0) * (y - y0) / rad : vc;
+                if (y >= y3) return rad > 0 ? vc + (v1 - vc) * (y - y3) / rad : vc;
+                return vc;
+            };
+            auto Col = [&](float y) {
+                return img.gradient ? Pack(Color::Lerp(c, bottomColor, r.height > 0 ? (y - r.y) / r.height : 0)) : top;
+            };
+            auto piece = [&](float ax, float ay, float bx, float by) {
+                if (bx <= ax || by <= ay) return;
+                auto base = uint32_t(out.vertices.size());
+                out.vertices.push_back({ax, ay, U(ax), V(ay), Col(ay)});
+                out.vertices.push_back({bx, ay, U(bx), V(ay), Col(ay)});
+                out.vertices.push_back({bx, by, U(bx), V(by), Col(by)});
+                out.vertices.push_back({ax, by, U(ax), V(by), Col(by)});
+                for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + k);
+                out.commands.back().indexCount += 6;
+            };
+            if (img.fillCenter) {
+                Batch(out, nullptr, clip, !opaque);
+                piece(x2, y1, x3, y4); // the middle column, down to the edge bands
+                piece(x1, y2, x2, y3); // the left and right sides between the corners
+                piece(x3, y2, x4, y3);
+                if (opaque) {
+                    Occlude(out, x2, y1, x3, y4, clip);
+                    Occlude(out, x1, y2, x4, y3, clip);
+                }
+            }
+            Batch(out, tex, clip);
+            piece(x0, y0, x2, y2); // corners
+            piece(x3, y0, x5, y2);
+            piece(x0, y3, x2, y5);
+            piece(x3, y3, x5, y5);
+            piece(x2, y0, x3, y1); // edge bands
+            piece(x2, y4, x3, y5);
+            piece(x0, y2, x1, y3);
+            piece(x4, y2, x5, y3);
+            return;
+        }
         float xs[4] = {r.x, r.x + rad, r.xMax() - rad, r.xMax()};
         float ys[4] = {r.y, r.y + rad, r.yMax() - rad, r.yMax()};
         float us[4] = {u0, uc, uc, u1};
         float vs[4] = {v0, vc, vc, v1};
+        Batch(out, tex, clip);
         auto base = uint32_t(out.vertices.size());
         for (int j = 0; j < 4; ++j) {
             float t = r.height > 0 ? (ys[j] - r.y) / r.height : 0;
             uint32_t col = img.gradient ? Pack(Color::Lerp(c, bottomColor, t)) : top;
             for (int i = 0; i < 4; ++i) out.vertices.push_back({xs[i], ys[j], us[i], vs[j], col});
         }
-        auto cell = [&](uint32_t i, uint32_t j) {
-            uint32_t a = base + j * 4 + i;
-            for (uint32_t k : {a, a + 1, a + 5, a, a + 5, a + 4}) out.indices.push_back(k);
-            out.commands.back().indexCount += 6;
-        };
-        // A big panel's middle is the disc's opaque centre stretched: drawn as plain colour it
-        // skips the filtered fetch per pixel. The border cells do not overlap it, so drawing it
-        // first changes nothing on screen. Small shapes stay in the textured run, where another
-        // draw call would cost more than the fetches it saves.
-        bool splitCentre = img.fillCenter && (xs[2] - xs[1]) * (ys[2] - ys[1]) >= kPlainCentreMinArea;
-        if (splitCentre) {
-            Batch(out, nullptr, clip, !opaque);
-            cell(1, 1);
-        }
-        Batch(out, tex, clip);
         for (uint32_t j = 0; j < 3; ++j)
-            for (uint32_t i = 0; i < 3; ++i)
-                if ((i != 1 || j != 1) || (img.fillCenter && !splitCentre)) cell(i, j);
-        if (opaque && img.fillCenter) {
-            // The edge strips are the disc's centre lines, opaque except for their smoothed
-            // outermost texels: a cross of two bands stays clear of those and of the corners.
-            constexpr float kRim = 2.0f;
-            Occlude(out, r.x + kRim, ys[1], r.xMax() - kRim, ys[2], clip);
-            Occlude(out, xs[1], r.y + kRim, xs[2], r.yMax() - kRim, clip);
-        }
+            for (uint32_t i = 0; i < 3; ++i) {
+                uint32_t a = base + j * 4 + i;
+                for (uint32_t k : {a, a + 1, a + 5, a, a + 5, a + 4}) out.indices.push_back(k);
+                out.commands.back().indexCount += 6;
+            }
         return;
     }
     // Icons keep their square shape, centred in the rectangle.

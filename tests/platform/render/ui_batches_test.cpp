@@ -32,9 +32,9 @@ TEST_F(UiBatchTest, PlainColourRunsOnlyWhereTheyPay) {
         bool textured;
         uint32_t indices;
     };
-    // The panel's middle (360×260 px) alone, then its eight border cells; the small button stays
-    // one textured nine-slice and joins the same run; the bar is plain colour.
-    const Run expected[] = {{false, 6}, {true, 48 + 54}, {false, 6}};
+    // The panel's plain part alone (three pieces), then its corners and thin edge bands (eight);
+    // the small button stays one textured nine-slice and joins the same run; the bar is plain.
+    const Run expected[] = {{false, 18}, {true, 48 + 54}, {false, 6}};
     ASSERT_EQ(list.commands.size(), std::size(expected));
     uint32_t next = 0;
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -46,17 +46,20 @@ TEST_F(UiBatchTest, PlainColourRunsOnlyWhereTheyPay) {
     }
     EXPECT_EQ(next, list.indices.size());
 
-    // The plain middle fills exactly the inside of the corners: no gap, no overlap with the border.
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (uint32_t k = 0; k < 6; ++k) {
-        const UiVertex& v = list.vertices[list.indices[k]];
-        x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
-    }
-    // The panel's top-left corner is at (240, 200) px and it is 400×300 with 20 px corners.
-    EXPECT_FLOAT_EQ(x0, 240 + 20);
-    EXPECT_FLOAT_EQ(x1, 640 - 20);
-    EXPECT_FLOAT_EQ(y0, 200 + 20);
-    EXPECT_FLOAT_EQ(y1, 500 - 20);
+    // The panel's pieces tile it exactly: no gap, no overlap (a double-blended seam would show).
+    // Its top-left corner is at (240, 200) px; it is 400×300 with 20 px corners.
+    auto area = [&](uint32_t first, uint32_t count) {
+        double a = 0;
+        for (uint32_t k = first; k < first + count; k += 6) {
+            const UiVertex& p0 = list.vertices[list.indices[k]];
+            const UiVertex& p2 = list.vertices[list.indices[k + 2]];
+            a += double(p2.x - p0.x) * double(p2.y - p0.y);
+        }
+        return a;
+    };
+    const double textured = area(list.commands[1].firstIndex, 48);
+    EXPECT_DOUBLE_EQ(area(0, 18) + textured, 400.0 * 300.0);
+    EXPECT_DOUBLE_EQ(textured, 4 * 20.0 * 20.0 + 2 * (360.0 + 260.0) * 3.0) << "whole corners, 3 px edge bands";
 }
 
 } // namespace
@@ -77,7 +80,7 @@ TEST_F(UiBatchTest, OnlyOpaqueCoverageOccludesTheScene) {
     };
     // Each shape's top-left corner is at (240, 200) px; it is 400×300 with 20 px corners.
     const Case cases[] = {
-        {"opaque rounded", ImageKind::Rounded, 1.0f, true, 1.0f, {{242, 220, 638, 480}, {260, 202, 620, 498}}, false},
+        {"opaque rounded", ImageKind::Rounded, 1.0f, true, 1.0f, {{260, 203, 620, 497}, {243, 220, 637, 480}}, false},
         {"translucent rounded", ImageKind::Rounded, 0.9f, true, 1.0f, {}, true},
         {"rim only", ImageKind::Rounded, 1.0f, false, 1.0f, {}, true},
         {"opaque solid", ImageKind::Solid, 1.0f, true, 1.0f, {{240, 200, 640, 500}}, false},
@@ -115,7 +118,7 @@ TEST_F(UiBatchTest, OnlyOpaqueCoverageOccludesTheScene) {
                 EXPECT_TRUE(cmd.blend) << "smoothed edges always blend";
             }
         }
-        // Without its middle a rounded shape is its eight border cells.
+        // Without its middle a rounded shape is its corners and edge bands.
         if (!c.fillCenter) {
             EXPECT_EQ(indices, 8u * 6u);
         }
