@@ -5,6 +5,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SmallBlocks.h"
 
 namespace pf {
 
@@ -30,6 +31,8 @@ public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
     ~Component() override = default;
+    // Every component type, so a sound or pop-up made mid-race reuses a destroyed one's memory.
+    PF_SMALL_BLOCK_OPERATORS
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual const char* TypeName() const = 0;

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SmallBlocks.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -23,6 +24,7 @@ inline constexpr std::string_view kCopySuffix = "(Copy)";
 class GameObject final : public Object {
 public:
     ~GameObject() override;
+    PF_SMALL_BLOCK_OPERATORS
 
     // ---- identity ----
     std::string name;
@@ -174,8 +176,10 @@ private:
     bool destroying_ = false;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    template <class T>
+    using SmallList = std::vector<std::unique_ptr<T>, SmallBlockAllocator<std::unique_ptr<T>>>;
+    SmallList<GameObject> children_;
+    SmallList<Component> components_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();

@@ -65,6 +65,8 @@ std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* obj) {
 namespace {
 /// Room kept beyond the live components at scene load, for pooled objects switched on later.
 constexpr size_t kLiveHeadroom = 256;
+constexpr size_t kDestroyHeadroom = 64;
+constexpr size_t kSmallBlockHeadroom = 32;
 } // namespace
 
 void Scene::Activate() {
@@ -81,6 +83,12 @@ void Scene::ReserveHeadroom() {
     pendingStart_.reserve(pendingStart_.size() + room);
     startBatch_.reserve(pendingStart_.capacity());
     calls_.reserve(calls_.size() + kLiveHeadroom); // a pooled object's first Start often schedules its calls
+    // One-shot objects (sounds, pop-ups) made and destroyed all through a race: room for their
+    // destruction and, in the object free lists, for their memory.
+    destroyQueue_.reserve(destroyQueue_.size() + kDestroyHeadroom);
+    dueBatch_.reserve(destroyQueue_.capacity());
+    destroyScratch_.reserve(kDestroyHeadroom);
+    small_blocks::Reserve(kSmallBlockHeadroom);
 }
 
 void Scene::MakeLive(Component& c) {
@@ -357,22 +365,23 @@ void Scene::QueueDestroy(Component* component) {
 }
 
 void Scene::ProcessDestroyQueue() {
-    if (destroyQueue_.empty()) return;
+    if (destroyQueue_.empty() || destroyingDue_) return;
     double now = T().gameTime;
-    // Destruction hooks may queue more; take the due ones out first.
-    std::vector<PendingDestroy> due;
-    for (auto it = destroyQueue_.begin(); it != destroyQueue_.end();) {
-        if (it->due <= now + kTimeEpsilon) {
-            due.push_back(*it);
-            it = destroyQueue_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& d : due) {
+    // Destruction hooks may queue more; take the due ones out first. The batch keeps its room from
+    // frame to frame, so one-shot objects destroyed mid-race cost no heap.
+    destroyingDue_ = true;
+    dueBatch_.clear();
+    std::erase_if(destroyQueue_, [&](const PendingDestroy& d) {
+        if (d.due > now + kTimeEpsilon) return false;
+        dueBatch_.push_back(d);
+        return true;
+    });
+    for (auto& d : dueBatch_) {
         if (GameObject* g = d.object.Get()) DestroyNow(g);
         else if (Component* c = d.component.Get()) DestroyComponentNow(c);
     }
+    dueBatch_.clear();
+    destroyingDue_ = false;
 }
 
 void Scene::DestroyComponentNow(Component* c) {
@@ -394,19 +403,28 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::DestroyNow(GameObject* object) {
     if (object->destroying_) return;
-    std::vector<Component*> comps;
-    object->CollectComponents(comps);
+    // The tree's components go on a scratch stack that keeps its room; a hook that destroys
+    // another object at once stacks its own above ours, hence indices rather than iterators.
+    const size_t base = destroyScratch_.size();
+    object->CollectComponents(destroyScratch_);
+    const size_t end = destroyScratch_.size();
+    auto comps = [&](auto&& fn) {
+        for (size_t i = base; i < end; ++i) fn(destroyScratch_[i]);
+    };
     // Disable everything first (children too), then destroy, so OnDestroy sees a quiet tree.
-    for (Component* c : comps)
+    comps([&](Component* c) {
         if (c->live_) MakeDead(*c);
+    });
     object->destroying_ = true;
-    for (Component* c : comps) {
+    comps([&](Component* c) {
         c->destroying_ = true;
         StopRoutines(*c);
         CancelScheduled(*c, {});
-    }
-    for (Component* c : comps)
+    });
+    comps([&](Component* c) {
         if (c->awoken_) c->OnDestroy();
+    });
+    destroyScratch_.resize(base);
     std::erase_if(pendingStart_, [&](Component* c) { return c->destroying_; });
     // A Start running now may have destroyed components later in its batch.
     for (Component*& c : startBatch_)

@@ -138,6 +138,9 @@ private:
     RoutineId nextRoutineId_ = 1;
     std::vector<ScheduledCall> calls_;
     std::vector<PendingDestroy> destroyQueue_;
+    std::vector<PendingDestroy> dueBatch_;     ///< the due part of the queue being destroyed
+    bool destroyingDue_ = false;
+    std::vector<Component*> destroyScratch_; ///< components of the trees being destroyed, stacked
 };
 
 } // namespace pf

@@ -98,6 +98,71 @@ TEST_F(Lifecycle, ActivationAndDestructionHooks) {
     EXPECT_EQ(tail, (std::vector<std::string>{"Off:OnDisable", "Kid:OnDisable", "Off:OnDestroy", "Kid:OnDestroy"}));
 }
 
+// Destroys another object from its own OnDestroy, with or without a delay.
+class Chain : public Component {
+    PF_COMPONENT(Chain)
+public:
+    Ref<GameObject> next;
+    float delay = 0.0f;
+    void OnDestroy() override {
+        if (gLog) gLog->push_back(name() + ":OnDestroy");
+        if (GameObject* g = next.Get()) Destroy(g, delay);
+    }
+};
+
+TEST_F(Lifecycle, DestructionQueuedByADestructionHookWaitsForItsOwnTurn) {
+    GameObject *a = nullptr, *b = nullptr, *c = nullptr;
+    LoadScene([&](Scene& s) {
+        a = s.CreateObject("A");
+        b = s.CreateObject("B");
+        c = s.CreateObject("C");
+        a->AddComponent<Chain>()->next = b;
+        auto* bc = b->AddComponent<Chain>();
+        bc->next = c;
+        bc->delay = 0.5f;
+        c->AddComponent<Chain>();
+    });
+    Ref<GameObject> rb(b), rc(c);
+    Destroy(a);
+    StepFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:OnDestroy"}));
+    EXPECT_TRUE(rb) << "queued while the due ones were being destroyed: next frame";
+    StepFrames(1);
+    EXPECT_FALSE(rb);
+    StepSeconds(0.4);
+    EXPECT_TRUE(rc);
+    StepSeconds(0.2);
+    EXPECT_FALSE(rc);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:OnDestroy", "B:OnDestroy", "C:OnDestroy"}));
+}
+
+TEST_F(Lifecycle, ADestroyedObjectLendsItsMemoryToTheNextOfItsShape) {
+    // What a one-shot sound does all through a race: an object with a component, made and
+    // destroyed. The next one must reuse the memory, not the heap.
+    GameObject* holder = nullptr;
+    LoadScene([&](Scene& s) { holder = s.CreateObject("Holder"); });
+    auto makeOne = [&] {
+        GameObject* g = holder->CreateChild("Shot");
+        g->AddComponent<Recorder>();
+        return g;
+    };
+    const size_t objectSize = sizeof(GameObject), componentSize = sizeof(Recorder);
+    EXPECT_GE(small_blocks::FreeCount(objectSize), 8u) << "a loaded scene keeps headroom for such objects";
+    EXPECT_GE(small_blocks::FreeCount(componentSize), 8u);
+    GameObject* first = makeOne();
+    const size_t objectsFree = small_blocks::FreeCount(objectSize);
+    const size_t componentsFree = small_blocks::FreeCount(componentSize);
+    Destroy(first);
+    StepFrames(1);
+    EXPECT_EQ(small_blocks::FreeCount(objectSize), objectsFree + 1);
+    EXPECT_EQ(small_blocks::FreeCount(componentSize), componentsFree + 1);
+    GameObject* second = makeOne();
+    EXPECT_EQ(small_blocks::FreeCount(objectSize), objectsFree);
+    EXPECT_EQ(small_blocks::FreeCount(componentSize), componentsFree);
+    EXPECT_EQ(second->name, "Shot");
+    EXPECT_EQ(second->componentCount(), 1u);
+}
+
 TEST_F(Lifecycle, AddComponentOnLiveObjectRunsHooksAtOnceAndStartsNextFrame) {
     LoadScene([](Scene& s) { s.CreateObject("Host"); });
     GameObject* host = scene().Find("Host");
