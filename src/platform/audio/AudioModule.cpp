@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
 namespace pf {
@@ -42,9 +43,12 @@ struct Voice {
 };
 
 struct BufferEntry {
+    const AudioClip* key = nullptr;
     std::weak_ptr<const AudioClip> clip;
     ALuint buffer = 0;
 };
+// Distinct clips a session loads into OpenAL; the table is searched only when a voice is bound.
+constexpr size_t kBufferRoom = 256;
 
 // Where a source's velocity comes from: its object's motion over the last frame.
 Vector3 MotionVelocity(AudioSource& s, const Vector3& pos, float dt) {
@@ -82,6 +86,7 @@ public:
             Shutdown();
             return;
         }
+        buffers_.reserve(kBufferRoom);
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         alDopplerFactor(1.0f);
         alSpeedOfSound(343.3f);
@@ -170,7 +175,7 @@ private:
             v = Voice{};
         }
         voiceCount_ = 0;
-        for (auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.buffer);
+        for (auto& entry : buffers_) alDeleteBuffers(1, &entry.buffer);
         buffers_.clear();
         if (context_) {
             alcMakeContextCurrent(nullptr);
@@ -183,12 +188,21 @@ private:
         }
     }
 
+    // Loads the clips of the new scene's sources, pooled and switched-off ones too, before it
+    // runs: a clip's first play mid-race then finds its buffer.
+    void SceneBuilt(Scene& scene) override {
+        if (!context_) return;
+        for (AudioSource* s : scene.FindObjectsOfType<AudioSource>(true))
+            if (s->clip) BufferFor(s->clip);
+    }
+
     ALuint BufferFor(const AudioClipPtr& clip) {
-        auto it = buffers_.find(clip.get());
+        auto it = std::find_if(buffers_.begin(), buffers_.end(),
+                               [&](const BufferEntry& e) { return e.key == clip.get(); });
         if (it != buffers_.end()) {
-            if (it->second.clip.lock() == clip) return it->second.buffer;
+            if (it->clip.lock() == clip) return it->buffer;
             // The clip died and another took its address; its buffer is bound to no voice.
-            alDeleteBuffers(1, &it->second.buffer);
+            alDeleteBuffers(1, &it->buffer);
             buffers_.erase(it);
         }
         ALuint buffer = 0;
@@ -201,8 +215,18 @@ private:
             alDeleteBuffers(1, &buffer);
             return 0;
         }
-        buffers_[clip.get()] = BufferEntry{clip, buffer};
+        if (buffers_.size() == buffers_.capacity()) DropDeadBuffers();
+        buffers_.push_back(BufferEntry{clip.get(), clip, buffer});
         return buffer;
+    }
+
+    // Buffers of clips that died; no voice holds them (a bound voice keeps its clip alive).
+    void DropDeadBuffers() {
+        std::erase_if(buffers_, [](const BufferEntry& e) {
+            if (!e.clip.expired()) return false;
+            alDeleteBuffers(1, &e.buffer);
+            return true;
+        });
     }
 
     void Release(Voice& v) {
@@ -306,7 +330,7 @@ private:
     ALCcontext* context_ = nullptr;
     std::array<Voice, kMaxVoices> voices_{};
     int voiceCount_ = 0;
-    std::unordered_map<const AudioClip*, BufferEntry> buffers_;
+    std::vector<BufferEntry> buffers_;
     Vector3 lastListenerPos_;
     bool hasListenerPos_ = false;
     bool poolFullLogged_ = false;

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "support/EngineFixture.h"
 
@@ -172,6 +173,36 @@ TEST_F(AudioSourceTest, VoicesFollowSourcesOnTheDevice) {
     pf::Destroy(b->gameObject());
     Real(0.1);
     EXPECT_EQ(audio->voicesInUse(), 0);
+}
+
+// Clips come and go (generated sounds, scene switches): each new one gets its own buffer, also
+// when it takes a dead clip's address, and one loaded with the scene plays when its source wakes.
+TEST_F(AudioSourceTest, EveryClipFindsItsBufferWhetherLoadedWithTheSceneOrOnFirstPlay) {
+    if (!audio->deviceOpen()) GTEST_SKIP() << "OpenAL's null driver could not be opened here";
+    pf::AudioSource* pooled = nullptr;
+    LoadScene([&](pf::Scene& s) {
+        pf::GameObject* car = s.CreateObject("PooledCar");
+        pooled = car->AddComponent<pf::AudioSource>();
+        pooled->clip = MakeClip(1.0f);
+        pooled->loop = true;
+        car->SetActive(false);
+    });
+    pooled->gameObject()->SetActive(true);
+    Real(0.1);
+    EXPECT_EQ(audio->voicesInUse(), 1);
+    pf::Destroy(pooled->gameObject());
+    Real(0.1);
+
+    pf::LogCapture log;
+    for (int i = 0; i < 300; ++i) { // more clips than the table starts with room for
+        auto* s = NewSource(MakeClip(0.2f));
+        s->Play();
+        Real(0.02);
+        ASSERT_EQ(audio->voicesInUse(), 1) << "clip " << i;
+        pf::Destroy(s->gameObject());
+        Real(0.02);
+    }
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 } // namespace
