@@ -31,6 +31,10 @@ void VX_UIDynamicScoreDisplayer::OnEnable() {
 void VX_UIDynamicScoreDisplayer::OnDisable() { VX_PlayerHandler::OnNearMiss.Remove(this); }
 
 void VX_UIDynamicScoreDisplayer::Start() {
+    // The clip is generated on first use, a sizeable buffer: not in the frame of a near miss.
+    if (const VX_VelodashProperties* props = VX_VelodashProperties::Instance(); props && props->nearMissAudioClip)
+        chime_ = props->nearMissAudioClip.get();
+    VX_CreateAudioSource::PrepareSourcesHolder(gameObject());
     pf::GameObject* self = gameObject();
     for (size_t i = 0; i < self->childCount() && !scoreText; ++i)
         scoreText = self->GetChild(i)->GetComponentInChildren<pf::Text>(true);
@@ -68,9 +72,10 @@ void VX_UIDynamicScoreDisplayer::DisplayScore(int score, float offset) {
     }
     timer = lifeTime;
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
+    pf::AudioClipPtr clip = chime_ ? chime_ : props ? props->nearMissAudioClip.get() : nullptr;
     pf::AudioSource* s = VX_CreateAudioSource::NewAudioSource(
         gameObject(), props ? props->nearMissAudioClip.name : std::string("NearMiss"), 0.0f, 0.0f, 1.0f,
-        props ? props->nearMissAudioClip.get() : nullptr, false, true, true);
+        std::move(clip), false, true, true);
     if (s) s->ignoreListenerPause = true;
     nearMissSound = s;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
@@ -49,4 +50,6 @@ public:
 
 private:
     static inline pf::Ref<VX_UIDynamicScoreDisplayer> _instance;
+    /// The near-miss clip, made when the scene starts rather than at the first near miss.
+    pf::AudioClipPtr chime_;
 };

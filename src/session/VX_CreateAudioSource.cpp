@@ -1,5 +1,6 @@
 #include "session/VX_CreateAudioSource.h"
 
+#include "platform/core/GameObject.h"
 #include "vehicle/DRV_Core.h"
 
 pf::AudioSource* VX_CreateAudioSource::NewAudioSource(pf::GameObject* go, std::string audioName, float minDistance,
@@ -15,4 +16,11 @@ pf::AudioSource* VX_CreateAudioSource::NewAudioSource(pf::AudioMixerGroup* mixer
                                                       bool destroyAfterFinished) {
     return DRV_Core::NewAudioSource(mixerGroup, go, std::move(audioName), minDistance, maxDistance, volume,
                                     std::move(clip), loop, playNow, destroyAfterFinished);
+}
+
+pf::GameObject* VX_CreateAudioSource::PrepareSourcesHolder(pf::GameObject* go) {
+    if (!go) return nullptr;
+    for (size_t i = 0; i < go->childCount(); ++i)
+        if (go->GetChild(i)->name == kSourcesHolderName) return go->GetChild(i);
+    return go->CreateChild(kSourcesHolderName);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RaceUiFixture.h"
+#include "platform/audio/AudioSource.h"
 #include "race_ui/VX_UIDynamicScoreDisplayer.h"
 #include "race_ui/VX_UIGameplayPanel.h"
 #include "race_ui/VX_UIOptionsHandler.h"
@@ -162,6 +163,49 @@ TEST_F(Popups, TheLatestStaysForItsLifetimeThenFadesAndAllOfItFreezesWhilePaused
     pf::Time::SetTimeScale(1.0f);
     StepSeconds(0.6);
     EXPECT_LT(pop->scoreTexts[1]->color.a, 0.05f);
+}
+
+TEST_F(Popups, EachNearMissPlaysItsOwnOneShotChimeUnderTheSourcesHolder) {
+    int made = 0;
+    pf::AudioClips::RegisterLazy("NearMiss", [&made] {
+        ++made;
+        pf::AudioClip c;
+        c.name = "NearMiss";
+        c.sampleRate = 8000;
+        c.samples.assign(4000, int16_t(0));
+        return c;
+    });
+    Build();
+    // The clip and the holder are made when the scene starts, so a near miss only adds the sound.
+    EXPECT_EQ(made, 1);
+    pf::GameObject* holder = pop->gameObject()->Find("All Audio Sources");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->childCount(), 0u);
+
+    VX_PlayerHandler::OnNearMiss.Raise(player, 100, 0);
+    pf::AudioSource* first = pop->nearMissSound.Get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->clip, nullptr) << "the near-miss clip is ready from scene start";
+    EXPECT_EQ(first->gameObject()->parent(), holder);
+    EXPECT_EQ(first->gameObject()->name, "NearMiss");
+    EXPECT_TRUE(first->isPlaying());
+    EXPECT_TRUE(first->ignoreListenerPause);
+    EXPECT_FLOAT_EQ(first->spatialBlend, 0.0f);
+    EXPECT_FALSE(first->loop);
+
+    StepFrames(1);
+    VX_PlayerHandler::OnNearMiss.Raise(player, 133, 1);
+    pf::Ref<pf::AudioSource> a(first), b(pop->nearMissSound);
+    EXPECT_NE(a, b) << "a new source per near miss; the first one plays on";
+    EXPECT_EQ(holder->childCount(), 2u);
+    EXPECT_EQ(pop->gameObject()->Find("All Audio Sources"), holder);
+
+    StepSeconds(double(first->clip->length()) + 0.1);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(holder->childCount(), 0u);
+    EXPECT_EQ(made, 1);
+    pf::AudioClips::Register("NearMiss", nullptr); // the library outlives the test
 }
 
 } // namespace

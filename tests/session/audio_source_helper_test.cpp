@@ -68,6 +68,18 @@ TEST_F(AudioSourceHelperTest, MakesOneHolderAndPlacesSourcesAtTheOwner) {
     EXPECT_EQ(HoldersUnder(trailer), 1u);
 }
 
+TEST_F(AudioSourceHelperTest, APreparedHolderIsTheOneLaterSoundsGoInto) {
+    EXPECT_EQ(VX_CreateAudioSource::PrepareSourcesHolder(nullptr), nullptr);
+    pf::GameObject* holder = VX_CreateAudioSource::PrepareSourcesHolder(car);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->parent(), car);
+    EXPECT_EQ(holder->localPosition(), pf::Vector3::Zero());
+    EXPECT_EQ(VX_CreateAudioSource::PrepareSourcesHolder(car), holder);
+    auto* s = VX_CreateAudioSource::NewAudioSource(car, "Pop", 0, 0, 1, Clip(1), false, true, true);
+    EXPECT_EQ(s->gameObject()->parent(), holder);
+    EXPECT_EQ(HoldersUnder(car), 1u);
+}
+
 TEST_F(AudioSourceHelperTest, SpatialBlendIsZeroOnlyWhenBothDistancesAreZero) {
     struct Case {
         float minDistance, maxDistance, blend;
