@@ -71,8 +71,8 @@ struct Race {
     bool shifted = false;
     bool withInterface = true;
 
-    Race() {
-        engine = bench::MakeHeadlessGame(11);
+    explicit Race(uint32_t seed) {
+        engine = bench::MakeHeadlessGame(seed);
         zx::SetRunSelection(0, 0);
         zx::EnableBot(*engine);
         VX_FixFloatingOrigin::OnOriginShifted.Add(this, [this](pf::Vector3) { shifted = true; });
@@ -93,9 +93,10 @@ struct Race {
     }
 };
 
-// Argument: 1 with the race interface (HUD, on-screen controls), 0 with it switched off.
+// Arguments: 1 with the race interface (HUD, on-screen controls), 0 with it switched off; the
+// game's random seed (traffic, near misses: a second seed meets other first-time paths).
 void BM_RaceFrame(benchmark::State& state) {
-    Race race;
+    Race race(uint32_t(state.range(1)));
     race.withInterface = state.range(0) != 0;
     race.Restart();
     InstallTraceHooks();
@@ -145,6 +146,9 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["restarts"] = double(restarts);
     state.counters["active_traffic"] = double(activeTraffic);
 }
-BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrame)
+    ->ArgsProduct({{0, 1}, {11, 23}})
+    ->Iterations(6000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
