@@ -148,6 +148,7 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         uint32_t version = 0;
         int w = 0, h = 0;
+        UiImageFormat format = UiImageFormat::Rgba8;
         uint64_t lastFrame = 0;
     };
     std::unordered_map<const UiImage*, UiTexture> uiTextures;
@@ -508,16 +509,30 @@ struct GlRenderer::Impl {
 
     GLuint UiTextureFor(const UiImage* img) {
         if (!img || img->width <= 0 || img->height <= 0 ||
-            img->pixels.size() < size_t(img->width) * size_t(img->height) * 4)
+            img->pixels.size() < size_t(img->width) * size_t(img->height) * size_t(img->bytesPerTexel()))
             return whiteTex;
         auto& t = uiTextures[img];
         t.lastFrame = frameNumber;
-        if (t.id && t.version == img->version && t.w == img->width && t.h == img->height) return t.id;
+        bool same = t.id && t.w == img->width && t.h == img->height && t.format == img->format;
+        if (same && t.version == img->version) return t.id;
         if (!t.id) gl::GenTextures(1, &t.id);
         gl::BindTexture(GL_TEXTURE_2D, t.id);
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                       img->pixels.data());
+        bool coverage = img->format == UiImageFormat::Coverage8;
+        GLenum layout = coverage ? GL_RED : GL_RGBA;
+        if (same) {
+            // Only the pixels changed (a glyph was added): keep the storage, replace the contents.
+            gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img->width, img->height, layout, GL_UNSIGNED_BYTE,
+                              img->pixels.data());
+        } else {
+            gl::TexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, img->width, img->height, 0, layout,
+                           GL_UNSIGNED_BYTE, img->pixels.data());
+            // A coverage texel reads as (1, 1, 1, coverage), so the UI shader tints it like an RGBA one.
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, coverage ? GL_ONE : GL_RED);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
+        }
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -526,6 +541,7 @@ struct GlRenderer::Impl {
         t.version = img->version;
         t.w = img->width;
         t.h = img->height;
+        t.format = img->format;
         return t.id;
     }
 

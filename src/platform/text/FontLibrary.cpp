@@ -200,9 +200,9 @@ void FontLibrary::Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h,
     if (pages_.empty() || cursorY_ + h + 2 * kPadding > kPageSize) {
         auto page = std::make_unique<UiImage>();
         page->width = page->height = kPageSize;
-        page->pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
-        // White everywhere so bilinear filtering at glyph edges never pulls in black.
-        for (size_t i = 0; i < page->pixels.size(); i += 4) page->pixels[i] = page->pixels[i + 1] = page->pixels[i + 2] = 255;
+        // Coverage only: the texture samples as white, so filtering at glyph edges never pulls in black.
+        page->format = UiImageFormat::Coverage8;
+        page->pixels.assign(size_t(kPageSize) * kPageSize, 0);
         pages_.push_back(std::move(page));
         cursorX_ = cursorY_ = shelfHeight_ = 0;
     }
@@ -210,10 +210,11 @@ void FontLibrary::Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h,
     int x0 = cursorX_ + kPadding, y0 = cursorY_ + kPadding;
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = bitmap + y * pitch;
-        uint8_t* dst = img.pixels.data() + (size_t(y0 + y) * kPageSize + size_t(x0)) * 4;
-        for (int x = 0; x < w; ++x) dst[x * 4 + 3] = row[x];
+        std::memcpy(img.pixels.data() + size_t(y0 + y) * kPageSize + size_t(x0), row, size_t(w));
     }
-    ++img.version;
+    // Never repeats, even across Clear(): a new page may reuse a freed one's address, and the
+    // renderer must not take it for the texture it already holds.
+    img.version = ++revision_;
     g.page = int(pages_.size()) - 1;
     g.u0 = float(x0) / kPageSize;
     g.v0 = float(y0) / kPageSize;

@@ -28,8 +28,8 @@ struct FontMetrics {
 /// The interface fonts and their glyph atlas: DejaVu Sans (regular and bold) first, WenQuanYi
 /// Micro Hei for the characters DejaVu lacks (Chinese, Hangul). Font files are found in
 /// $ZORVEX_FONT_DIR when set, else through fontconfig, else at the Debian paths. Glyphs are
-/// rasterised on first use at the requested pixel size into 1024×1024 RGBA pages (white, coverage
-/// in alpha); a full page opens the next. Without any font file it logs once and draws nothing.
+/// rasterised on first use at the requested pixel size into 1024×1024 one-byte coverage pages
+/// (UiImageFormat::Coverage8); a full page opens the next. Without any font file it logs once and draws nothing.
 class FontLibrary {
 public:
     static constexpr int kPageSize = 1024;
@@ -68,6 +68,7 @@ private:
     std::vector<std::unique_ptr<UiImage>> pages_;
     int cursorX_ = 0, cursorY_ = 0, shelfHeight_ = 0;
     uint32_t epoch_ = 1;
+    uint32_t revision_ = 0;
 };
 
 } // namespace pf

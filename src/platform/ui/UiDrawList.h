@@ -4,13 +4,23 @@
 
 namespace pf {
 
-/// A CPU-side RGBA8 image the renderer uploads as a texture (glyph atlas, generated icons).
+/// How a UiImage's pixels are laid out.
+enum class UiImageFormat : uint8_t {
+    Rgba8,     ///< four bytes a texel, straight (not premultiplied) alpha
+    Coverage8, ///< one byte a texel, sampled as white with that byte as alpha: a quarter of the
+               ///< memory, on the CPU and on the GPU, for images that are only a shape (glyphs)
+};
+
+/// A CPU-side image the renderer uploads as a texture (glyph atlas, generated icons).
 /// Bump `version` after changing pixels so the renderer re-uploads it.
 struct UiImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels; ///< width * height * 4 bytes, straight (not premultiplied) alpha
+    UiImageFormat format = UiImageFormat::Rgba8;
+    std::vector<uint8_t> pixels; ///< width * height * bytesPerTexel() bytes, rows without padding
     uint32_t version = 0;
+
+    int bytesPerTexel() const { return format == UiImageFormat::Coverage8 ? 1 : 4; }
 };
 
 struct UiVertex {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,43 @@ TEST_F(TextTest, EveryScriptOfTheElevenLanguagesHasGlyphs) {
         EXPECT_GE(fonts.Glyph(cp, 24, false).page, 0);
     }
     EXPECT_TRUE(captured.Entries().empty());
+}
+
+TEST_F(TextTest, GlyphPagesHoldOneCoverageBytePerTexelAndNeverRepeatAVersion) {
+    FontLibrary& fonts = FontLibrary::Get();
+    ASSERT_TRUE(fonts.available()) << "no interface font on this machine";
+    fonts.Clear();
+    const GlyphInfo w = fonts.Glyph('W', 40, true);
+    ASSERT_GE(w.page, 0);
+    uint32_t before = fonts.Page(w.page)->version;
+    for (char c : std::string("MQg@")) fonts.Glyph(uint32_t(c), 40, true); // neighbours on the shelf
+    const UiImage& page = *fonts.Page(w.page);
+    EXPECT_NE(page.version, before) << "a new glyph must reach the texture";
+    ASSERT_EQ(page.format, UiImageFormat::Coverage8);
+    ASSERT_EQ(page.pixels.size(), size_t(page.width) * size_t(page.height));
+
+    // The glyph's coverage fills its rectangle and the padding ring around it stays empty, so
+    // filtering at its edges never pulls in a neighbour.
+    int x0 = int(std::lround(w.u0 * float(page.width))), y0 = int(std::lround(w.v0 * float(page.height)));
+    ASSERT_GE(x0, 1);
+    ASSERT_GE(y0, 1);
+    int solid = 0, ring = 0;
+    for (int y = y0 - 1; y <= y0 + w.height; ++y)
+        for (int x = x0 - 1; x <= x0 + w.width; ++x) {
+            uint8_t v = page.pixels[size_t(y) * size_t(page.width) + size_t(x)];
+            bool inside = x >= x0 && x < x0 + w.width && y >= y0 && y < y0 + w.height;
+            if (inside) solid += v == 255;
+            else ring += v;
+        }
+    EXPECT_GT(solid, 2 * w.height) << "the four stems of a bold W are solid";
+    EXPECT_EQ(ring, 0);
+
+    // A page opened after a clear may sit where a freed one was; its version must still be new.
+    uint32_t last = page.version;
+    fonts.Clear();
+    const GlyphInfo again = fonts.Glyph('W', 40, true);
+    ASSERT_GE(again.page, 0);
+    EXPECT_GT(fonts.Page(again.page)->version, last);
 }
 
 TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharactersAndAligns) {
