@@ -29,7 +29,8 @@ struct FontMetrics {
 /// Micro Hei for the characters DejaVu lacks (Chinese, Hangul). Font files are found in
 /// $ZORVEX_FONT_DIR when set, else through fontconfig, else at the Debian paths. Glyphs are
 /// rasterised on first use at the requested pixel size into 1024×1024 one-byte coverage pages
-/// (UiImageFormat::Coverage8); a full page opens the next. Without any font file it logs once and draws nothing.
+/// (UiImageFormat::Coverage8); a full page opens the next. Without any font file it logs once and
+/// draws nothing.
 class FontLibrary {
 public:
     static constexpr int kPageSize = 1024;
