@@ -23,6 +23,8 @@ namespace pf {
 namespace {
 
 constexpr int kMaxPixelLights = 8;
+// Per-vertex levels light at most this many per pixel, in a program with the count built in.
+constexpr int kVertexLitPixelLights = 2;
 constexpr int kMaxVertexLights = 4;
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
 
@@ -330,7 +332,7 @@ struct GlRenderer::Impl {
     bool Init(std::string& error) {
         if (!InitLit(lit[0], "", error) || !InitLit(lit[1], "#define SHADOWS 1\n", error) ||
             !InitLit(lit[2], "#define VERTEX_LIT 1\n", error) ||
-            !InitLit(lit[3], "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS 1\n", error))
+            !InitLit(lit[3], ("#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n").c_str(), error))
             return false;
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
         if (!InitSky(sky[0], "", error) || !InitSky(sky[1], "#define STARS 1\n", error)) return false;
@@ -620,7 +622,7 @@ struct GlRenderer::Impl {
         }
         std::sort(picks.begin(), picks.end(), [](const LightPick& a, const LightPick& b) { return a.score > b.score; });
         pixelCount = vertexCount = 0;
-        int maxPixel = std::min(q.pixelLightCount, kMaxPixelLights);
+        int maxPixel = std::min(q.pixelLightCount, q.perPixelLighting ? kMaxPixelLights : kVertexLitPixelLights);
         for (const LightPick& p : picks) {
             bool wantPixel = p.light->renderMode != Light::RenderMode::ForceVertex && pixelCount < maxPixel;
             LightSlot* slot = nullptr;
@@ -790,7 +792,7 @@ struct GlRenderer::Impl {
         gl::Uniform4f(lp.uFog, fog[0], fog[1], fog[2], fog[3]);
         Vector3 fc = Lin(rs.fogColor);
         gl::Uniform3f(lp.uFogColor, fc.x, fc.y, fc.z);
-        float buf[4 * kMaxPixelLights * 3];
+        float buf[4 * kMaxPixelLights * 3] = {};
         for (int i = 0; i < pixelCount; ++i) {
             std::memcpy(&buf[i * 4], pixel[i].pos, 16);
             std::memcpy(&buf[(kMaxPixelLights + i) * 4], pixel[i].dir, 16);
@@ -798,10 +800,12 @@ struct GlRenderer::Impl {
         }
         gl::Uniform1i(lp.uPLightCount, pixelCount);
         gl::Uniform1i(lp.uVLightCount, vertexCount);
-        if (pixelCount > 0) {
-            gl::Uniform4fv(lp.uPLightPos, pixelCount, &buf[0]);
-            gl::Uniform4fv(lp.uPLightDir, pixelCount, &buf[kMaxPixelLights * 4]);
-            gl::Uniform4fv(lp.uPLightColor, pixelCount, &buf[2 * kMaxPixelLights * 4]);
+        // The fixed-count program reads every slot it has: the ones without a light stay black.
+        int slots = &lp == &lit[3] ? kVertexLitPixelLights : pixelCount;
+        if (slots > 0) {
+            gl::Uniform4fv(lp.uPLightPos, slots, &buf[0]);
+            gl::Uniform4fv(lp.uPLightDir, slots, &buf[kMaxPixelLights * 4]);
+            gl::Uniform4fv(lp.uPLightColor, slots, &buf[2 * kMaxPixelLights * 4]);
         }
         for (int i = 0; i < vertexCount; ++i) {
             std::memcpy(&buf[i * 4], vertexL[i].pos, 16);

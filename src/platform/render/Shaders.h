@@ -228,11 +228,12 @@ void main() {
 #ifdef PIXEL_LIGHTS
     vec3 N = normalize(vNormal);
     vec3 diffuse = vec3(0.0);
-    for (int i = 0; i < uPLightCount; ++i) {
-        if ((uPLightMask & (1 << i)) == 0) continue;
+    // A fixed count, unrolled with constant indices: a loop bound by a uniform costs a software
+    // rasteriser a gather per light and lane. Unused slots are black; the mask is a factor.
+    for (int i = 0; i < PIXEL_LIGHTS; ++i) {
         vec3 L;
         vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i].rgb, vWorldPos, L);
-        diffuse += c * max(dot(N, L), 0.0);
+        diffuse += c * (max(dot(N, L), 0.0) * float((uPLightMask >> i) & 1));
     }
     color += tex.rgb * vAlbedo * diffuse;
 #endif
