@@ -37,7 +37,7 @@ std::size_t ClassOf(std::size_t bytes) { return (bytes ? bytes - 1 : 0) / kGranu
 
 void* Allocate(std::size_t bytes) {
     const std::size_t c = ClassOf(bytes);
-    if (c >= kClasses) return ::operator new(bytes);
+    if (c >= kClasses || !kPooling) return ::operator new(bytes);
     if (FreeBlock* b = tLists.head[c]) {
         tLists.head[c] = b->next;
         --tLists.count[c];
@@ -49,7 +49,7 @@ void* Allocate(std::size_t bytes) {
 void Free(void* block, std::size_t bytes) noexcept {
     if (!block) return;
     const std::size_t c = ClassOf(bytes);
-    if (c >= kClasses || tLists.count[c] >= kKeepPerClass || tLists.closed) {
+    if (c >= kClasses || !kPooling || tLists.count[c] >= kKeepPerClass || tLists.closed) {
         ::operator delete(block);
         return;
     }
@@ -60,6 +60,7 @@ void Free(void* block, std::size_t bytes) noexcept {
 }
 
 void Reserve(std::size_t count) {
+    if (!kPooling) return;
     if (count > kKeepPerClass) count = kKeepPerClass;
     for (std::size_t c = 0; c < kClasses; ++c)
         while (tLists.count[c] < count) {

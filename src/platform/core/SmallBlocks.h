@@ -10,6 +10,13 @@ namespace pf {
 /// blocks beyond what a list keeps, come from and go back to the heap as usual. Per thread.
 namespace small_blocks {
 inline constexpr std::size_t kLargestBlock = 256;
+/// False in sanitizer builds: there every block goes back to the heap at once, so a use after
+/// destruction is still caught instead of landing in a recycled object.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPooling = false;
+#else
+inline constexpr bool kPooling = true;
+#endif
 void* Allocate(std::size_t bytes);
 void Free(void* block, std::size_t bytes) noexcept;
 /// Tops every size up to `count` free blocks, so the next few of each size need no heap.

@@ -139,6 +139,7 @@ TEST_F(Lifecycle, DestructionQueuedByADestructionHookWaitsForItsOwnTurn) {
 TEST_F(Lifecycle, ADestroyedObjectLendsItsMemoryToTheNextOfItsShape) {
     // What a one-shot sound does all through a race: an object with a component, made and
     // destroyed. The next one must reuse the memory, not the heap.
+    if (!small_blocks::kPooling) GTEST_SKIP() << "sanitizer build: blocks go straight back to the heap";
     GameObject* holder = nullptr;
     LoadScene([&](Scene& s) { holder = s.CreateObject("Holder"); });
     auto makeOne = [&] {
