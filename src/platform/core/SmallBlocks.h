@@ -8,6 +8,7 @@ namespace pf {
 /// scene that creates and destroys a few objects mid-race (a one-shot sound, a pop-up) reuses the
 /// blocks of earlier ones instead of touching the heap. Blocks above `kLargestBlock` bytes, and
 /// blocks beyond what a list keeps, come from and go back to the heap as usual. Per thread.
+/// Coroutine frames (Routine.h) come from a second set of the same lists, in coarser steps.
 namespace small_blocks {
 inline constexpr std::size_t kLargestBlock = 256;
 /// False in sanitizer builds: there every block goes back to the heap at once, so a use after
