@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/StableSort.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlFunctions.h"
 #include "platform/render/Halo.h"
@@ -1098,7 +1099,7 @@ struct GlRenderer::Impl {
         PrepareUi(W, H, inset);
 
         cameras = Camera::allCameras();
-        std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+        StableSortSmall(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
         gl::BindFramebuffer(GL_FRAMEBUFFER, target);
         gl::Viewport(0, 0, sw, sh);

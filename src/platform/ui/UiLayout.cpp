@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StableSort.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -72,10 +73,9 @@ void UiLayout::Build(Scene& scene, float w, float h) {
     std::erase_if(canvases_, [](Canvas* c) {
         return !c->isActiveAndEnabled() || RootCanvasObject(*c->gameObject()) != c->gameObject();
     });
-    // Insertion sort: stable like the draw order needs, and unlike std::stable_sort it never allocates.
-    for (size_t i = 1; i < canvases_.size(); ++i)
-        for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
-            std::swap(canvases_[j - 1], canvases_[j]);
+    // Stable, as the draw order needs.
+    StableSortSmall(canvases_.begin(), canvases_.end(),
+                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : canvases_) {
         float k = c->ScaleFactorFor(w, h);
         UiNode root;
