@@ -152,8 +152,9 @@ void IconAtlas::Build() {
     int rows = (slots + kColumns - 1) / kColumns;
     image_.width = kColumns * kSlot;
     image_.height = rows * kSlot;
-    image_.pixels.assign(size_t(image_.width) * size_t(image_.height) * 4, 255);
-    for (size_t i = 3; i < image_.pixels.size(); i += 4) image_.pixels[i] = 0;
+    // Every icon is white; its shape is all in the coverage, so one byte a texel is enough.
+    image_.format = UiImageFormat::Coverage8;
+    image_.pixels.assign(size_t(image_.width) * size_t(image_.height), 0);
     constexpr int kSamples = 5;
     for (int k = int(ImageKind::Circle); k < int(ImageKind::Count); ++k) {
         auto kind = ImageKind(k);
@@ -168,7 +169,7 @@ void IconAtlas::Build() {
                         float y = (float(py) + (float(sy) + 0.5f) / kSamples) / kSlot;
                         hits += Inside(kind, x, y) ? 1 : 0;
                     }
-                image_.pixels[(size_t(oy + py) * size_t(image_.width) + size_t(ox + px)) * 4 + 3] =
+                image_.pixels[size_t(oy + py) * size_t(image_.width) + size_t(ox + px)] =
                     uint8_t(hits * 255 / (kSamples * kSamples));
             }
     }
