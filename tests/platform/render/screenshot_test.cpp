@@ -55,6 +55,9 @@ protected:
         std::filesystem::create_directories(dir_);
         const char* display = std::getenv("DISPLAY");
         if (!(display && *display)) env_ = "SDL_VIDEODRIVER=offscreen ";
+        // In sanitizer builds: the graphics driver a window loads leaks at exit and is unloaded
+        // before the leak report, which would fail the run. The headless tests check the game's own.
+        env_ += "ASAN_OPTIONS=detect_leaks=0 ";
     }
     // Runs the game with automation lines on standard input; the exit status.
     int Run(const std::string& lines, const std::string& extra = "") {
