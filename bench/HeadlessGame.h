@@ -21,11 +21,7 @@ inline std::unique_ptr<pf::Engine> MakeGame(unsigned seed, std::unique_ptr<pf::E
     pf::Random::InitState(seed);
     auto engine = std::make_unique<pf::Engine>(std::make_unique<pf::ManualClock>());
     if (video) engine->AddModule(std::move(video));
-    engine->AddModule(pf::CreateUiModule());
-    engine->AddModule(pf::CreatePhysicsModule());
-    engine->AddModule(pf::CreateAudioModule(true));
-    zx::RegisterGeneratedSounds();
-    zx::RegisterBuildList(*engine);
+    zx::InstallGame(*engine, true);
     return engine;
 }
 

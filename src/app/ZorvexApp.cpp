@@ -133,12 +133,7 @@ int RunZorvex(int argc, char** argv) {
     auto videoModule = pf::CreateVideoModule(video);
     if (!videoModule) return 3;
     engine.AddModule(std::move(videoModule));
-    engine.AddModule(pf::CreateUiModule());
-    engine.AddModule(pf::CreatePhysicsModule());
-    engine.AddModule(pf::CreateAudioModule(o.headless));
-
-    RegisterGeneratedSounds();
-    RegisterBuildList(engine);
+    InstallGame(engine, o.headless);
     SetRunSelection(o.mode, o.car);
     WatchRaceSummaries();
     PauseRacesOnFocusLoss();

@@ -6,6 +6,8 @@
 #include "content/Showcase.h"
 #include "content/StartupScene.h"
 #include "content/TestTrack.h"
+#include "content/sounds/GeneratedSounds.h"
+#include "platform/app/Backends.h"
 #include "platform/core/Engine.h"
 
 namespace zx {
@@ -17,6 +19,14 @@ void RegisterBuildList(pf::Engine& engine) {
     engine.AddScene("TestTrack", BuildTestTrack);
     engine.AddScene("Showcase", BuildShowcase);
     engine.AddScene("LanguagePanel", BuildLanguagePanel);
+}
+
+void InstallGame(pf::Engine& engine, bool silentAudio) {
+    engine.AddModule(pf::CreateUiModule());
+    engine.AddModule(pf::CreatePhysicsModule());
+    engine.AddModule(pf::CreateAudioModule(silentAudio));
+    RegisterGeneratedSounds();
+    RegisterBuildList(engine);
 }
 
 } // namespace zx

@@ -33,11 +33,7 @@ int EnvInt(const char* name, int fallback) {
 class BotSurvivalTest : public zxtest::EngineFixture {
 protected:
     void Start(bool keepRacing) {
-        engine->AddModule(pf::CreateUiModule());
-        engine->AddModule(pf::CreatePhysicsModule());
-        engine->AddModule(pf::CreateAudioModule(true));
-        zx::RegisterGeneratedSounds();
-        zx::RegisterBuildList(*engine);
+        zx::InstallGame(*engine, true);
         zx::EnableBot(*engine, keepRacing);
         zx::WatchRaceSummaries();
         while (zx::TakeRaceSummary()) {}

@@ -29,11 +29,7 @@ class BotRunTest : public zxtest::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine->AddModule(pf::CreateUiModule());
-        engine->AddModule(pf::CreatePhysicsModule());
-        engine->AddModule(pf::CreateAudioModule(true));
-        zx::RegisterGeneratedSounds();
-        zx::RegisterBuildList(*engine);
+        zx::InstallGame(*engine, true);
         zx::EnableBot(*engine);
         zx::WatchRaceSummaries();
         while (zx::TakeRaceSummary()) {}

@@ -26,11 +26,7 @@ class RaceSceneTest : public zxtest::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engine->AddModule(pf::CreateUiModule());
-        engine->AddModule(pf::CreatePhysicsModule());
-        engine->AddModule(pf::CreateAudioModule(true));
-        zx::RegisterGeneratedSounds();
-        zx::RegisterBuildList(*engine);
+        zx::InstallGame(*engine, true);
     }
     int ActiveTraffic() {
         int n = 0;
