@@ -282,8 +282,10 @@ Light* RenderSettings::ResolveSun() {
 // ---- QualitySettings ----
 
 namespace {
-// Tuned for a software renderer on two cores at 1280x720: the low levels trade resolution first,
-// the high ones add anti-aliasing and the shadow map.
+// Tuned for a software renderer on two cores at 1280x720. Low halves the resolution, which pays
+// for its filtered upscale; Medium keeps full resolution (a 0.75 scene saved less than the upscale
+// cost) and lights per vertex with two lights per pixel; the high levels light per pixel and add
+// the shadow map, then anti-aliasing.
 const QualitySettings::Level kLevels[QualitySettings::kLevelCount] = {
     {"Low", 0.5f, 0, false, 512, 0, 0.0f, false},
     {"Medium", 1.0f, 0, false, 1024, 2, 0.0f, false},
