@@ -117,7 +117,8 @@ void BM_RaceWindowed(benchmark::State& state) {
     const double cpu0 = ProcessCpuSeconds();
     double pausedCpu = 0;
     for (auto _ : state) {
-        if (const auto* h = VX_GamePlayHandler::Instance(); !h || !h->player.Get() || h->player.Get()->gameOver) {
+        if (const auto* h = VX_GamePlayHandler::Instance();
+            !h || !h->player.Get() || h->player.Get()->gameOver) {
             double c = ProcessCpuSeconds();
             start();
             pausedCpu += ProcessCpuSeconds() - c;

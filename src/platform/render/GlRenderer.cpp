@@ -123,7 +123,8 @@ struct GlRenderer::Impl {
     GLint shadowModel = -1, shadowViewProj = -1;
     struct SkyProgram {
         GLuint id = 0;
-        GLint uInvViewProj, uCamPos, uSkyTop, uSkyHorizon, uSkyGround, uSunDir, uSunColor, uSun, uFog, uFogColor;
+        GLint uInvViewProj, uCamPos, uSkyTop, uSkyHorizon, uSkyGround, uSunDir, uSunColor, uSun, uFog,
+            uFogColor;
     };
     SkyProgram sky[2]; // without and with stars: a software rasteriser would pay for stars by day too
     GLuint haloProg = 0;
@@ -307,7 +308,8 @@ struct GlRenderer::Impl {
         gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
         gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(pos.size() * sizeof(float)), pos.data(), GL_STATIC_DRAW);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(),
+                       GL_STATIC_DRAW);
         gl::EnableVertexAttribArray(0);
         gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
         gl::BindVertexArray(0);
@@ -331,9 +333,11 @@ struct GlRenderer::Impl {
     }
 
     bool Init(std::string& error) {
+        const std::string vertexLitWithLights =
+            "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n";
         if (!InitLit(lit[0], "", error) || !InitLit(lit[1], "#define SHADOWS 1\n", error) ||
             !InitLit(lit[2], "#define VERTEX_LIT 1\n", error) ||
-            !InitLit(lit[3], ("#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n").c_str(), error))
+            !InitLit(lit[3], vertexLitWithLights.c_str(), error))
             return false;
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
         if (!InitSky(sky[0], "", error) || !InitSky(sky[1], "#define STARS 1\n", error)) return false;
@@ -414,8 +418,8 @@ struct GlRenderer::Impl {
         FreeTarget(resolve);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
-        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, lit[3].id, shadowProg, sky[0].id, sky[1].id, haloProg, uiProg, uiSolidProg,
-                          occluderProg};
+        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, lit[3].id, shadowProg, sky[0].id,
+                          sky[1].id, haloProg, uiProg, uiSolidProg, occluderProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
         gl::DeleteVertexArrays(1, &skyVao);
@@ -623,7 +627,8 @@ struct GlRenderer::Impl {
         }
         std::sort(picks.begin(), picks.end(), [](const LightPick& a, const LightPick& b) { return a.score > b.score; });
         pixelCount = vertexCount = 0;
-        int maxPixel = std::min(q.pixelLightCount, q.perPixelLighting ? kMaxPixelLights : kVertexLitPixelLights);
+        int maxPixel =
+            std::min(q.pixelLightCount, q.perPixelLighting ? kMaxPixelLights : kVertexLitPixelLights);
         for (const LightPick& p : picks) {
             bool wantPixel = p.light->renderMode != Light::RenderMode::ForceVertex && pixelCount < maxPixel;
             LightSlot* slot = nullptr;
@@ -751,8 +756,9 @@ struct GlRenderer::Impl {
         return true;
     }
 
-    void SetFrameUniforms(const LitProgram& lp, const Matrix4& viewProj, const Vector3& camPos, const Vector3& camFwd,
-                          Light* sun, bool shadowsOn, const Matrix4& shadowMat, const QualitySettings::Level& q) {
+    void SetFrameUniforms(const LitProgram& lp, const Matrix4& viewProj, const Vector3& camPos,
+                          const Vector3& camFwd, Light* sun, bool shadowsOn, const Matrix4& shadowMat,
+                          const QualitySettings::Level& q) {
         const RenderSettings::State& rs = RenderSettings::Get();
         gl::UseProgram(lp.id);
         gl::UniformMatrix4fv(lp.uViewProj, 1, GL_FALSE, viewProj.m);
@@ -1099,7 +1105,8 @@ struct GlRenderer::Impl {
         PrepareUi(W, H, inset);
 
         cameras = Camera::allCameras();
-        StableSortSmall(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+        StableSortSmall(cameras.begin(), cameras.end(),
+                        [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
         gl::BindFramebuffer(GL_FRAMEBUFFER, target);
         gl::Viewport(0, 0, sw, sh);
@@ -1163,7 +1170,8 @@ struct GlRenderer::Impl {
             const LitProgram* withLights = perVertex && pixelCount > 0 ? &lit[3] : nullptr;
             Vector3 camFwd = cgo->forward();
             SetFrameUniforms(lp, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
-            if (withLights) SetFrameUniforms(*withLights, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
+            if (withLights)
+                SetFrameUniforms(*withLights, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
             gl::ActiveTexture(GL_TEXTURE0);
             DrawItems(lp, withLights, opaque);
             if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(viewProj, camPos, sun);

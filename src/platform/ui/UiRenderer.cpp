@@ -30,8 +30,8 @@ struct Clip {
 void Batch(UiDrawList& out, const UiImage* tex, const Clip& clip, bool blend = true) {
     if (!out.commands.empty()) {
         const UiDrawCommand& c = out.commands.back();
-        if (c.texture == tex && c.blend == blend && c.clipX == clip.x && c.clipY == clip.y && c.clipW == clip.w &&
-            c.clipH == clip.h)
+        if (c.texture == tex && c.blend == blend && c.clipX == clip.x && c.clipY == clip.y &&
+            c.clipW == clip.w && c.clipH == clip.h)
             return;
     }
     UiDrawCommand cmd;
@@ -152,7 +152,9 @@ void UiRenderer::DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& o
                 return vc;
             };
             auto Col = [&](float y) {
-                return img.gradient ? Pack(Color::Lerp(c, bottomColor, r.height > 0 ? (y - r.y) / r.height : 0)) : top;
+                return img.gradient
+                           ? Pack(Color::Lerp(c, bottomColor, r.height > 0 ? (y - r.y) / r.height : 0))
+                           : top;
             };
             auto piece = [&](float ax, float ay, float bx, float by) {
                 if (bx <= ax || by <= ay) return;

@@ -124,12 +124,14 @@ TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
         int rc = Run("frames 3\nrender-ui off\nscreenshot " + bare + "\nshowcase night\nscreenshot " + night +
                          "\nshowcase day\nrender-ui on\nscreenshot " + full + "\nquit\n",
                      "--automation --quality " + std::to_string(quality));
-        if (!std::filesystem::exists(bare) && rc != 0) GTEST_SKIP() << "no window could be opened (see above)";
+        if (!std::filesystem::exists(bare) && rc != 0)
+            GTEST_SKIP() << "no window could be opened (see above)";
         Image a = Load("bare.png"), b = Load("full.png");
         ASSERT_EQ(a.w, 1280);
         ASSERT_EQ(b.w, 1280);
-        // Clear of every widget: above the cards, between them, below them (the cards span about
-        // 94..654 px down, the top bar and the badge reach to 72 and 678; a flipped or shifted occluder would reach into one of these).
+        // Clear of every widget: above the cards, between them, below them. The cards span about
+        // 94..654 px down, the top bar and the badge reach to 72 and 678; a flipped or shifted
+        // occluder would reach into one of these.
         struct Box {
             int x0, y0, x1, y1;
         };

@@ -59,7 +59,8 @@ TEST_F(UiBatchTest, PlainColourRunsOnlyWhereTheyPay) {
     };
     const double textured = area(list.commands[1].firstIndex, 48);
     EXPECT_DOUBLE_EQ(area(0, 18) + textured, 400.0 * 300.0);
-    EXPECT_DOUBLE_EQ(textured, 4 * 20.0 * 20.0 + 2 * (360.0 + 260.0) * 3.0) << "whole corners, 3 px edge bands";
+    EXPECT_DOUBLE_EQ(textured, 4 * 20.0 * 20.0 + 2 * (360.0 + 260.0) * 3.0)
+        << "whole corners, 3 px edge bands";
 }
 
 } // namespace
@@ -80,7 +81,8 @@ TEST_F(UiBatchTest, OnlyOpaqueCoverageOccludesTheScene) {
     };
     // Each shape's top-left corner is at (240, 200) px; it is 400×300 with 20 px corners.
     const Case cases[] = {
-        {"opaque rounded", ImageKind::Rounded, 1.0f, true, 1.0f, {{260, 203, 620, 497}, {243, 220, 637, 480}}, false},
+        {"opaque rounded", ImageKind::Rounded, 1.0f, true, 1.0f,
+         {{260, 203, 620, 497}, {243, 220, 637, 480}}, false},
         {"translucent rounded", ImageKind::Rounded, 0.9f, true, 1.0f, {}, true},
         {"rim only", ImageKind::Rounded, 1.0f, false, 1.0f, {}, true},
         {"opaque solid", ImageKind::Solid, 1.0f, true, 1.0f, {{240, 200, 640, 500}}, false},
