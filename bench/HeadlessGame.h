@@ -1,13 +1,16 @@
 #pragma once
 #include <memory>
 
+#include "app/Bot.h"
 #include "content/BuildList.h"
-#include "content/sounds/GeneratedSounds.h"
-#include "platform/app/Backends.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
+#include "session/VX_GamePlayHandler.h"
+#include "session/VX_PlayerHandler.h"
 
 namespace bench {
 
@@ -27,5 +30,27 @@ inline std::unique_ptr<pf::Engine> MakeGame(unsigned seed, std::unique_ptr<pf::E
 
 /// Nothing is drawn.
 inline std::unique_ptr<pf::Engine> MakeHeadlessGame(unsigned seed) { return MakeGame(seed, nullptr); }
+
+/// The race benchmarks' runs: the first mode and car, the autopilot at the wheel.
+inline void EnableBotRaces(pf::Engine& engine) {
+    zx::SetRunSelection(0, 0);
+    zx::EnableBot(engine);
+}
+
+/// A fresh run of race scene `scene`, past the countdown and with traffic on the road; without
+/// the race interface when `withInterface` is false.
+inline void StartBotRun(pf::Engine& engine, int scene, bool withInterface = true) {
+    engine.LoadSceneImmediate(scene);
+    if (!withInterface)
+        if (pf::GameObject* ui = engine.activeScene().Find("RaceUI")) ui->SetActive(false);
+    engine.StepSeconds(8.0, 1.0 / 60.0);
+}
+
+/// The run has ended (or there is none).
+inline bool RunOver() {
+    const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance();
+    const VX_PlayerHandler* p = h ? h->player.Get() : nullptr;
+    return !p || p->gameOver;
+}
 
 } // namespace bench

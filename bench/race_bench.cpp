@@ -22,8 +22,6 @@
 #include "HeadlessGame.h"
 #include "app/Bot.h"
 #include "content/BuildList.h"
-#include "content/sounds/GeneratedSounds.h"
-#include "platform/app/Backends.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -73,24 +71,13 @@ struct Race {
 
     explicit Race(uint32_t seed) {
         engine = bench::MakeHeadlessGame(seed);
-        zx::SetRunSelection(0, 0);
-        zx::EnableBot(*engine);
+        bench::EnableBotRaces(*engine);
         VX_FixFloatingOrigin::OnOriginShifted.Add(this, [this](pf::Vector3) { shifted = true; });
     }
     ~Race() { VX_FixFloatingOrigin::OnOriginShifted.Remove(this); }
 
-    // A fresh run, past the countdown and with traffic on the road.
-    void Restart() {
-        engine->LoadSceneImmediate(2);
-        if (!withInterface)
-            if (pf::GameObject* ui = engine->activeScene().Find("RaceUI")) ui->SetActive(false);
-        engine->StepSeconds(8.0, kFrame);
-    }
-    bool Over() {
-        const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance();
-        const VX_PlayerHandler* p = h ? h->player.Get() : nullptr;
-        return !p || p->gameOver;
-    }
+    void Restart() { bench::StartBotRun(*engine, 2, withInterface); }
+    bool Over() const { return bench::RunOver(); }
 };
 
 // Arguments: 1 with the race interface (HUD, on-screen controls), 0 with it switched off; the

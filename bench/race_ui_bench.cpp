@@ -14,8 +14,6 @@
 #include "HeadlessGame.h"
 #include "app/Bot.h"
 #include "content/BuildList.h"
-#include "content/sounds/GeneratedSounds.h"
-#include "platform/app/Backends.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -40,22 +38,14 @@ struct Race {
     Race() {
         pf::Screen::SetSize(1280, 720);
         engine = bench::MakeHeadlessGame(11);
-        zx::SetRunSelection(0, 0);
-        zx::EnableBot(*engine); // mobile controls on: the touch layout is part of the interface
+        bench::EnableBotRaces(*engine); // mobile controls on: the touch layout is part of the interface
         VX_FixFloatingOrigin::OnOriginShifted.Add(this, [this](pf::Vector3) { shifted = true; });
     }
     ~Race() { VX_FixFloatingOrigin::OnOriginShifted.Remove(this); }
 
-    void Restart() {
-        engine->LoadSceneImmediate(2);
-        engine->StepSeconds(8.0, kFrame); // past the countdown, traffic on the road
-    }
+    void Restart() { bench::StartBotRun(*engine, 2); }
     pf::GameObject* Interface() { return engine->activeScene().Find("RaceUI"); }
-    bool Over() {
-        const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance();
-        const VX_PlayerHandler* p = h ? h->player.Get() : nullptr;
-        return !p || p->gameOver;
-    }
+    bool Over() const { return bench::RunOver(); }
 };
 
 double Median(std::vector<double>& v) {

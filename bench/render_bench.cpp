@@ -12,15 +12,12 @@
 
 #include "AllocCounter.h"
 #include "HeadlessGame.h"
-#include "app/Bot.h"
 #include "content/Showcase.h"
 #include "platform/app/Backends.h"
 #include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/QualitySettings.h"
-#include "session/VX_GamePlayHandler.h"
-#include "session/VX_PlayerHandler.h"
 
 namespace {
 
@@ -105,22 +102,16 @@ void BM_RaceWindowed(benchmark::State& state) {
         return;
     }
     auto engine = bench::MakeGame(11, std::move(video));
-    zx::SetRunSelection(0, 0);
-    zx::EnableBot(*engine);
-    auto start = [&] {
-        engine->LoadSceneImmediate(scene);
-        engine->StepSeconds(8.0, 1.0 / 60.0);
-    };
-    start();
+    bench::EnableBotRaces(*engine);
+    bench::StartBotRun(*engine, scene);
     std::vector<double> frameSeconds;
     frameSeconds.reserve(size_t(state.max_iterations));
     const double cpu0 = ProcessCpuSeconds();
     double pausedCpu = 0;
     for (auto _ : state) {
-        if (const auto* h = VX_GamePlayHandler::Instance();
-            !h || !h->player.Get() || h->player.Get()->gameOver) {
+        if (bench::RunOver()) {
             double c = ProcessCpuSeconds();
-            start();
+            bench::StartBotRun(*engine, scene);
             pausedCpu += ProcessCpuSeconds() - c;
         }
         auto t0 = std::chrono::steady_clock::now();

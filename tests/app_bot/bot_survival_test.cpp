@@ -6,13 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/EngineFixture.h"
+#include "support/BotRaceFixture.h"
 
 #include "app/Bot.h"
 #include "app/RaceSummary.h"
 #include "content/BuildList.h"
-#include "content/sounds/GeneratedSounds.h"
-#include "platform/app/Backends.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
@@ -30,19 +28,8 @@ int EnvInt(const char* name, int fallback) {
 }
 
 // The autopilot racing scene 2 headless, as `zorvex --headless --scene 2 --bot` does.
-class BotSurvivalTest : public zxtest::EngineFixture {
+class BotSurvivalTest : public zxtest::BotRaceFixture {
 protected:
-    void Start(bool keepRacing) {
-        zx::InstallGame(*engine, true);
-        zx::EnableBot(*engine, keepRacing);
-        zx::WatchRaceSummaries();
-        while (zx::TakeRaceSummary()) {}
-        pf::Prefs::SetInt("XTutorialState", 2); // a regular race, not the tutorial run
-    }
-    void TearDown() override {
-        zx::SetRunSelection(std::nullopt, std::nullopt);
-        EngineFixture::TearDown();
-    }
     // Every car on the road and the player's: finite and within the floating origin's reach.
     static bool WorldIsSane(std::string& why) {
         auto check = [&](const pf::Vector3& p, const std::string& who) {
@@ -65,7 +52,7 @@ protected:
 // Ten seeds per mode by hand (BOT_SWEEP_SEEDS=10); two in the regular run. A run counts as lost
 // when it ends by a crash (in bomb mode: by the bomb, which collisions drain) within 30 s of racing.
 TEST_F(BotSurvivalTest, NoRunEndsByACrashInItsFirst30SecondsOfRacing) {
-    Start(false);
+    StartBotRaces(false);
     const int seeds = EnvInt("BOT_SWEEP_SEEDS", 2);
     const char* names[] = {"one-way", "two-way", "time attack", "bomb"};
     std::string table;
@@ -104,7 +91,7 @@ TEST_F(BotSurvivalTest, NoRunEndsByACrashInItsFirst30SecondsOfRacing) {
 // A long two-way session, the bot restarting after each run: no NaN and nothing flung beyond the
 // floating origin's reach. Three minutes here; BOT_LONG_SECONDS=1200 for the full twenty.
 TEST_F(BotSurvivalTest, ALongTwoWaySessionStaysFiniteAndNearTheOrigin) {
-    Start(true);
+    StartBotRaces(true);
     pf::Random::InitState(11u);
     zx::SetRunSelection(1, std::nullopt);
     engine->LoadSceneImmediate(2);

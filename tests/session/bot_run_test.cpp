@@ -3,13 +3,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "support/EngineFixture.h"
+#include "support/BotRaceFixture.h"
 
 #include "app/Bot.h"
 #include "app/RaceSummary.h"
 #include "content/BuildList.h"
-#include "content/sounds/GeneratedSounds.h"
-#include "platform/app/Backends.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/core/Random.h"
@@ -25,19 +23,11 @@
 namespace {
 
 // Headless races on the real locations with the autopilot at the wheel.
-class BotRunTest : public zxtest::EngineFixture {
+class BotRunTest : public zxtest::BotRaceFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        zx::InstallGame(*engine, true);
-        zx::EnableBot(*engine);
-        zx::WatchRaceSummaries();
-        while (zx::TakeRaceSummary()) {}
-        pf::Prefs::SetInt("XTutorialState", 2); // a regular race, not the tutorial run
-    }
-    void TearDown() override {
-        zx::SetRunSelection(std::nullopt, std::nullopt);
-        EngineFixture::TearDown();
+        BotRaceFixture::SetUp();
+        StartBotRaces();
     }
     // Races until the run ends or `limit` seconds of game time pass; the summary, if it ended.
     std::optional<nlohmann::json> Race(int mode, unsigned seed, double limit, double* endedAt = nullptr) {

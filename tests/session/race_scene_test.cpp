@@ -5,8 +5,6 @@
 #include "support/EngineFixture.h"
 
 #include "content/BuildList.h"
-#include "content/sounds/GeneratedSounds.h"
-#include "platform/app/Backends.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
