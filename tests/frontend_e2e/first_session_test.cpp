@@ -4,132 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "support/ZorvexSession.h"
+
 #include "session/VX_API.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-/// One `zorvex --headless --automation` process, spoken to a line at a time.
-class Zorvex {
-public:
-    explicit Zorvex(const fs::path& prefs) {
-        int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(toChild[0], STDIN_FILENO);
-            dup2(fromChild[1], STDOUT_FILENO);
-            if (FILE* devnull = std::fopen("/dev/null", "w")) dup2(fileno(devnull), STDERR_FILENO);
-            close(toChild[1]);
-            close(fromChild[0]);
-            const std::string prefsArg = prefs.string();
-            execl(ZORVEX_BINARY, ZORVEX_BINARY, "--headless", "--automation", "--seed", "7", "--prefs",
-                  prefsArg.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = fdopen(toChild[1], "w");
-        out_ = fdopen(fromChild[0], "r");
-    }
-    ~Zorvex() {
-        if (in_) {
-            std::fputs("quit\n", in_);
-            std::fclose(in_);
-        }
-        if (out_) std::fclose(out_);
-        if (pid_ > 0) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-    }
-
-    /// Sends one command and returns its answer; a dead process answers `{"ok":false}`.
-    json Send(const std::string& command) {
-        if (!in_ || !out_) return json{{"ok", false}, {"error", "no process"}};
-        std::fprintf(in_, "%s\n", command.c_str());
-        std::fflush(in_);
-        std::string line;
-        char buf[8192];
-        while (std::fgets(buf, sizeof buf, out_)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n') break;
-        }
-        if (line.empty()) return json{{"ok", false}, {"error", "process ended"}};
-        return json::parse(line);
-    }
-    /// Sends a command that must succeed.
-    json Ok(const std::string& command) {
-        json a = Send(command);
-        EXPECT_TRUE(a.value("ok", false)) << command << " -> " << a.dump();
-        return a;
-    }
-    /// Taps the button with this caption and lets the press and release run.
-    void TapText(const std::string& caption) {
-        Ok("tap-text " + caption);
-        Ok("frames 2");
-    }
-    /// The text shown at `path` among the active texts, or "" when none is shown there.
-    std::string TextAt(const std::string& path) {
-        const json answer = Ok("texts");
-        for (const json& t : answer["texts"])
-            if (t.value("path", "") == path) return t.value("text", "");
-        return "";
-    }
-    bool Shows(const std::string& text) {
-        const json answer = Ok("texts");
-        for (const json& t : answer["texts"])
-            if (t.value("text", "") == text) return true;
-        return false;
-    }
-    int Scene() { return Ok("scene").value("index", -1); }
-    /// Runs real seconds in steps until `done` holds, at most `limit` seconds.
-    template <class Done>
-    bool RunUntil(Done done, double limit, double step = 1.0) {
-        for (double t = 0; t < limit; t += step) {
-            if (done()) return true;
-            Ok("wait-real " + std::to_string(step));
-        }
-        return done();
-    }
-    /// A stored int as the game reads it: 0 when absent.
-    int PrefInt(const std::string& key) {
-        const json a = Ok("pref get " + key);
-        return a.value("present", false) ? a.value("value", -1) : 0;
-    }
-    bool GameOver() { return Send("get @player VX_PlayerHandler gameOver").value("value", false); }
-
-private:
-    pid_t pid_ = -1;
-    FILE* in_ = nullptr;
-    FILE* out_ = nullptr;
-};
+// The player's car has crashed or the run is over; false while no race is on.
+bool GameOver(zxe2e::ZorvexSession& game) {
+    return game.Send("get @player VX_PlayerHandler gameOver").value("value", false);
+}
 
 class FirstSession : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::signal(SIGPIPE, SIG_IGN);
-        dir = fs::temp_directory_path() / ("zorvex-first-session-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
 };
 
 TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
-    Zorvex game(dir / "prefs.sqlite");
-    ASSERT_EQ(game.Scene(), 0);
+    zxe2e::ZorvexSession game({"--seed", "7"});
+    ASSERT_EQ(game.SceneIndex(), 0);
 
     // Welcome first, then the language panel; choosing moves on to the garage.
     EXPECT_TRUE(game.Shows("WELCOME TO ZORVEX!"));
@@ -137,15 +36,15 @@ TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
     EXPECT_FALSE(game.Shows("WELCOME TO ZORVEX!"));
     game.TapText("English");
     EXPECT_EQ(game.Ok("pref get XOptionsLanguage").value("value", ""), "English");
-    ASSERT_TRUE(game.RunUntil([&] { return game.Scene() == 1; }, 10));
+    ASSERT_TRUE(game.RunUntil([&] { return game.SceneIndex() == 1; }, 10));
 
     // A new player: the tutorial car, no coins on show, and play leads into the tutorial.
     EXPECT_EQ(game.TextAt("Canvas/Down Bar/Car Selection/Vehicle Name"), "ZX TRAINER");
     EXPECT_FALSE(game.Ok("find Canvas/Coins").value("active", true));
     game.TapText("PLAY");
     game.TapText("START TUTORIAL");
-    ASSERT_TRUE(game.RunUntil([&] { return game.Scene() == 2; }, 10));
-    EXPECT_EQ(game.PrefInt("SelectedPlayerCarIndex"), 26);
+    ASSERT_TRUE(game.RunUntil([&] { return game.SceneIndex() == 2; }, 10));
+    EXPECT_EQ(game.PrefInt("SelectedPlayerCarIndex", 0), 26);
 
     // The tutorial overlay comes up in slow motion; its pages end with the play button.
     ASSERT_TRUE(game.RunUntil([&] { return game.Shows("NEXT"); }, 15));
@@ -165,19 +64,19 @@ TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
             game.Ok(std::string("key ") + side + " up");
         }
         game.Ok("wait-real 1");
-        crashed = game.GameOver();
+        crashed = GameOver(game);
     }
     game.Ok("key Up up");
     ASSERT_TRUE(crashed) << "the tutorial run never ended";
     ASSERT_TRUE(game.RunUntil([&] { return game.Shows("TUTORIAL COMPLETE!"); }, 5));
-    EXPECT_EQ(game.PrefInt("XTutorialState"), 0) << "the menu, not the race, marks the tutorial done";
+    EXPECT_EQ(game.PrefInt("XTutorialState", 0), 0) << "the menu, not the race, marks the tutorial done";
     game.TapText("NEXT");
-    ASSERT_TRUE(game.RunUntil([&] { return game.Scene() == 1; }, 10));
+    ASSERT_TRUE(game.RunUntil([&] { return game.SceneIndex() == 1; }, 10));
 
     // Back in the garage: the reward panel, exactly 20000 coins, the first car on show.
     EXPECT_TRUE(game.Ok("find Canvas/Tutorial Finished").value("active", false));
-    EXPECT_EQ(game.PrefInt("Currency"), 20000);
-    EXPECT_EQ(game.PrefInt("XTutorialState"), 2);
+    EXPECT_EQ(game.PrefInt("Currency", 0), 20000);
+    EXPECT_EQ(game.PrefInt("XTutorialState", 0), 2);
     EXPECT_EQ(game.TextAt("Canvas/Coins/Amount"), "20000");
     game.TapText("NEXT");
     EXPECT_FALSE(game.Ok("find Canvas/Tutorial Finished").value("active", true));
@@ -190,30 +89,30 @@ TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
     }
     EXPECT_EQ(game.TextAt("Canvas/Down Bar/Car Selection/Vehicle Name"), "BRAMBLE 4X4");
     game.TapText("BUY FOR 9000");
-    EXPECT_EQ(game.PrefInt("Currency"), 11000);
+    EXPECT_EQ(game.PrefInt("Currency", 0), 11000);
     EXPECT_TRUE(game.Ok("find Canvas/Down Bar/Car Selection/Owned Car/Select").value("active", false));
     game.TapText("SELECT");
-    EXPECT_EQ(game.PrefInt("SelectedPlayerCarIndex"), 3);
+    EXPECT_EQ(game.PrefInt("SelectedPlayerCarIndex", 0), 3);
 
     // A one-way race on the first location, played by the autopilot.
-    const int tutorialRecord = game.PrefInt(VX_API::BestScoreKey(0));
+    const int tutorialRecord = game.PrefInt(VX_API::BestScoreKey(0), 0);
     game.TapText("PLAY");
     EXPECT_EQ(game.TextAt("Canvas/Mode Selection/One Way/Record"), "RECORD " + std::to_string(tutorialRecord));
     game.TapText("ONE WAY");
-    EXPECT_EQ(game.PrefInt("SelectedModeIndex"), 0);
+    EXPECT_EQ(game.PrefInt("SelectedModeIndex", 0), 0);
     EXPECT_EQ(game.Ok("bot on").value("bot", false), true);
     game.TapText("DAY HIGHWAY");
-    ASSERT_TRUE(game.RunUntil([&] { return game.Scene() == 2; }, 10));
+    ASSERT_TRUE(game.RunUntil([&] { return game.SceneIndex() == 2; }, 10));
     EXPECT_TRUE(game.Ok("find Autopilot").value("active", false));
-    ASSERT_TRUE(game.RunUntil([&] { return game.GameOver(); }, 600, 5)) << "the autopilot's run never ended";
+    ASSERT_TRUE(game.RunUntil([&] { return GameOver(game); }, 600, 5)) << "the autopilot's run never ended";
     ASSERT_TRUE(game.RunUntil([&] { return game.Shows("MAIN MENU"); }, 5));
-    const int record = game.PrefInt(VX_API::BestScoreKey(0));
+    const int record = game.PrefInt(VX_API::BestScoreKey(0), 0);
     EXPECT_GE(record, tutorialRecord);
-    EXPECT_GT(game.PrefInt("Currency"), 11000) << "the run paid coins";
+    EXPECT_GT(game.PrefInt("Currency", 0), 11000) << "the run paid coins";
 
     // Back to the menu: the mode menu shows the new record.
     game.TapText("MAIN MENU");
-    ASSERT_TRUE(game.RunUntil([&] { return game.Scene() == 1; }, 10));
+    ASSERT_TRUE(game.RunUntil([&] { return game.SceneIndex() == 1; }, 10));
     EXPECT_EQ(game.TextAt("Canvas/Down Bar/Car Selection/Vehicle Name"), "BRAMBLE 4X4");
     game.TapText("PLAY");
     EXPECT_EQ(game.TextAt("Canvas/Mode Selection/One Way/Record"), "RECORD " + std::to_string(record));
@@ -224,7 +123,7 @@ TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
 namespace {
 
 TEST_F(FirstSession, TheAutopilotSwitchTakesTheRaceScenesLoadedAfterItAndParksOnOff) {
-    Zorvex game(dir / "prefs.sqlite");
+    zxe2e::ZorvexSession game({"--seed", "7"});
     game.Ok("pref set-int XTutorialState 2");
     EXPECT_EQ(game.Ok("bot").value("bot", true), false);
     EXPECT_EQ(game.Ok("bot off").value("bot", true), false) << "off before on changes nothing";

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ZorvexSession.h"
+#include "support/ZorvexSession.h"
 
 namespace {
 

@@ -113,6 +113,32 @@ public:
         for (const json& t : Ok("texts").value("texts", json::array())) all += t.value("text", "") + "\n";
         return all;
     }
+    /// Taps the button with this caption, as a player picks it, and lets the press and release run.
+    void TapText(const std::string& caption) {
+        Ok("tap-text " + caption);
+        Ok("frames 2");
+    }
+    /// The text shown at `path` among the active texts, or "" when none is shown there.
+    std::string TextAt(const std::string& path) {
+        for (const json& t : Ok("texts").value("texts", json::array()))
+            if (t.value("path", "") == path) return t.value("text", "");
+        return "";
+    }
+    /// Whether some active text reads exactly `text`.
+    bool Shows(const std::string& text) {
+        for (const json& t : Ok("texts").value("texts", json::array()))
+            if (t.value("text", "") == text) return true;
+        return false;
+    }
+    /// Runs real seconds in steps until `done` holds, at most `limit` seconds.
+    template <class Done>
+    bool RunUntil(Done done, double limit, double step = 1.0) {
+        for (double t = 0; t < limit; t += step) {
+            if (done()) return true;
+            Ok("wait-real " + std::to_string(step));
+        }
+        return done();
+    }
     /// A key pressed for one frame and released, as a tap on the keyboard.
     void PressKey(const std::string& name) {
         Ok("key " + name + " down");
