@@ -26,6 +26,7 @@
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                                              \
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                                            \
     X(PFNGLFINISHPROC, Finish)                                                                      \
+    X(PFNGLFLUSHPROC, Flush)                                                                        \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                            \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                      \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                                            \

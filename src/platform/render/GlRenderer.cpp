@@ -27,6 +27,10 @@ constexpr int kMaxPixelLights = 8;
 // Per-vertex levels light at most this many per pixel, in a program with the count built in.
 constexpr int kVertexLitPixelLights = 2;
 constexpr int kMaxVertexLights = 4;
+// A software rasteriser shades a batch of commands only once it is flushed, and processes the
+// vertices of the next on the calling thread meanwhile: handing it the scene in pieces of about
+// this many triangles keeps its threads busy while the rest is still being submitted.
+constexpr int kFlushTriangles = 4000;
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
 
 struct Vertex {
@@ -116,9 +120,12 @@ struct GlRenderer::Impl {
         GLint uShadowMap, uShadowParams, uTex, uBaseColor, uEmission, uSurface, uCamPos, uSunDir, uSunColor;
         GLint uAmbSky, uAmbGround, uSkyTop, uSkyHorizon, uFog, uFogColor, uPLightMask, uPLightPos, uPLightDir;
         GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb, uCamFwd;
+        int fixedPixelLights = 0; ///< light slots the program always reads, 0: as many as are picked
     };
-    // Per pixel, per pixel with shadows, per vertex, per vertex with the main lights per pixel.
-    LitProgram lit[4];
+    // Per pixel, per pixel with shadows, per vertex, per vertex with the main lights per pixel;
+    // each for textured [0] and plain [1] materials.
+    using LitPair = LitProgram[2];
+    LitPair lit[4];
     GLuint shadowProg = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
     struct SkyProgram {
@@ -157,6 +164,15 @@ struct GlRenderer::Impl {
     };
     std::unordered_map<const UiImage*, UiTexture> uiTextures;
     uint64_t frameNumber = 0;
+    int trianglesUnflushed = 0;
+
+    /// On a software rasteriser, starts shading what has been submitted once it is worth a batch
+    /// (or whatever there is, with `now`). A GPU, tile-based ones above all, gains nothing from it.
+    void FlushBatch(bool now) {
+        if (!software || trianglesUnflushed == 0 || (!now && trianglesUnflushed < kFlushTriangles)) return;
+        gl::Flush();
+        trianglesUnflushed = 0;
+    }
 
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -237,8 +253,9 @@ struct GlRenderer::Impl {
         return p;
     }
 
-    bool InitLit(LitProgram& lp, const char* defines, std::string& error) {
-        lp.id = Link(shaders::kLitVertex, shaders::kLitFragment, defines, error, true);
+    bool InitLit(LitProgram& lp, const std::string& defines, int fixedPixelLights, std::string& error) {
+        lp.fixedPixelLights = fixedPixelLights;
+        lp.id = Link(shaders::kLitVertex, shaders::kLitFragment, defines.c_str(), error, true);
         if (!lp.id) return false;
         auto u = [&](const char* n) { return gl::GetUniformLocation(lp.id, n); };
         lp.uModel = u("uModel");
@@ -335,10 +352,14 @@ struct GlRenderer::Impl {
     bool Init(std::string& error) {
         const std::string vertexLitWithLights =
             "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n";
-        if (!InitLit(lit[0], "", error) || !InitLit(lit[1], "#define SHADOWS 1\n", error) ||
-            !InitLit(lit[2], "#define VERTEX_LIT 1\n", error) ||
-            !InitLit(lit[3], vertexLitWithLights.c_str(), error))
-            return false;
+        const std::string variants[4] = {"", "#define SHADOWS 1\n", "#define VERTEX_LIT 1\n",
+                                         vertexLitWithLights};
+        for (int v = 0; v < 4; ++v) {
+            int fixedLights = v == 3 ? kVertexLitPixelLights : 0;
+            if (!InitLit(lit[v][0], variants[v], fixedLights, error) ||
+                !InitLit(lit[v][1], variants[v] + "#define NO_TEXTURE 1\n", fixedLights, error))
+                return false;
+        }
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
         if (!InitSky(sky[0], "", error) || !InitSky(sky[1], "#define STARS 1\n", error)) return false;
         haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
@@ -418,10 +439,12 @@ struct GlRenderer::Impl {
         FreeTarget(resolve);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
-        GLuint progs[] = {lit[0].id, lit[1].id, lit[2].id, lit[3].id, shadowProg, sky[0].id,
-                          sky[1].id, haloProg, uiProg, uiSolidProg, occluderProg};
+        GLuint progs[] = {shadowProg, sky[0].id, sky[1].id, haloProg, uiProg, uiSolidProg, occluderProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
+        for (const LitPair& pair : lit)
+            for (const LitProgram& lp : pair)
+                if (lp.id) gl::DeleteProgram(lp.id);
         gl::DeleteVertexArrays(1, &skyVao);
         gl::DeleteBuffers(1, &skyVbo);
         gl::DeleteBuffers(1, &skyIbo);
@@ -808,7 +831,7 @@ struct GlRenderer::Impl {
         gl::Uniform1i(lp.uPLightCount, pixelCount);
         gl::Uniform1i(lp.uVLightCount, vertexCount);
         // The fixed-count program reads every slot it has: the ones without a light stay black.
-        int slots = &lp == &lit[3] ? kVertexLitPixelLights : pixelCount;
+        int slots = lp.fixedPixelLights > 0 ? lp.fixedPixelLights : pixelCount;
         if (slots > 0) {
             gl::Uniform4fv(lp.uPLightPos, slots, &buf[0]);
             gl::Uniform4fv(lp.uPLightDir, slots, &buf[kMaxPixelLights * 4]);
@@ -836,14 +859,15 @@ struct GlRenderer::Impl {
     }
 
     /// `base` draws the items; `withLights`, when given, draws those that the pixel lights reach.
-    void DrawItems(const LitProgram& base, const LitProgram* withLights, const std::vector<DrawItem>& items) {
+    void DrawItems(const LitPair& base, const LitPair* withLights, const std::vector<DrawItem>& items) {
         GLuint lastVao = 0, lastTex = 0;
-        const LitProgram* current = &base;
-        gl::UseProgram(base.id);
+        const LitProgram* current = nullptr;
         for (const DrawItem& it : items) {
             const Material& m = it.r->material;
             int pixelMask = LightMask(pixel, pixelCount, it.layer, it.bounds);
-            const LitProgram* want = withLights && pixelMask ? withLights : &base;
+            GLuint tex = TextureFor(m.mainTexture);
+            const LitPair& pair = withLights && pixelMask ? *withLights : base;
+            const LitProgram* want = &pair[tex == whiteTex ? 1 : 0];
             if (want != current) {
                 current = want;
                 gl::UseProgram(current->id);
@@ -869,7 +893,6 @@ struct GlRenderer::Impl {
             gl::Uniform1i(lp.uPLightMask, pixelMask);
             gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
             gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
-            GLuint tex = TextureFor(m.mainTexture);
             gl::Uniform1i(lp.uTexSrgb, m.mainTexture && m.mainTexture->srgb ? 1 : 0);
             if (tex != lastTex) {
                 gl::BindTexture(GL_TEXTURE_2D, tex);
@@ -882,6 +905,8 @@ struct GlRenderer::Impl {
             gl::DrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
             ++draws;
             tris += it.mesh->indexCount / 3;
+            trianglesUnflushed += it.mesh->indexCount / 3;
+            FlushBatch(false);
         }
     }
 
@@ -1166,12 +1191,14 @@ struct GlRenderer::Impl {
             // Per vertex, the main lights' per-pixel work goes only into the program of the
             // objects they reach.
             const bool perVertex = !shadowsOn && !q.perPixelLighting;
-            const LitProgram& lp = lit[shadowsOn ? 1 : q.perPixelLighting ? 0 : 2];
-            const LitProgram* withLights = perVertex && pixelCount > 0 ? &lit[3] : nullptr;
+            const LitPair& lp = lit[shadowsOn ? 1 : q.perPixelLighting ? 0 : 2];
+            const LitPair* withLights = perVertex && pixelCount > 0 ? &lit[3] : nullptr;
             Vector3 camFwd = cgo->forward();
-            SetFrameUniforms(lp, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
+            for (const LitProgram& p : lp)
+                SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
             if (withLights)
-                SetFrameUniforms(*withLights, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
+                for (const LitProgram& p : *withLights)
+                    SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
             gl::ActiveTexture(GL_TEXTURE0);
             DrawItems(lp, withLights, opaque);
             if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(viewProj, camPos, sun);
@@ -1200,6 +1227,7 @@ struct GlRenderer::Impl {
                                 sw == W && sh == H ? GL_NEAREST : GL_LINEAR);
             gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         }
+        FlushBatch(true);
         DrawUi(W, H);
         gl::BindVertexArray(0);
 

@@ -118,13 +118,19 @@ uniform vec4 uVLightColor[4];
 uniform mat4 uShadowMat;
 out vec4 vShadowPos;
 #endif
+#ifndef NO_TEXTURE
 out vec2 vUv;
+#endif
 #ifdef VERTEX_LIT
 // Everything but the texel and the pixel lights is settled per vertex: the fragment only
 // multiplies, adds, fogs and encodes.
 uniform vec3 uCamFwd;
+#ifdef NO_TEXTURE
+out vec3 vLitAlbedo; // the final colour before fog: without a texel, light and highlights fold into one
+#else
 out vec3 vLitAlbedo; // albedo times the light arriving
 out vec3 vAdded;     // highlights, mirrored sky, emission
+#endif
 out float vAlpha;
 out float vFogDepth; // distance along the view axis: linear over a triangle, so exact per pixel
 #ifdef PIXEL_LIGHTS
@@ -153,22 +159,28 @@ vec3 VertexLights(vec3 P, vec3 N) {
 void main() {
     vec4 wp = uModel * vec4(aPos, 1.0);
     vec3 N = normalize(uNormalMat * aNormal);
+#ifndef NO_TEXTURE
     vUv = aUv * uUvST.xy + uUvST.zw;
+#endif
     vec4 color = vec4(ToLinear(aColor.rgb), aColor.a);
 #ifdef VERTEX_LIT
     vec3 toCam = uCamPos - wp.xyz;
     float dist = length(toCam);
     vec3 albedo = uBaseColor.rgb * color.rgb;
     vec3 emission = uEmission * color.rgb;
-    if (uSurface.z > 0.5) {
-        vLitAlbedo = albedo;
-        vAdded = emission;
-    } else {
+    vec3 litAlbedo = albedo, added = emission;
+    if (uSurface.z <= 0.5) {
         vec3 diffuse, specular;
         Shade(wp.xyz, N, toCam / max(dist, 1e-4), 1.0, albedo, false, diffuse, specular);
-        vLitAlbedo = albedo * (diffuse + VertexLights(wp.xyz, N));
-        vAdded = specular + emission;
+        litAlbedo = albedo * (diffuse + VertexLights(wp.xyz, N));
+        added += specular;
     }
+#ifdef NO_TEXTURE
+    vLitAlbedo = litAlbedo + added;
+#else
+    vLitAlbedo = litAlbedo;
+    vAdded = added;
+#endif
     vAlpha = uBaseColor.a * color.a;
     vFogDepth = dot(-toCam, uCamFwd); // not clamped: a vertex behind the camera must stay linear
 #ifdef PIXEL_LIGHTS
@@ -190,10 +202,14 @@ void main() {
 )";
 
 inline constexpr const char* kLitFragment = R"(
+#ifndef NO_TEXTURE
 in vec2 vUv;
+#endif
 #ifdef VERTEX_LIT
 in vec3 vLitAlbedo;
+#ifndef NO_TEXTURE
 in vec3 vAdded;
+#endif
 in float vAlpha;
 in float vFogDepth;
 #ifdef PIXEL_LIGHTS
@@ -218,13 +234,23 @@ uniform int uReceiveShadows;
 out vec4 fragColor;
 
 void main() {
+#ifdef NO_TEXTURE
+    // Most of the scene has no texture: a white texel would still cost a software rasteriser a
+    // filtered fetch per pixel.
+    const vec4 tex = vec4(1.0);
+#else
     vec4 tex = texture(uTex, vUv);
     if (uTexSrgb != 0) tex.rgb = ToLinear(tex.rgb);
+#endif
     vec3 color;
     float alpha;
     float fog;
 #ifdef VERTEX_LIT
+#ifdef NO_TEXTURE
+    color = vLitAlbedo;
+#else
     color = tex.rgb * vLitAlbedo + vAdded;
+#endif
 #ifdef PIXEL_LIGHTS
     vec3 N = normalize(vNormal);
     vec3 diffuse = vec3(0.0);
