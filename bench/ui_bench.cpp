@@ -31,7 +31,7 @@ constexpr const char* kTexts[] = {
 };
 
 // Rasterising every character of the eleven languages into an empty atlas, at a body size and a
-// bold title size: what the first frame of a menu pays.
+// bold title size with its two-pixel outline: what the first frame of a menu pays.
 void BM_GlyphAtlasElevenLanguages(benchmark::State& state) {
     pf::Log::SetQuiet(true);
     pf::FontLibrary& fonts = pf::FontLibrary::Get();
@@ -46,7 +46,8 @@ void BM_GlyphAtlasElevenLanguages(benchmark::State& state) {
                 uint32_t cp = pf::DecodeUtf8(s, i);
                 benchmark::DoNotOptimize(fonts.Glyph(cp, 22, false));
                 benchmark::DoNotOptimize(fonts.Glyph(cp, 32, true));
-                glyphs += 2;
+                benchmark::DoNotOptimize(fonts.Halo(cp, 32, true, 8));
+                glyphs += 3;
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/text/FontLibrary.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,12 @@ namespace {
 
 constexpr const char* kTag = "Fonts";
 constexpr int kPadding = 1;
+constexpr int kMaxHalo = 63;
+
+// Code point, pixel size (1..512), style and halo (quarter pixels, 0..63) in one map key.
+uint64_t GlyphKey(uint32_t cp, int px, bool bold, int halo) {
+    return (uint64_t(cp) << 17) | (uint64_t(halo) << 11) | (uint64_t(px) << 1) | (bold ? 1u : 0u);
+}
 
 bool Exists(const std::string& p) {
     std::error_code ec;
@@ -139,7 +147,7 @@ FontMetrics FontLibrary::Metrics(int px, bool bold) {
 const GlyphInfo& FontLibrary::Glyph(uint32_t cp, int px, bool bold) {
     if (!loaded_) Load();
     px = px < 1 ? 1 : (px > 512 ? 512 : px);
-    uint64_t key = (uint64_t(cp) << 12) | (uint64_t(px) << 1) | (bold ? 1u : 0u);
+    uint64_t key = GlyphKey(cp, px, bold, 0);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     GlyphInfo& g = glyphs_[key];
 
@@ -187,6 +195,53 @@ const GlyphInfo& FontLibrary::Glyph(uint32_t cp, int px, bool bold) {
     g.height = int(slot->bitmap.rows);
     if (g.width > 0 && g.height > 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
         Place(g, slot->bitmap.buffer, g.width, g.height, slot->bitmap.pitch);
+    return g;
+}
+
+const GlyphInfo& FontLibrary::Halo(uint32_t cp, int px, bool bold, int quarterPixels) {
+    if (quarterPixels <= 0) return Glyph(cp, px, bold);
+    quarterPixels = quarterPixels > kMaxHalo ? kMaxHalo : quarterPixels;
+    const GlyphInfo& src = Glyph(cp, px, bold);
+    px = px < 1 ? 1 : (px > 512 ? 512 : px);
+    uint64_t key = GlyphKey(cp, px, bold, quarterPixels);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    GlyphInfo& g = glyphs_[key]; // map nodes stay put: `src` is still valid
+    g = src;
+    g.page = -1;
+    if (src.page < 0) return g;
+    const float radius = float(quarterPixels) * 0.25f;
+    const int reach = int(std::ceil(radius));
+    const int w = src.width + 2 * reach, h = src.height + 2 * reach;
+    const UiImage& from = *pages_[size_t(src.page)];
+    const int sx = int(std::lround(src.u0 * kPageSize)), sy = int(std::lround(src.v0 * kPageSize));
+    auto at = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= src.width || y >= src.height) return 0;
+        return from.pixels[size_t(sy + y) * kPageSize + size_t(sx + x)];
+    };
+    // Grey-scale dilation by a disc whose rim is smoothed over a pixel.
+    struct Tap {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<Tap> disc;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            float weight = std::clamp(radius + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+            if (weight > 0.0f) disc.push_back({dx, dy, weight});
+        }
+    std::vector<unsigned char> grown(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float best = 0.0f;
+            for (const Tap& t : disc)
+                best = std::max(best, t.weight * float(at(x - reach + t.dx, y - reach + t.dy)));
+            grown[size_t(y) * size_t(w) + size_t(x)] = static_cast<unsigned char>(std::lround(best));
+        }
+    g.left = src.left - reach;
+    g.top = src.top + reach;
+    g.width = w;
+    g.height = h;
+    Place(g, grown.data(), w, h, w);
     return g;
 }
 

@@ -41,6 +41,10 @@ public:
     /// Whether a regular face was loaded.
     bool available();
     const GlyphInfo& Glyph(uint32_t codepoint, int pixelSize, bool bold);
+    /// The glyph's coverage grown by `quarterPixels` / 4 pixels all round (1..63; 0 is the glyph
+    /// itself): one quad draws a text's outline, where stamping the glyph in eight directions
+    /// would blend eight times the pixels.
+    const GlyphInfo& Halo(uint32_t codepoint, int pixelSize, bool bold, int quarterPixels);
     FontMetrics Metrics(int pixelSize, bool bold);
 
     int pageCount() const { return int(pages_.size()); }

@@ -70,6 +70,8 @@ public:
         int styleKey = -1;
         float lineSpacing = -1, minFontSize = -1;
         std::vector<Quad> quads;
+        std::vector<Quad> haloQuads; ///< the outline: each glyph grown by `haloQuarterPixels` / 4
+        int haloQuarterPixels = -1;
         float width = 0, height = 0; ///< pixels
         float usedFontSize = 0;
         uint32_t atlasGeneration = 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -124,15 +125,22 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
+int OutlineQuarterPixels(const Text& t, float k) {
+    if (!t.outline) return 0;
+    return std::clamp(int(std::lround(std::max(1.0f, t.outlineWidth * k) * 4.0f)), 1, 63);
+}
+
 void LayoutText(const Text& t, float boxW, float boxH, float k) {
     Text::Layout& L = t.layoutCache();
     FontLibrary& fonts = FontLibrary::Get();
+    const int halo = OutlineQuarterPixels(t, k);
     int styleKey = int(t.alignment) | int(t.fontStyle) << 4 | int(t.richText) << 6 | int(t.wordWrap) << 7 |
                    int(t.bestFit) << 8;
     if (L.sourceText == t.text && L.fontSize == t.fontSize && L.pixelScale == k && L.boxWidth == boxW &&
         L.boxHeight == boxH && L.styleKey == styleKey && L.atlasGeneration == fonts.epoch() &&
-        L.lineSpacing == t.lineSpacing && L.minFontSize == t.minFontSize)
+        L.lineSpacing == t.lineSpacing && L.minFontSize == t.minFontSize && L.haloQuarterPixels == halo)
         return;
+    L.haloQuarterPixels = halo;
     L.sourceText = t.text;
     L.fontSize = t.fontSize;
     L.pixelScale = k;
@@ -143,6 +151,7 @@ void LayoutText(const Text& t, float boxW, float boxH, float k) {
     L.lineSpacing = t.lineSpacing;
     L.minFontSize = t.minFontSize;
     L.quads.clear();
+    L.haloQuads.clear();
     L.width = L.height = 0;
 
     auto& chars = Chars();
@@ -188,6 +197,13 @@ void LayoutText(const Text& t, float boxW, float boxH, float k) {
                 float gy = baseline - float(g.top);
                 L.quads.push_back({gx, gy, gx + float(g.width), gy + float(g.height), g.u0, g.v0, g.u1, g.v1, g.page,
                                    c.color});
+                if (halo > 0) {
+                    const GlyphInfo& o = fonts.Halo(c.cp, px, c.bold, halo);
+                    float ox = std::round(x) + float(o.left), oy = baseline - float(o.top);
+                    if (o.page >= 0)
+                        L.haloQuads.push_back({ox, oy, ox + float(o.width), oy + float(o.height), o.u0, o.v0,
+                                               o.u1, o.v1, o.page, c.color});
+                }
             }
             x += c.advance;
         }

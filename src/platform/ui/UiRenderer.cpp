@@ -224,8 +224,8 @@ void UiRenderer::DrawText(const Text& txt, const UiDrawItem& it, UiDrawList& out
     base.a *= it.alpha;
     if (base.a <= 0) return;
 
-    auto emit = [&](float dx, float dy, const Color* solid) {
-        for (const Text::Quad& q : L.quads) {
+    auto emit = [&](const std::vector<Text::Quad>& quads, float dx, float dy, const Color* solid) {
+        for (const Text::Quad& q : quads) {
             const UiImage* tex = fonts.Page(q.page);
             Batch(out, tex, Clip{});
             Color c = solid ? *solid : q.color * base;
@@ -236,13 +236,11 @@ void UiRenderer::DrawText(const Text& txt, const UiDrawItem& it, UiDrawList& out
         }
     };
     float k = it.pixelsPerUnit;
-    if (txt.shadow) emit(std::round(txt.shadowOffset.x * k), std::round(-txt.shadowOffset.y * k), &txt.shadowColor);
-    if (txt.outline) {
-        float o = std::max(1.0f, txt.outlineWidth * k);
-        static const float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (auto& d : kDirs) emit(d[0] * o, d[1] * o, &txt.outlineColor);
-    }
-    emit(0, 0, nullptr);
+    if (txt.shadow)
+        emit(L.quads, std::round(txt.shadowOffset.x * k), std::round(-txt.shadowOffset.y * k),
+             &txt.shadowColor);
+    if (txt.outline) emit(L.haloQuads, 0, 0, &txt.outlineColor);
+    emit(L.quads, 0, 0, nullptr);
 }
 
 } // namespace pf

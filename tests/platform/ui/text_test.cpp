@@ -134,6 +134,61 @@ TEST_F(TextTest, GlyphPagesHoldOneCoverageBytePerTexelAndNeverRepeatAVersion) {
     EXPECT_GT(fonts.Page(again.page)->version, last);
 }
 
+TEST_F(TextTest, AnOutlineIsOneGrownGlyphPerGlyphCoveringTheGlyphAndARingAroundIt) {
+    FontLibrary& fonts = FontLibrary::Get();
+    ASSERT_TRUE(fonts.available()) << "no interface font on this machine";
+    Text* t = nullptr;
+    LoadScene([&](Scene& s) {
+        t = MakeRect(MakeCanvas(s), "T", {0.5f, 0.5f}, {300, 60})->AddComponent<Text>();
+    });
+    t->fontSize = 32;
+    t->text = "l o";
+    LayoutText(*t, 300, 60, 1.0f);
+    EXPECT_TRUE(t->layoutCache().haloQuads.empty()) << "no outline asked for";
+
+    t->outline = true;
+    t->outlineWidth = 2.0f;
+    LayoutText(*t, 300, 60, 1.0f);
+    const auto& glyphs = t->layoutCache().quads;
+    const auto& halos = t->layoutCache().haloQuads;
+    ASSERT_EQ(halos.size(), glyphs.size()) << "one outline quad per drawn glyph (none for the space)";
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        EXPECT_FLOAT_EQ(halos[i].x0, glyphs[i].x0 - 2);
+        EXPECT_FLOAT_EQ(halos[i].y1, glyphs[i].y1 + 2);
+    }
+    // A wider outline lays the text out again.
+    t->outlineWidth = 3.0f;
+    LayoutText(*t, 300, 60, 1.0f);
+    EXPECT_FLOAT_EQ(t->layoutCache().haloQuads.at(0).x0, t->layoutCache().quads.at(0).x0 - 3);
+
+    // The grown coverage holds every inked texel of the glyph and reaches two pixels past it.
+    const GlyphInfo& l = fonts.Glyph('l', 32, false);
+    const GlyphInfo& halo = fonts.Halo('l', 32, false, 8);
+    EXPECT_EQ(&fonts.Halo('l', 32, false, 8), &halo) << "grown once, then cached";
+    EXPECT_EQ(&fonts.Halo('l', 32, false, 0), &l);
+    ASSERT_GE(l.page, 0);
+    ASSERT_GE(halo.page, 0);
+    ASSERT_EQ(halo.width, l.width + 4);
+    auto texel = [&](const GlyphInfo& g, int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 0;
+        const UiImage& page = *fonts.Page(g.page);
+        int gx = int(std::lround(g.u0 * float(page.width))), gy = int(std::lround(g.v0 * float(page.height)));
+        return page.pixels[size_t(gy + y) * size_t(page.width) + size_t(gx + x)];
+    };
+    int row = l.height / 2, lost = 0;
+    for (int y = 0; y < l.height; ++y)
+        for (int x = 0; x < l.width; ++x)
+            lost += texel(halo, x + 2, y + 2) < texel(l, x, y);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(texel(l, -1, row), 0);
+    // A pixel beside the stem is covered; the second one out is the outline's smoothed rim.
+    EXPECT_GE(texel(halo, 1, row), 200);
+    EXPECT_GE(texel(halo, halo.width - 2, row), 200);
+    EXPECT_GT(texel(halo, 0, row), 60);
+    EXPECT_LT(texel(halo, 0, row), 200);
+    EXPECT_GT(texel(halo, halo.width - 1, row), 60);
+}
+
 TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharactersAndAligns) {
     Text* t = nullptr;
     LoadScene([&](Scene& s) { t = MakeRect(MakeCanvas(s), "T", {0.5f, 0.5f}, {100, 400})->AddComponent<Text>(); });
