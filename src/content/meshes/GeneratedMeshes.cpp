@@ -193,18 +193,17 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
     const uint32_t white = Rgb(1, 1, 1);
 
     // ---- paint: the lower body lofted along z, with a roof panel ----
-    {
+    auto paint = [&](int sections) {
         Mesh m;
-        constexpr int kSections = 18;
-        for (int i = 0; i <= kSections; ++i) {
-            float u = float(i) / float(kSections);
+        for (int i = 0; i <= sections; ++i) {
+            float u = float(i) / float(sections);
             float z = -half + s.length * (0.5f - 0.5f * std::cos(kPi * u));
             Section sec = BodySection(s, z);
             RoundedRing(m, z, sec.hw, sec.hw * 0.95f, sec.yb, sec.yt, 0.07f, 0.2f, white);
         }
-        StitchRings(m, 0, kSections + 1, kRingSize);
+        StitchRings(m, 0, sections + 1, kRingSize);
         CapRing(m, 0, kRingSize, white);
-        CapRing(m, uint32_t(kSections * kRingSize), kRingSize, white);
+        CapRing(m, uint32_t(sections * kRingSize), kRingSize, white);
         float ymid = (s.rideHeight + s.beltHeight) * 0.5f;
         OrientOutward(m, 0, [&](const Vector3& c) {
             return Vector3{0, ymid, Mathf::Clamp(c.z, -half + 0.6f, half - 0.6f)};
@@ -216,17 +215,18 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
         float zf = s.cabinFront * s.length - s.screenRake, zr = s.cabinRear * s.length + s.rearRake;
         float roofHw = BodySection(s, (zf + zr) * 0.5f).hw * 0.97f - 0.02f - s.roofInset;
         roof.Box({0, s.roofHeight + 0.005f, (zf + zr) * 0.5f}, {roofHw * 2.0f - 0.02f, 0.05f, zf - zr + 0.1f});
-        out.body = roof.Build("CarBody");
-    }
+        return roof.Build("CarBody");
+    };
+    out.body = paint(18);
+    out.farBody = paint(6);
 
     // ---- glass: the cabin, lofted from the rear window to the windscreen ----
-    {
+    auto glass = [&](int sections) {
         Mesh m;
-        constexpr int kSections = 10;
         float zf = s.cabinFront * s.length + 0.03f, zr = s.cabinRear * s.length - 0.03f;
         uint32_t tint = Rgb(1, 1, 1);
-        for (int i = 0; i <= kSections; ++i) {
-            float z = zr + (zf - zr) * float(i) / float(kSections);
+        for (int i = 0; i <= sections; ++i) {
+            float z = zr + (zf - zr) * float(i) / float(sections);
             Section sec = BodySection(s, z);
             float hwb = sec.hw * 0.95f - 0.01f;
             float hwt = std::max(hwb - s.roofInset - 0.03f, 0.2f);
@@ -234,15 +234,17 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
             float yt = std::max(RoofAt(s, z), yb + 0.02f);
             RoundedRing(m, z, hwb, hwt, yb, yt, 0.01f, 0.12f, tint);
         }
-        StitchRings(m, 0, kSections + 1, kRingSize);
+        StitchRings(m, 0, sections + 1, kRingSize);
         float ymid = (s.beltHeight + s.roofHeight) * 0.5f;
         float zc = (zf + zr) * 0.5f;
         OrientOutward(m, 0, [&](const Vector3& c) { return Vector3{0, ymid - 0.3f, zc + (c.z - zc) * 0.5f}; });
         m.RecalculateNormals();
         m.RecalculateBounds();
         m.name = "CarGlass";
-        out.glass = std::make_shared<Mesh>(std::move(m));
-    }
+        return std::make_shared<const Mesh>(std::move(m));
+    };
+    out.glass = glass(10);
+    out.farGlass = glass(3);
 
     // ---- trim: bumpers, grille, plates, skirts, mirrors, wheel arches ----
     {
@@ -303,6 +305,7 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
     }
 
     out.wheel = MakeWheel(s.wheelRadius, s.wheelWidth, 5);
+    out.farWheel = MakeFarWheel(s.wheelRadius, s.wheelWidth);
     float wx = s.track * 0.5f, wz = s.wheelBase * 0.5f;
     out.wheelPositions[0] = {-wx, s.wheelRadius, wz};
     out.wheelPositions[1] = {wx, s.wheelRadius, wz};
@@ -334,6 +337,19 @@ std::shared_ptr<const Mesh> MakeWheel(float radius, float width, int spokes) {
     along(width * 0.5f);
     b.Cylinder({0, 0, 0}, radius * 0.16f, 0.045f, 6, true);
     return b.Build("Wheel");
+}
+
+std::shared_ptr<const Mesh> MakeFarWheel(float radius, float width) {
+    MeshBuilder b;
+    b.SetTransform(Matrix4::TRS({-width * 0.5f, 0, 0}, Quaternion::Euler(0, 0, -90.0f), Vector3::One()));
+    b.SetColor(Color(0.06f, 0.06f, 0.065f));
+    b.Cylinder({0, 0, 0}, radius, width, 8);
+    // The rim as one grey disc, the average of its spokes and the dark gaps between them.
+    b.SetTransform(
+        Matrix4::TRS({width * 0.5f - 0.02f, 0, 0}, Quaternion::Euler(0, 0, -90.0f), Vector3::One()));
+    b.SetColor(Color(0.5f, 0.5f, 0.53f));
+    b.Cylinder({0, 0, 0}, radius * 0.66f, 0.03f, 8, true);
+    return b.Build("FarWheel");
 }
 
 RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {

@@ -38,6 +38,8 @@ CarBodyStyle SuvStyle();
 /// by vertex colour) and one wheel (rim facing +x; mirror it for the left side).
 struct CarMeshes {
     std::shared_ptr<const pf::Mesh> body, glass, trim, lamps, wheel;
+    /// Coarser stand-ins for traffic seen from afar (MeshRenderer::farMesh).
+    std::shared_ptr<const pf::Mesh> farBody, farGlass, farWheel;
     pf::Vector3 wheelPositions[4]; ///< front left, front right, rear left, rear right (wheel centres)
     pf::Vector3 headlampPositions[2];
     pf::Vector3 taillampPositions[2];
@@ -46,6 +48,8 @@ CarMeshes MakeCar(const CarBodyStyle& style);
 
 /// A wheel: tyre, rim with spokes and a hub, axle along x, rim face on +x.
 std::shared_ptr<const pf::Mesh> MakeWheel(float radius, float width, int spokes);
+/// The wheel's stand-in from afar: an eight-sided tyre and a plain rim disc.
+std::shared_ptr<const pf::Mesh> MakeFarWheel(float radius, float width);
 
 /// A straight road piece along +z from z = 0 to `length`, centred on x = 0, top at y = 0:
 /// asphalt (uvs in 4 m tiles) with kerbs; the markings (edge lines and dashed lane lines, uvs in

@@ -118,6 +118,17 @@ BoxyMeshes MakeBoxy(const Spec& s) {
     return m;
 }
 
+// Traffic is mostly far ahead, a few pixels tall: beyond these distances its parts take coarser
+// stand-ins (the bumpers, plates and mirrors of the trim are under a pixel and go).
+constexpr float kFarWheel = 40.0f;
+constexpr float kFarBody = 80.0f;
+constexpr float kFarTrim = 120.0f;
+
+void FarAway(pf::MeshRenderer* r, std::shared_ptr<const pf::Mesh> stand, float distance) {
+    r->farMesh = std::move(stand);
+    r->farDistance = distance;
+}
+
 void BuildTraffic(pf::GameObject& root, const Spec& s) {
     root.SetLayer(pf::Layers::kTrafficCar);
     auto* body = root.AddComponent<pf::Rigidbody>();
@@ -132,17 +143,20 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
     car->maximumSpeed = s.topSpeed;
     car->engineSound = pf::AudioClips::Find("TrafficEngine");
 
-    std::shared_ptr<const pf::Mesh> wheel;
+    std::shared_ptr<const pf::Mesh> wheel, farWheel;
     Vector3 wheels[4];
     float front, rear, width, height, lampY;
     pf::GameObject* look = root.CreateChild("Body");
     if (s.carShaped) {
         CarMeshes parts = MakeCar(s.style);
         pf::Material paint = Lit(s.paint, 0.75f, 0.2f);
-        AddRenderer(look, parts.body, paint);
-        AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(Color::Hex(0x1A222C), 0.95f));
-        AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(Color::White(), 0.3f));
+        FarAway(AddRenderer(look, parts.body, paint), parts.farBody, kFarBody);
+        FarAway(AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(Color::Hex(0x1A222C), 0.95f)),
+                parts.farGlass, kFarBody);
+        FarAway(AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(Color::White(), 0.3f)), nullptr,
+                kFarTrim);
         wheel = parts.wheel;
+        farWheel = parts.farWheel;
         for (int i = 0; i < 4; ++i) wheels[i] = parts.wheelPositions[i];
         front = s.style.length * 0.5f;
         rear = -front;
@@ -154,6 +168,7 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
         AddRenderer(look, parts.body, Lit(Color::White(), 0.4f, 0.1f));
         AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(Color::Hex(0x1A222C), 0.95f));
         wheel = MakeWheel(s.wheelRadius, 0.3f, 6);
+        farWheel = MakeFarWheel(s.wheelRadius, 0.3f);
         for (int i = 0; i < 4; ++i) wheels[i] = parts.wheels[i];
         front = parts.front;
         rear = parts.rear;
@@ -184,7 +199,7 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
         pivot->SetLocalPosition(wheels[i]);
         pf::GameObject* model = pivot->CreateChild("Model");
         if (i % 2 == 0) model->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
-        AddRenderer(model, wheel, tyre);
+        FarAway(AddRenderer(model, wheel, tyre), farWheel, kFarWheel);
         car->wheelModels.push_back(pivot);
     }
 

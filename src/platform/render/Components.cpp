@@ -136,6 +136,12 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const {
 
 MeshRenderer::~MeshRenderer() { Leave(this); }
 
+const std::shared_ptr<const Mesh>& MeshRenderer::meshAt(float distance) const {
+    static const std::shared_ptr<const Mesh> kNothing;
+    if (farDistance > 0.0f && distance > farDistance) return farMesh ? farMesh : kNothing;
+    return mesh;
+}
+
 Bounds MeshRenderer::bounds() const {
     GameObject* go = gameObject();
     Vector3 pos = go ? go->position() : Vector3::Zero();
@@ -160,6 +166,7 @@ void MeshRenderer::Reflect(Reflector& r) {
     r.Field("castShadows", castShadows);
     r.Field("receiveShadows", receiveShadows);
     r.Field("lightmapIndex", lightmapIndex);
+    r.Field("farDistance", farDistance);
     Color c = material.color();
     r.Field("color", c);
     material.SetBaseColor(c);

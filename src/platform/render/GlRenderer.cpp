@@ -704,10 +704,16 @@ struct GlRenderer::Impl {
                 ++culled;
                 continue;
             }
-            GpuMesh* gm = Upload(r->mesh);
+            float dist = Vector3::Distance(b.center, camPos);
+            const std::shared_ptr<const Mesh>& mesh = r->meshAt(dist);
+            if (!mesh) {
+                ++culled;
+                continue;
+            }
+            GpuMesh* gm = Upload(mesh);
             if (!gm) continue;
-            DrawItem it{r, gm, Matrix4::TRS(go->position(), go->rotation(), go->lossyScale()), b,
-                        Vector3::Distance(b.center, camPos), layer};
+            DrawItem it{r, gm,   Matrix4::TRS(go->position(), go->rotation(), go->lossyScale()),
+                        b, dist, layer};
             (r->material.kind == Material::Kind::Transparent ? transparent : opaque).push_back(it);
         }
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist < b.dist; });

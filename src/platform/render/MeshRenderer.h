@@ -27,10 +27,18 @@ public:
     /// static" marker is kept as given) and where this renderer sits in it.
     int lightmapIndex = -1;
     Vector4 lightmapScaleOffset{1, 1, 0, 0};
+    /// Level of detail: beyond `farDistance` metres from the camera (0: never) the renderer
+    /// draws `farMesh`, a coarser stand-in, or nothing without one. Far away a wheel is a few
+    /// pixels; its spokes would cost the vertices of a whole car.
+    std::shared_ptr<const Mesh> farMesh;
+    float farDistance = 0.0f;
 
     /// The mesh's box moved, rotated and scaled to the object's world pose; an empty box at the
     /// object's position without a mesh.
     Bounds bounds() const;
+    /// The mesh drawn at `distance` metres from the camera: `mesh`, `farMesh` beyond
+    /// `farDistance`, or an empty pointer when nothing is drawn there.
+    const std::shared_ptr<const Mesh>& meshAt(float distance) const;
     /// Whether the renderer draws: enabled, its object active, and it has a mesh.
     bool isVisibleCandidate() const { return isActiveAndEnabled() && mesh != nullptr; }
 

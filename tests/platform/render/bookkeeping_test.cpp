@@ -77,6 +77,21 @@ TEST_F(RenderBookkeeping, CopiedRendererOwnsItsMaterial) {
         << "meshes are shared";
 }
 
+TEST(MeshRendererTest, FarAwayTheStandInOrNothingIsDrawn) {
+    MeshRenderer r;
+    r.mesh = zx::MakeWheel(0.33f, 0.22f, 5);
+    EXPECT_EQ(r.meshAt(5000.0f), r.mesh) << "without a far distance the mesh is drawn at any distance";
+    r.farMesh = zx::MakeFarWheel(0.33f, 0.22f);
+    r.farDistance = 40.0f;
+    EXPECT_LT(r.farMesh->indices.size() * 3, r.mesh->indices.size()) << "the stand-in is far coarser";
+    EXPECT_EQ(r.meshAt(12.0f), r.mesh);
+    EXPECT_EQ(r.meshAt(40.0f), r.mesh);
+    EXPECT_EQ(r.meshAt(40.5f), r.farMesh);
+    r.farMesh = nullptr;
+    EXPECT_EQ(r.meshAt(40.5f), nullptr) << "a detail without a stand-in is left out";
+    EXPECT_EQ(r.meshAt(39.0f), r.mesh);
+}
+
 TEST_F(RenderBookkeeping, BoundsFollowTheObjectAndItsParents) {
     LoadScene([](pf::Scene& s) {
         GameObject* parent = s.CreateObject("Parent");
