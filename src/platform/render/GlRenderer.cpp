@@ -133,7 +133,9 @@ struct GlRenderer::Impl {
         GLint uInvViewProj, uCamPos, uSkyTop, uSkyHorizon, uSkyGround, uSunDir, uSunColor, uSun, uFog,
             uFogColor;
     };
-    SkyProgram sky[2]; // without and with stars: a software rasteriser would pay for stars by day too
+    // [stars][sun's disc]: a software rasteriser would pay for stars by day, and for the disc's
+    // per-pixel ray while the sun is off screen.
+    SkyProgram sky[2][2];
     GLuint haloProg = 0;
     GLint haloViewProj = -1;
     GLuint uiProg = 0, uiSolidProg = 0, occluderProg = 0;
@@ -361,7 +363,12 @@ struct GlRenderer::Impl {
                 return false;
         }
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
-        if (!InitSky(sky[0], "", error) || !InitSky(sky[1], "#define STARS 1\n", error)) return false;
+        for (int stars = 0; stars < 2; ++stars)
+            for (int disc = 0; disc < 2; ++disc) {
+                std::string defines =
+                    std::string(stars ? "#define STARS 1\n" : "") + (disc ? "#define SUN_DISC 1\n" : "");
+                if (!InitSky(sky[stars][disc], defines.c_str(), error)) return false;
+            }
         haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
         uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
         uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
@@ -439,7 +446,8 @@ struct GlRenderer::Impl {
         FreeTarget(resolve);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
-        GLuint progs[] = {shadowProg, sky[0].id, sky[1].id, haloProg, uiProg, uiSolidProg, occluderProg};
+        GLuint progs[] = {shadowProg, sky[0][0].id, sky[0][1].id, sky[1][0].id, sky[1][1].id,
+                          haloProg,   uiProg,       uiSolidProg,  occluderProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
         for (const LitPair& pair : lit)
@@ -916,9 +924,29 @@ struct GlRenderer::Impl {
         }
     }
 
-    void DrawSky(const Matrix4& viewProj, const Vector3& camPos, Light* sun) {
+    /// Whether any of the sun's disc, the directions within its angular radius of `toSun`, lies
+    /// inside the view's side planes (a direction is a point at infinity: only the planes'
+    /// normals matter, and the far plane does not apply to the sky).
+    static bool SunOnScreen(const Frustum& fr, const Vector3& toSun, float sunSize) {
+        if (sunSize <= 0.0f) return false;
+        // The shader's disc edge: cos(angle) = 1 - 0.00012 size², so angle ≈ 0.0155 size; twice
+        // that and a little more covers the smoothed rim.
+        float reach = std::sin(std::min(0.035f * sunSize + 0.005f, 1.5f));
+        for (int i = 0; i < 4; ++i)
+            if (Vector3::Dot(fr.p[i].n, toSun) < -reach) return false;
+        return true;
+    }
+
+    void DrawSky(const Matrix4& viewProj, const Frustum& fr, const Vector3& camPos, Light* sun) {
         const RenderSettings::State& rs = RenderSettings::Get();
-        const SkyProgram& sp = sky[rs.starIntensity > 0.0f ? 1 : 0];
+        Vector3 sd{0, 1, 0}, sc{0, 0, 0};
+        float sunSize = 0.0f;
+        if (sun) {
+            sd = -sun->gameObject()->forward();
+            sc = Lin(sun->color, std::min(sun->intensity, 1.5f));
+            sunSize = rs.sunSize;
+        }
+        const SkyProgram& sp = sky[rs.starIntensity > 0.0f ? 1 : 0][SunOnScreen(fr, sd, sunSize) ? 1 : 0];
         gl::UseProgram(sp.id);
         Matrix4 inv = viewProj.Inverse();
         gl::UniformMatrix4fv(sp.uInvViewProj, 1, GL_FALSE, inv.m);
@@ -927,13 +955,6 @@ struct GlRenderer::Impl {
         gl::Uniform3f(sp.uSkyTop, t.x, t.y, t.z);
         gl::Uniform3f(sp.uSkyHorizon, h.x, h.y, h.z);
         gl::Uniform3f(sp.uSkyGround, g.x, g.y, g.z);
-        Vector3 sd{0, 1, 0}, sc{0, 0, 0};
-        float sunSize = 0.0f;
-        if (sun) {
-            sd = -sun->gameObject()->forward();
-            sc = Lin(sun->color, std::min(sun->intensity, 1.5f));
-            sunSize = rs.sunSize;
-        }
         gl::Uniform3f(sp.uSunDir, sd.x, sd.y, sd.z);
         gl::Uniform3f(sp.uSunColor, sc.x, sc.y, sc.z);
         gl::Uniform2f(sp.uSun, sunSize, rs.starIntensity);
@@ -1207,7 +1228,7 @@ struct GlRenderer::Impl {
                     SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
             gl::ActiveTexture(GL_TEXTURE0);
             DrawItems(lp, withLights, opaque);
-            if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(viewProj, camPos, sun);
+            if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(viewProj, fr, camPos, sun);
             DrawHalos(*cam, viewProj, camPos);
             if (!transparent.empty()) {
                 gl::Enable(GL_BLEND);

@@ -375,10 +375,15 @@ float Hash(vec3 p) {
 }
 
 void main() {
+    vec3 color = vColor;
+#if defined(SUN_DISC) || defined(STARS)
     vec3 d = normalize(vRay);
+#endif
+#ifdef SUN_DISC
     float edge = 1.0 - 0.00012 * uSun.x * uSun.x;
     float disc = uSun.x > 0.0 ? smoothstep(edge - 0.00006, edge, dot(d, uSunDir)) : 0.0;
-    vec3 color = mix(vColor, vDisc, disc);
+    color = mix(vColor, vDisc, disc);
+#endif
 #ifdef STARS
     if (d.y > 0.0) {
         float n = Hash(floor(d * 260.0));
