@@ -253,7 +253,7 @@ void BuildTopBar(GameObject* canvas, AudioSource* sounds) {
     GameObject* title = Rect(bar, "Title", {0.5f, 0.5f}, {500, 60}, {0, 4});
     Text* t = Label(title, "<color=#FFC940>ZOR</color>VEX", 40, TextAnchor::MiddleCenter, true);
     t->outline = true;
-    t->outlineColor = {0, 0, 0, 0.6f};
+    t->outlineColor = {0, 0, 0, 0.8f};
     t->outlineWidth = 1.5f;
 
     float x = -24;

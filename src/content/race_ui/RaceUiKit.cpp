@@ -60,7 +60,7 @@ Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool
     t->bestFit = true;
     t->minFontSize = size * 0.6f;
     t->outline = true;
-    t->outlineColor = {0, 0, 0, 0.7f};
+    t->outlineColor = {0, 0, 0, 0.9f};
     t->outlineWidth = size >= kFigure ? 2.0f : 1.2f;
     return t;
 }
