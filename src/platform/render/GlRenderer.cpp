@@ -122,10 +122,10 @@ struct GlRenderer::Impl {
         GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb, uCamFwd;
         int fixedPixelLights = 0; ///< light slots the program always reads, 0: as many as are picked
     };
-    // Per pixel, per pixel with shadows, per vertex, per vertex with the main lights per pixel;
-    // each for textured [0] and plain [1] materials.
+    // [fog][lighting][texture]. Fog: linear or none, exponential. Lighting: per pixel, per pixel
+    // with shadows, per vertex, per vertex with the main lights per pixel. Texture: textured, plain.
     using LitPair = LitProgram[2];
-    LitPair lit[4];
+    LitPair lit[2][4];
     GLuint shadowProg = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
     struct SkyProgram {
@@ -356,12 +356,14 @@ struct GlRenderer::Impl {
             "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n";
         const std::string variants[4] = {"", "#define SHADOWS 1\n", "#define VERTEX_LIT 1\n",
                                          vertexLitWithLights};
-        for (int v = 0; v < 4; ++v) {
-            int fixedLights = v == 3 ? kVertexLitPixelLights : 0;
-            if (!InitLit(lit[v][0], variants[v], fixedLights, error) ||
-                !InitLit(lit[v][1], variants[v] + "#define NO_TEXTURE 1\n", fixedLights, error))
-                return false;
-        }
+        for (int fog = 0; fog < 2; ++fog)
+            for (int v = 0; v < 4; ++v) {
+                int fixedLights = v == 3 ? kVertexLitPixelLights : 0;
+                std::string defines = variants[v] + (fog ? "#define FOG_EXP 1\n" : "");
+                if (!InitLit(lit[fog][v][0], defines, fixedLights, error) ||
+                    !InitLit(lit[fog][v][1], defines + "#define NO_TEXTURE 1\n", fixedLights, error))
+                    return false;
+            }
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
         for (int stars = 0; stars < 2; ++stars)
             for (int disc = 0; disc < 2; ++disc) {
@@ -450,9 +452,10 @@ struct GlRenderer::Impl {
                           haloProg,   uiProg,       uiSolidProg,  occluderProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
-        for (const LitPair& pair : lit)
-            for (const LitProgram& lp : pair)
-                if (lp.id) gl::DeleteProgram(lp.id);
+        for (const auto& set : lit)
+            for (const LitPair& pair : set)
+                for (const LitProgram& lp : pair)
+                    if (lp.id) gl::DeleteProgram(lp.id);
         gl::DeleteVertexArrays(1, &skyVao);
         gl::DeleteBuffers(1, &skyVbo);
         gl::DeleteBuffers(1, &skyIbo);
@@ -1218,8 +1221,10 @@ struct GlRenderer::Impl {
             // Per vertex, the main lights' per-pixel work goes only into the program of the
             // objects they reach.
             const bool perVertex = !shadowsOn && !q.perPixelLighting;
-            const LitPair& lp = lit[shadowsOn ? 1 : q.perPixelLighting ? 0 : 2];
-            const LitPair* withLights = perVertex && pixelCount > 0 ? &lit[3] : nullptr;
+            const RenderSettings::State& rs = RenderSettings::Get();
+            const auto& set = lit[rs.fog && rs.fogMode != RenderSettings::FogMode::Linear ? 1 : 0];
+            const LitPair& lp = set[shadowsOn ? 1 : q.perPixelLighting ? 0 : 2];
+            const LitPair* withLights = perVertex && pixelCount > 0 ? &set[3] : nullptr;
             Vector3 camFwd = cgo->forward();
             for (const LitProgram& p : lp)
                 SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);

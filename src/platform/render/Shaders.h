@@ -57,11 +57,16 @@ uniform vec4 uPLightPos[8];
 uniform vec4 uPLightDir[8];
 uniform vec4 uPLightColor[8];
 
-// One formula for every mode, without branches (a software rasteriser runs both sides of a branch):
-// linear fog sets only the first two terms, exponential ones only the last two, no fog none.
+// The fog's kind is built into the program (a software rasteriser runs both sides of a branch
+// and would pay for the exponential by day on every road): linear fog sets the first two terms,
+// no fog none; the exponential modes the last two.
 float FogAmount(float d) {
+#ifdef FOG_EXP
     float t = d * uFog.z;
-    return max(clamp(d * uFog.x + uFog.y, 0.0, 1.0), 1.0 - exp2(-t * mix(1.0, t, uFog.w)));
+    return 1.0 - exp2(-t * mix(1.0, t, uFog.w));
+#else
+    return clamp(d * uFog.x + uFog.y, 0.0, 1.0);
+#endif
 }
 
 // Light arriving at a point: `diffuse` to multiply with the albedo, `specular` (highlights and the
