@@ -124,8 +124,11 @@ struct GlRenderer::Impl {
     };
     // [fog][lighting][texture]. Fog: linear or none, exponential. Lighting: per pixel, per pixel
     // with shadows, per vertex, per vertex with the main lights per pixel. Texture: textured, plain.
+    // Each pair is linked when first drawn with: a software rasteriser keeps most of a megabyte
+    // per program, and a scene needs only a few of the sixteen.
     using LitPair = LitProgram[2];
     LitPair lit[2][4];
+    bool litTried[2][4] = {};
     GLuint shadowProg = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
     struct SkyProgram {
@@ -351,19 +354,41 @@ struct GlRenderer::Impl {
         return true;
     }
 
-    bool Init(std::string& error) {
+    bool LinkLit(int fog, int lighting, std::string& error) {
+        litTried[fog][lighting] = true;
         const std::string vertexLitWithLights =
             "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n";
         const std::string variants[4] = {"", "#define SHADOWS 1\n", "#define VERTEX_LIT 1\n",
                                          vertexLitWithLights};
-        for (int fog = 0; fog < 2; ++fog)
-            for (int v = 0; v < 4; ++v) {
-                int fixedLights = v == 3 ? kVertexLitPixelLights : 0;
-                std::string defines = variants[v] + (fog ? "#define FOG_EXP 1\n" : "");
-                if (!InitLit(lit[fog][v][0], defines, fixedLights, error) ||
-                    !InitLit(lit[fog][v][1], defines + "#define NO_TEXTURE 1\n", fixedLights, error))
-                    return false;
-            }
+        int fixedLights = lighting == 3 ? kVertexLitPixelLights : 0;
+        std::string defines = variants[lighting] + (fog ? "#define FOG_EXP 1\n" : "");
+        LitPair& pair = lit[fog][lighting];
+        if (InitLit(pair[0], defines, fixedLights, error) &&
+            InitLit(pair[1], defines + "#define NO_TEXTURE 1\n", fixedLights, error))
+            return true;
+        for (LitProgram& lp : pair) {
+            if (lp.id) gl::DeleteProgram(lp.id);
+            lp.id = 0;
+        }
+        return false;
+    }
+
+    /// The programs for a kind of fog and of lighting, linked on first use. Should a driver
+    /// refuse one, the plain per-vertex pair (linked at start) draws instead.
+    const LitPair& LitFor(int fog, int lighting) {
+        if (!litTried[fog][lighting]) {
+            std::string error;
+            if (!LinkLit(fog, lighting, error))
+                Log::Error("Render", "lighting program " + std::to_string(fog) + "/" +
+                                         std::to_string(lighting) + " does not build here (" + error +
+                                         "); drawing with plain vertex lighting");
+        }
+        return lit[fog][lighting][0].id ? lit[fog][lighting] : lit[0][kPlainLighting];
+    }
+    static constexpr int kPlainLighting = 2;
+
+    bool Init(std::string& error) {
+        if (!LinkLit(0, kPlainLighting, error)) return false;
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
         for (int stars = 0; stars < 2; ++stars)
             for (int disc = 0; disc < 2; ++disc) {
@@ -1222,9 +1247,9 @@ struct GlRenderer::Impl {
             // objects they reach.
             const bool perVertex = !shadowsOn && !q.perPixelLighting;
             const RenderSettings::State& rs = RenderSettings::Get();
-            const auto& set = lit[rs.fog && rs.fogMode != RenderSettings::FogMode::Linear ? 1 : 0];
-            const LitPair& lp = set[shadowsOn ? 1 : q.perPixelLighting ? 0 : 2];
-            const LitPair* withLights = perVertex && pixelCount > 0 ? &set[3] : nullptr;
+            const int fog = rs.fog && rs.fogMode != RenderSettings::FogMode::Linear ? 1 : 0;
+            const LitPair& lp = LitFor(fog, shadowsOn ? 1 : q.perPixelLighting ? 0 : kPlainLighting);
+            const LitPair* withLights = perVertex && pixelCount > 0 ? &LitFor(fog, 3) : nullptr;
             Vector3 camFwd = cgo->forward();
             for (const LitProgram& p : lp)
                 SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
