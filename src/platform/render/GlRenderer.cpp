@@ -126,9 +126,10 @@ struct GlRenderer::Impl {
     // with shadows, per vertex, per vertex with the main lights per pixel. Texture: textured, plain.
     // Each pair is linked when first drawn with: a software rasteriser keeps most of a megabyte
     // per program, and a scene needs only a few of the sixteen.
+    enum Lighting { kPerPixel, kShadowed, kPerVertex, kPerVertexWithLights, kLightingKinds };
     using LitPair = LitProgram[2];
-    LitPair lit[2][4];
-    bool litTried[2][4] = {};
+    LitPair lit[2][kLightingKinds];
+    bool litTried[2][kLightingKinds] = {};
     GLuint shadowProg = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
     struct SkyProgram {
@@ -358,9 +359,9 @@ struct GlRenderer::Impl {
         litTried[fog][lighting] = true;
         const std::string vertexLitWithLights =
             "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n";
-        const std::string variants[4] = {"", "#define SHADOWS 1\n", "#define VERTEX_LIT 1\n",
-                                         vertexLitWithLights};
-        int fixedLights = lighting == 3 ? kVertexLitPixelLights : 0;
+        const std::string variants[kLightingKinds] = {"", "#define SHADOWS 1\n", "#define VERTEX_LIT 1\n",
+                                                      vertexLitWithLights};
+        int fixedLights = lighting == kPerVertexWithLights ? kVertexLitPixelLights : 0;
         std::string defines = variants[lighting] + (fog ? "#define FOG_EXP 1\n" : "");
         LitPair& pair = lit[fog][lighting];
         if (InitLit(pair[0], defines, fixedLights, error) &&
@@ -383,12 +384,11 @@ struct GlRenderer::Impl {
                                          std::to_string(lighting) + " does not build here (" + error +
                                          "); drawing with plain vertex lighting");
         }
-        return lit[fog][lighting][0].id ? lit[fog][lighting] : lit[0][kPlainLighting];
+        return lit[fog][lighting][0].id ? lit[fog][lighting] : lit[0][kPerVertex];
     }
-    static constexpr int kPlainLighting = 2;
 
     bool Init(std::string& error) {
-        if (!LinkLit(0, kPlainLighting, error)) return false;
+        if (!LinkLit(0, kPerVertex, error)) return false;
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
         for (int stars = 0; stars < 2; ++stars)
             for (int disc = 0; disc < 2; ++disc) {
@@ -1248,8 +1248,11 @@ struct GlRenderer::Impl {
             const bool perVertex = !shadowsOn && !q.perPixelLighting;
             const RenderSettings::State& rs = RenderSettings::Get();
             const int fog = rs.fog && rs.fogMode != RenderSettings::FogMode::Linear ? 1 : 0;
-            const LitPair& lp = LitFor(fog, shadowsOn ? 1 : q.perPixelLighting ? 0 : kPlainLighting);
-            const LitPair* withLights = perVertex && pixelCount > 0 ? &LitFor(fog, 3) : nullptr;
+            const LitPair& lp = LitFor(fog, shadowsOn            ? kShadowed
+                                            : q.perPixelLighting ? kPerPixel
+                                                                 : kPerVertex);
+            const LitPair* withLights =
+                perVertex && pixelCount > 0 ? &LitFor(fog, kPerVertexWithLights) : nullptr;
             Vector3 camFwd = cgo->forward();
             for (const LitProgram& p : lp)
                 SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);

@@ -18,9 +18,11 @@ namespace {
 
 constexpr const char* kTag = "Fonts";
 constexpr int kPadding = 1;
-constexpr int kMaxHalo = 63;
-
 // Code point, pixel size (1..512), style and halo (quarter pixels, 0..63) in one map key.
+int ClampPixelSize(int px) {
+    return px < 1 ? 1 : (px > 512 ? 512 : px);
+}
+
 uint64_t GlyphKey(uint32_t cp, int px, bool bold, int halo) {
     return (uint64_t(cp) << 17) | (uint64_t(halo) << 11) | (uint64_t(px) << 1) | (bold ? 1u : 0u);
 }
@@ -146,7 +148,7 @@ FontMetrics FontLibrary::Metrics(int px, bool bold) {
 
 const GlyphInfo& FontLibrary::Glyph(uint32_t cp, int px, bool bold) {
     if (!loaded_) Load();
-    px = px < 1 ? 1 : (px > 512 ? 512 : px);
+    px = ClampPixelSize(px);
     uint64_t key = GlyphKey(cp, px, bold, 0);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     GlyphInfo& g = glyphs_[key];
@@ -202,7 +204,7 @@ const GlyphInfo& FontLibrary::Halo(uint32_t cp, int px, bool bold, int quarterPi
     if (quarterPixels <= 0) return Glyph(cp, px, bold);
     quarterPixels = quarterPixels > kMaxHalo ? kMaxHalo : quarterPixels;
     const GlyphInfo& src = Glyph(cp, px, bold);
-    px = px < 1 ? 1 : (px > 512 ? 512 : px);
+    px = ClampPixelSize(px);
     uint64_t key = GlyphKey(cp, px, bold, quarterPixels);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     GlyphInfo& g = glyphs_[key]; // map nodes stay put: `src` is still valid

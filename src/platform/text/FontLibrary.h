@@ -34,6 +34,7 @@ struct FontMetrics {
 class FontLibrary {
 public:
     static constexpr int kPageSize = 1024;
+    static constexpr int kMaxHalo = 63; ///< quarter pixels
 
     static FontLibrary& Get();
     ~FontLibrary();

@@ -94,6 +94,12 @@ void Wrap(std::vector<Char>& chars, float boxWidth, bool wrap, std::vector<Line>
     lines.push_back({lineStart, end, w});
 }
 
+// How far a text's outline reaches beyond its glyphs, in quarter pixels (0 without an outline).
+int OutlineQuarterPixels(const Text& t, float k) {
+    if (!t.outline) return 0;
+    return std::clamp(int(std::lround(std::max(1.0f, t.outlineWidth * k) * 4.0f)), 1, FontLibrary::kMaxHalo);
+}
+
 } // namespace
 
 uint32_t DecodeUtf8(std::string_view s, size_t& i) {
@@ -123,11 +129,6 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
         (cp >= 0xD800 && cp <= 0xDFFF))
         return 0xFFFD;
     return cp;
-}
-
-int OutlineQuarterPixels(const Text& t, float k) {
-    if (!t.outline) return 0;
-    return std::clamp(int(std::lround(std::max(1.0f, t.outlineWidth * k) * 4.0f)), 1, 63);
 }
 
 void LayoutText(const Text& t, float boxW, float boxH, float k) {

@@ -7,9 +7,6 @@ namespace pf {
 /// canvas unit into the text's layout cache. Does nothing when nothing that matters changed.
 void LayoutText(const Text& text, float boxWidth, float boxHeight, float pixelsPerUnit);
 
-/// How far a text's outline reaches beyond its glyphs, in quarter pixels (0 without an outline).
-int OutlineQuarterPixels(const Text& text, float pixelsPerUnit);
-
 /// Decodes one UTF-8 character at `i` (advancing it); malformed bytes read as U+FFFD.
 uint32_t DecodeUtf8(std::string_view s, size_t& i);
 
