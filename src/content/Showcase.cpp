@@ -192,9 +192,19 @@ void BuildRoadside(pf::Scene& scene, ShowcaseLook& look) {
     gantry->SetPosition({0, 0, 78});
     AddRenderer(gantry, MakeSignGantry(barrierX * 2.0f + 1.0f, 6.4f), Lit(Color::White(), 0.3f, 0.2f));
 
+    // In stretches of road, so the far ones can take their coarser stand-in.
     GameObject* trees = scene.CreateObject("Trees");
-    AddRenderer(trees->CreateChild("Right"), MakeTrees(14.0f, 46.0f, -20.0f, 380.0f, 34, 7u), Lit(Color::White(), 0.1f));
-    AddRenderer(trees->CreateChild("Left"), MakeTrees(-46.0f, -14.0f, -20.0f, 380.0f, 34, 19u), Lit(Color::White(), 0.1f));
+    for (int stretch = 0; stretch < 4; ++stretch) {
+        const float z0 = -20.0f + 100.0f * float(stretch);
+        for (int side = 0; side < 2; ++side) {
+            const unsigned seed = 7u + 12u * unsigned(side) + 31u * unsigned(stretch);
+            const TreeMeshes band = side == 0 ? MakeTrees(14.0f, 46.0f, z0, z0 + 100.0f, 9, seed)
+                                              : MakeTrees(-46.0f, -14.0f, z0, z0 + 100.0f, 9, seed);
+            MeshRenderer* r = AddRenderer(trees->CreateChild(side == 0 ? "Right" : "Left"), band.near, Lit(Color::White(), 0.1f));
+            r->farMesh = band.far;
+            r->farDistance = 100.0f;
+        }
+    }
     GameObject* hills = scene.CreateObject("Hills");
     AddRenderer(hills, MakeHills(230.0f, -100.0f, 800.0f, 5u), Lit(Color::White(), 0.05f), false);
 

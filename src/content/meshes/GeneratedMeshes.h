@@ -71,7 +71,12 @@ LampMeshes MakeLampPost(float height, float reach);
 
 /// Scenery merged into few meshes: a band of trees and bushes, far hills, a row of buildings
 /// (with their windows as a separate, emissive-capable mesh), and an overhead sign gantry.
-std::shared_ptr<const pf::Mesh> MakeTrees(float xMin, float xMax, float zMin, float zMax, int count, unsigned seed);
+/// The trees come in two levels of detail from the same draws: `far` has each tree where `near`
+/// has it, in the same shapes with fewer sides, for a renderer's `farMesh`.
+struct TreeMeshes {
+    std::shared_ptr<const pf::Mesh> near, far;
+};
+TreeMeshes MakeTrees(float xMin, float xMax, float zMin, float zMax, int count, unsigned seed);
 std::shared_ptr<const pf::Mesh> MakeHills(float distance, float zMin, float zMax, unsigned seed);
 struct BuildingMeshes {
     std::shared_ptr<const pf::Mesh> walls, windows;

@@ -102,8 +102,10 @@ void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, i
     for (int j = 0; j < rings; ++j)
         for (int i = 0; i < seg; ++i) {
             uint32_t a = first + uint32_t(j) * row + uint32_t(i), b = a + 1, cc = a + row, d = cc + 1;
-            Triangle(a, b, d);
-            Triangle(a, d, cc);
+            // At the poles one edge of each quad has shrunk to a point: its triangle there has no
+            // area, and a rasteriser would still set it up.
+            if (j > 0) Triangle(a, b, d);
+            if (j < rings - 1) Triangle(a, d, cc);
         }
 }
 

@@ -43,6 +43,9 @@ using pf::Vector3;
 constexpr float L = kRoadPieceLength;
 constexpr float kRoadStartZ = -100.0f;
 constexpr int kRoadVariants = 2;
+// A band of trees this far off (its middle; its nearest tree is up to half a piece closer) is a
+// row of small shapes in the haze, drawn with fewer sides.
+constexpr float kFarTrees = 100.0f;
 // The painted-on light pools are light already: no lamp shades them again, which also keeps the
 // per-pixel light loop off those large see-through quads.
 constexpr uint32_t kLitByLamps = ~pf::Layers::Bit(pf::Layers::kTransparentFX);
@@ -200,8 +203,13 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         AddRenderer(scenery->CreateChild("Windows Left"), left.windows, windows, false);
     } else {
         const pf::Material leaves = Lit(look == Look::Day ? Color::White() : Color::Hex(0x8090B0), 0.1f);
-        AddRenderer(scenery->CreateChild("Trees Right"), MakeTrees(14.0f, 40.0f, 2.0f, L - 2.0f, 9, seed), leaves);
-        AddRenderer(scenery->CreateChild("Trees Left"), MakeTrees(-40.0f, -14.0f, 2.0f, L - 2.0f, 9, seed + 12u), leaves);
+        for (int side = 0; side < 2; ++side) {
+            const TreeMeshes trees = side == 0 ? MakeTrees(14.0f, 40.0f, 2.0f, L - 2.0f, 9, seed)
+                                               : MakeTrees(-40.0f, -14.0f, 2.0f, L - 2.0f, 9, seed + 12u);
+            pf::MeshRenderer* r = AddRenderer(scenery->CreateChild(side == 0 ? "Trees Right" : "Trees Left"), trees.near, leaves);
+            r->farMesh = trees.far;
+            r->farDistance = kFarTrees;
+        }
         // Far hills close the horizon; at night they stand as dark shapes against the sky glow.
         const pf::Material hill = Lit(look == Look::Day ? Color::White() : Color::Hex(0x56607A), 0.05f);
         AddRenderer(scenery->CreateChild("Hills"), MakeHills(210.0f, float(variant) * 25.0f, L, seed + 3u), hill, false);

@@ -119,7 +119,9 @@ BoxyMeshes MakeBoxy(const Spec& s) {
 }
 
 // Traffic is mostly far ahead, a few pixels tall: beyond these distances its parts take coarser
-// stand-ins (the bumpers, plates and mirrors of the trim are under a pixel and go).
+// stand-ins. Beyond the last the trim's bumpers, plates and mirrors are under a pixel, and a wheel
+// is a dot of three or four mostly hidden by the body: both go. A software rasteriser pays for
+// every triangle on screen, however small.
 constexpr float kFarWheel = 40.0f;
 constexpr float kFarBody = 80.0f;
 constexpr float kFarTrim = 120.0f;
@@ -199,7 +201,9 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
         pivot->SetLocalPosition(wheels[i]);
         pf::GameObject* model = pivot->CreateChild("Model");
         if (i % 2 == 0) model->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
-        FarAway(AddRenderer(model, wheel, tyre), farWheel, kFarWheel);
+        pf::MeshRenderer* r = AddRenderer(model, wheel, tyre);
+        FarAway(r, farWheel, kFarWheel);
+        r->cullDistance = kFarTrim;
         car->wheelModels.push_back(pivot);
     }
 

@@ -138,6 +138,7 @@ MeshRenderer::~MeshRenderer() { Leave(this); }
 
 const std::shared_ptr<const Mesh>& MeshRenderer::meshAt(float distance) const {
     static const std::shared_ptr<const Mesh> kNothing;
+    if (cullDistance > 0.0f && distance > cullDistance) return kNothing;
     if (farDistance > 0.0f && distance > farDistance) return farMesh ? farMesh : kNothing;
     return mesh;
 }
@@ -167,6 +168,7 @@ void MeshRenderer::Reflect(Reflector& r) {
     r.Field("receiveShadows", receiveShadows);
     r.Field("lightmapIndex", lightmapIndex);
     r.Field("farDistance", farDistance);
+    r.Field("cullDistance", cullDistance);
     Color c = material.color();
     r.Field("color", c);
     material.SetBaseColor(c);

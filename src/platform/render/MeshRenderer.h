@@ -32,12 +32,14 @@ public:
     /// pixels; its spokes would cost the vertices of a whole car.
     std::shared_ptr<const Mesh> farMesh;
     float farDistance = 0.0f;
+    /// Beyond this many metres (0: never) nothing is drawn, whatever the levels before it.
+    float cullDistance = 0.0f;
 
     /// The mesh's box moved, rotated and scaled to the object's world pose; an empty box at the
     /// object's position without a mesh.
     Bounds bounds() const;
     /// The mesh drawn at `distance` metres from the camera: `mesh`, `farMesh` beyond
-    /// `farDistance`, or an empty pointer when nothing is drawn there.
+    /// `farDistance`, or an empty pointer when nothing is drawn there (also beyond `cullDistance`).
     const std::shared_ptr<const Mesh>& meshAt(float distance) const;
     /// Whether the renderer draws: enabled, its object active, and it has a mesh.
     bool isVisibleCandidate() const { return isActiveAndEnabled() && mesh != nullptr; }

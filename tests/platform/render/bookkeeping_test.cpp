@@ -90,6 +90,10 @@ TEST(MeshRendererTest, FarAwayTheStandInOrNothingIsDrawn) {
     r.farMesh = nullptr;
     EXPECT_EQ(r.meshAt(40.5f), nullptr) << "a detail without a stand-in is left out";
     EXPECT_EQ(r.meshAt(39.0f), r.mesh);
+    r.farMesh = zx::MakeFarWheel(0.33f, 0.22f);
+    r.cullDistance = 120.0f;
+    EXPECT_EQ(r.meshAt(120.0f), r.farMesh);
+    EXPECT_EQ(r.meshAt(120.5f), nullptr) << "beyond the cull distance nothing is drawn";
 }
 
 TEST_F(RenderBookkeeping, BoundsFollowTheObjectAndItsParents) {
@@ -272,6 +276,26 @@ TEST(GeneratedMeshTest, FacesPointOutwards) {
         ASSERT_GT(total, 0) << m->name;
         // The car's roof panel sits off-centre; otherwise every face of these closed shapes faces out.
         EXPECT_GT(double(outward) / total, 0.97) << m->name;
+    }
+}
+
+TEST(GeneratedMeshTest, CoarserLevelsKeepTheShapeWithFewerTriangles) {
+    // A pole of an ellipsoid adds no triangle of zero area: the shape stays closed without them.
+    zx::MeshBuilder ellipsoid;
+    ellipsoid.Ellipsoid({0, 0, 0}, {2, 1, 1.5f}, 5, 8);
+    auto e = ellipsoid.Build("Ellipsoid");
+    EXPECT_EQ(e->indices.size(), size_t(3 * 2 * 8 * (5 - 1)));
+    for (size_t i = 0; i + 2 < e->indices.size(); i += 3) {
+        Vector3 a = e->vertices[e->indices[i]], b = e->vertices[e->indices[i + 1]], d = e->vertices[e->indices[i + 2]];
+        EXPECT_GT(Vector3::Cross(d - a, b - a).SqrMagnitude(), 1e-10f) << "triangle " << i / 3;
+    }
+    // Far trees come from the same draws as the near ones: the same band, a fraction of the cost.
+    for (unsigned seed : {3u, 19u}) {
+        zx::TreeMeshes trees = zx::MakeTrees(14.0f, 40.0f, 2.0f, 58.0f, 9, seed);
+        pf::Bounds n = trees.near->bounds(), f = trees.far->bounds();
+        EXPECT_LT(Vector3::Distance(n.center, f.center), 0.5f) << seed;
+        EXPECT_LT(Vector3::Distance(n.extents, f.extents), 0.6f) << seed;
+        EXPECT_LT(trees.far->indices.size() * 3, trees.near->indices.size() * 2) << seed;
     }
 }
 
