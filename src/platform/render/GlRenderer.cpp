@@ -560,8 +560,11 @@ struct GlRenderer::Impl {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (tex->mipmaps) {
             gl::GenerateMipmap(GL_TEXTURE_2D);
+            // A software rasteriser's bilinear fetch costs about three nearest ones. Shrunk on
+            // screen, the right mip level's nearest texel looks the same on these noise-like
+            // surfaces; close up, where texels grow, the magnifying filter stays bilinear.
             gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                              software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+                              software ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
             // Road textures seen at a grazing angle blur to grey without a little anisotropy; software
             // rasterisers take it as a sample loop per texel that costs more than the whole frame.
             if (!software) gl::TexParameteri(GL_TEXTURE_2D, kMaxAnisotropy, 4);
