@@ -195,6 +195,7 @@ struct GlRenderer::Impl {
     UiDrawList uiList;
     bool uiReady = false;                      ///< this frame's list is filled and uploaded
     uint32_t occluderFirst = 0, occluderCount = 0; ///< index range of the occluder quads
+    std::vector<UiOccluder> occluderRects;     ///< as drawn (inset), window pixels from the top left
 
     struct DrawItem {
         MeshRenderer* r;
@@ -388,6 +389,7 @@ struct GlRenderer::Impl {
     }
 
     bool Init(std::string& error) {
+        occluderRects.reserve(32);
         if (!LinkLit(0, kPerVertex, error)) return false;
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
         for (int stars = 0; stars < 2; ++stars)
@@ -730,7 +732,32 @@ struct GlRenderer::Impl {
         return mask;
     }
 
-    void Collect(const Camera& cam, const Frustum& fr, const Vector3& camPos) {
+    /// Whether `b` lies, as seen through `viewProj` in the window rectangle `view` (pixels from
+    /// the top left), wholly behind one of the interface's opaque rectangles. Those are written at
+    /// the near plane, so nothing behind them shows; culling it here saves its vertices and the
+    /// rasteriser's setup of every triangle, which the depth test alone would still pay for.
+    bool HiddenByUi(const Bounds& b, const Matrix4& viewProj, const UiOccluder& view) const {
+        if (occluderRects.empty()) return false;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        const Vector3 mn = b.Min(), mx = b.Max();
+        const float* m = viewProj.m;
+        for (int i = 0; i < 8; ++i) {
+            const float x = i & 1 ? mx.x : mn.x, y = i & 2 ? mx.y : mn.y, z = i & 4 ? mx.z : mn.z;
+            const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+            if (cw <= 1e-4f) return false; // reaches behind the camera: its outline is unbounded
+            const float nx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / cw;
+            const float ny = (m[1] * x + m[5] * y + m[9] * z + m[13]) / cw;
+            const float px = view.x0 + (nx * 0.5f + 0.5f) * (view.x1 - view.x0);
+            const float py = view.y1 - (ny * 0.5f + 0.5f) * (view.y1 - view.y0);
+            x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        }
+        for (const UiOccluder& o : occluderRects)
+            if (x0 >= o.x0 && x1 <= o.x1 && y0 >= o.y0 && y1 <= o.y1) return true;
+        return false;
+    }
+
+    void Collect(const Camera& cam, const Frustum& fr, const Vector3& camPos, const Matrix4& viewProj,
+                 const UiOccluder* uiView) {
         opaque.clear();
         transparent.clear();
         for (MeshRenderer* r : MeshRenderer::all()) {
@@ -739,7 +766,7 @@ struct GlRenderer::Impl {
             int layer = go->layer();
             if (!(cam.cullingMask & (1u << layer))) continue;
             Bounds b = r->bounds();
-            if (!fr.Visible(b)) {
+            if (!fr.Visible(b) || (uiView && HiddenByUi(b, viewProj, *uiView))) {
                 ++culled;
                 continue;
             }
@@ -1050,6 +1077,7 @@ struct GlRenderer::Impl {
     void PrepareUi(int W, int H, float inset) {
         uiReady = false;
         occluderCount = 0;
+        occluderRects.clear();
         uiList.Clear();
         UiDrawSource source = GetUiDrawSource();
         if (!source || !InterfaceDrawn()) return;
@@ -1059,6 +1087,7 @@ struct GlRenderer::Impl {
         for (const UiOccluder& o : uiList.occluders) {
             float x0 = o.x0 + inset, y0 = o.y0 + inset, x1 = o.x1 - inset, y1 = o.y1 - inset;
             if (x1 <= x0 || y1 <= y0) continue;
+            occluderRects.push_back({x0, y0, x1, y1});
             auto base = uint32_t(uiList.vertices.size());
             uiList.vertices.push_back({x0, y0, 0, 0, 0});
             uiList.vertices.push_back({x1, y0, 0, 0, 0});
@@ -1231,6 +1260,10 @@ struct GlRenderer::Impl {
                 clear = GL_DEPTH_BUFFER_BIT;
             }
             if (clear) gl::Clear(clear);
+            // The camera's rectangle in window pixels from the top left, as the interface has it.
+            UiOccluder uiView{cam->rectX * float(W), (1.0f - cam->rectY - cam->rectH) * float(H),
+                              (cam->rectX + cam->rectW) * float(W), (1.0f - cam->rectY) * float(H)};
+            const bool occluded = (clear & GL_DEPTH_BUFFER_BIT) && uiReady && occluderCount > 0;
             if (clear & GL_DEPTH_BUFFER_BIT) {
                 DrawOccluders(W, H, sw, sh);
                 gl::Viewport(vx, vy, vw, vh);
@@ -1245,7 +1278,7 @@ struct GlRenderer::Impl {
             gl::Disable(GL_BLEND);
 
             PickLights(camPos, sun, q);
-            Collect(*cam, fr, camPos);
+            Collect(*cam, fr, camPos, viewProj, occluded ? &uiView : nullptr);
             // Per vertex, the main lights' per-pixel work goes only into the program of the
             // objects they reach.
             const bool perVertex = !shadowsOn && !q.perPixelLighting;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +72,18 @@ protected:
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
+    // A number of every `render-stats` reply in the output, in order.
+    std::vector<int> Counts(const std::string& key) {
+        std::vector<int> out;
+        if (FILE* f = std::fopen((dir_ / "out.txt").string().c_str(), "r")) {
+            char line[4096];
+            const std::string field = "\"" + key + "\":";
+            while (std::fgets(line, sizeof line, f))
+                if (const char* at = std::strstr(line, field.c_str())) out.push_back(std::atoi(at + field.size()));
+            std::fclose(f);
+        }
+        return out;
+    }
     Image Load(const std::string& name) {
         Image img;
         EXPECT_TRUE(pf::ReadPngRgba((dir_ / name).string(), img.w, img.h, img.px)) << name << " was not written";
@@ -121,8 +134,8 @@ TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
         // A night frame in between leaves other colours in the buffers, so a pixel the scene
         // wrongly skips shows up instead of keeping the bare frame's colour.
         std::string night = (dir_ / "night.png").string();
-        int rc = Run("frames 3\nrender-ui off\nscreenshot " + bare + "\nshowcase night\nscreenshot " + night +
-                         "\nshowcase day\nrender-ui on\nscreenshot " + full + "\nquit\n",
+        int rc = Run("frames 3\nrender-ui off\nscreenshot " + bare + "\nrender-stats\nshowcase night\nscreenshot " +
+                         night + "\nshowcase day\nrender-ui on\nscreenshot " + full + "\nrender-stats\nquit\n",
                      "--automation --quality " + std::to_string(quality));
         if (!std::filesystem::exists(bare) && rc != 0)
             GTEST_SKIP() << "no window could be opened (see above)";
@@ -146,6 +159,10 @@ TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
         b.Mean(300, 380, 8, inB);
         EXPECT_GT(std::abs(inA[0] - inB[0]) + std::abs(inA[1] - inB[1]) + std::abs(inA[2] - inB[2]), 30.0f)
             << "a card covers the middle of the left half";
+        // What lies wholly behind a card is not drawn at all.
+        std::vector<int> triangles = Counts("triangles");
+        ASSERT_EQ(triangles.size(), 2u);
+        EXPECT_LT(triangles[1] * 10, triangles[0] * 9) << "the bare frame drew " << triangles[0];
     }
 }
 
