@@ -200,9 +200,8 @@ void BuildRoadside(pf::Scene& scene, ShowcaseLook& look) {
             const unsigned seed = 7u + 12u * unsigned(side) + 31u * unsigned(stretch);
             const TreeMeshes band = side == 0 ? MakeTrees(14.0f, 46.0f, z0, z0 + 100.0f, 9, seed)
                                               : MakeTrees(-46.0f, -14.0f, z0, z0 + 100.0f, 9, seed);
-            MeshRenderer* r = AddRenderer(trees->CreateChild(side == 0 ? "Right" : "Left"), band.near, Lit(Color::White(), 0.1f));
-            r->farMesh = band.far;
-            r->farDistance = 100.0f;
+            AddRenderer(trees->CreateChild(side == 0 ? "Right" : "Left"), band.near, Lit(Color::White(), 0.1f))
+                ->SetFarMesh(band.far, 100.0f);
         }
     }
     GameObject* hills = scene.CreateObject("Hills");

@@ -436,58 +436,53 @@ LampMeshes MakeLampPost(float height, float reach) {
 }
 
 TreeMeshes MakeTrees(float xMin, float xMax, float zMin, float zMax, int count, unsigned seed) {
-    MeshBuilder b, f;
+    MeshBuilder detailed, coarser;
+    // Each part goes into both levels, with its coarser side counts in the far one. Both take the
+    // same draws, so a tree never moves or changes colour as it switches.
+    auto part = [&](const Color& c, auto&& shape) {
+        detailed.SetColor(c);
+        shape(detailed, false);
+        coarser.SetColor(c);
+        shape(coarser, true);
+    };
     Lcg r(seed);
     for (int i = 0; i < count; ++i) {
         Vector3 p{r.Range(xMin, xMax), 0, r.Range(zMin, zMax)};
         float s = r.Range(0.8f, 1.35f);
         float kind = r.Next();
         Matrix4 pose = Matrix4::TRS(p, Quaternion::Euler(0, r.Range(0, 360), 0), Vector3{s, s, s});
-        b.SetTransform(pose);
-        f.SetTransform(pose);
-        // Both levels take the same draws, so a tree never moves or changes colour as it switches.
+        detailed.SetTransform(pose);
+        coarser.SetTransform(pose);
         if (kind < 0.45f) {
             // Conifer: a trunk and stacked cones.
-            Color bark(0.32f, 0.22f, 0.14f);
-            b.SetColor(bark);
-            b.Cylinder({0, 0, 0}, 0.18f, 1.4f, 5, false);
-            f.SetColor(bark);
-            f.Cylinder({0, 0, 0}, 0.18f, 1.4f, 3, false);
+            part(Color(0.32f, 0.22f, 0.14f),
+                 [](MeshBuilder& b, bool coarse) { b.Cylinder({0, 0, 0}, 0.18f, 1.4f, coarse ? 3 : 5, false); });
             float g = r.Range(0.75f, 1.0f);
-            for (int k = 0; k < 2; ++k) {
-                Color needles(0.13f * g, 0.3f * g + 0.04f * float(k), 0.15f * g);
-                b.SetColor(needles);
-                b.Cylinder({0, 1.1f + 2.0f * float(k), 0}, 1.9f - 0.6f * float(k), 3.0f, 7, false, 0.05f);
-                f.SetColor(needles);
-                f.Cylinder({0, 1.1f + 2.0f * float(k), 0}, 1.9f - 0.6f * float(k), 3.0f, 5, false, 0.05f);
-            }
+            for (int k = 0; k < 2; ++k)
+                part(Color(0.13f * g, 0.3f * g + 0.04f * float(k), 0.15f * g), [k](MeshBuilder& b, bool coarse) {
+                    b.Cylinder({0, 1.1f + 2.0f * float(k), 0}, 1.9f - 0.6f * float(k), 3.0f, coarse ? 5 : 7, false,
+                               0.05f);
+                });
         } else if (kind < 0.8f) {
             // Broadleaf: a trunk and two overlapping blobs.
-            Color bark(0.36f, 0.26f, 0.17f);
-            b.SetColor(bark);
-            b.Cylinder({0, 0, 0}, 0.2f, 2.6f, 5, false, 0.14f);
-            f.SetColor(bark);
-            f.Cylinder({0, 0, 0}, 0.2f, 2.6f, 3, false, 0.14f);
+            part(Color(0.36f, 0.26f, 0.17f), [](MeshBuilder& b, bool coarse) {
+                b.Cylinder({0, 0, 0}, 0.2f, 2.6f, coarse ? 3 : 5, false, 0.14f);
+            });
             float g = r.Range(0.8f, 1.1f);
-            Color crown(0.26f * g, 0.45f * g, 0.16f * g), top(0.3f * g, 0.5f * g, 0.18f * g);
-            b.SetColor(crown);
-            b.Ellipsoid({0, 3.6f, 0}, {2.2f, 1.9f, 2.2f}, 4, 6);
-            b.SetColor(top);
-            b.Ellipsoid({0.7f, 4.4f, 0.4f}, {1.4f, 1.3f, 1.4f}, 3, 5);
-            f.SetColor(crown);
-            f.Ellipsoid({0, 3.6f, 0}, {2.2f, 1.9f, 2.2f}, 3, 5);
-            f.SetColor(top);
-            f.Ellipsoid({0.7f, 4.4f, 0.4f}, {1.4f, 1.3f, 1.4f}, 3, 4);
+            part(Color(0.26f * g, 0.45f * g, 0.16f * g), [](MeshBuilder& b, bool coarse) {
+                b.Ellipsoid({0, 3.6f, 0}, {2.2f, 1.9f, 2.2f}, coarse ? 3 : 4, coarse ? 5 : 6);
+            });
+            part(Color(0.3f * g, 0.5f * g, 0.18f * g), [](MeshBuilder& b, bool coarse) {
+                b.Ellipsoid({0.7f, 4.4f, 0.4f}, {1.4f, 1.3f, 1.4f}, 3, coarse ? 4 : 5);
+            });
         } else {
             float g = r.Range(0.85f, 1.1f);
-            Color leaf(0.24f * g, 0.4f * g, 0.15f * g);
-            b.SetColor(leaf);
-            b.Ellipsoid({0, 0.4f, 0}, {1.2f, 0.8f, 1.1f}, 3, 6);
-            f.SetColor(leaf);
-            f.Ellipsoid({0, 0.4f, 0}, {1.2f, 0.8f, 1.1f}, 2, 5);
+            part(Color(0.24f * g, 0.4f * g, 0.15f * g), [](MeshBuilder& b, bool coarse) {
+                b.Ellipsoid({0, 0.4f, 0}, {1.2f, 0.8f, 1.1f}, coarse ? 2 : 3, coarse ? 5 : 6);
+            });
         }
     }
-    return {b.Build("Trees"), f.Build("FarTrees")};
+    return {detailed.Build("Trees"), coarser.Build("FarTrees")};
 }
 
 std::shared_ptr<const Mesh> MakeHills(float distance, float zMin, float zMax, unsigned seed) {

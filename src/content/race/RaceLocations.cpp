@@ -206,9 +206,8 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         for (int side = 0; side < 2; ++side) {
             const TreeMeshes trees = side == 0 ? MakeTrees(14.0f, 40.0f, 2.0f, L - 2.0f, 9, seed)
                                                : MakeTrees(-40.0f, -14.0f, 2.0f, L - 2.0f, 9, seed + 12u);
-            pf::MeshRenderer* r = AddRenderer(scenery->CreateChild(side == 0 ? "Trees Right" : "Trees Left"), trees.near, leaves);
-            r->farMesh = trees.far;
-            r->farDistance = kFarTrees;
+            AddRenderer(scenery->CreateChild(side == 0 ? "Trees Right" : "Trees Left"), trees.near, leaves)
+                ->SetFarMesh(trees.far, kFarTrees);
         }
         // Far hills close the horizon; at night they stand as dark shapes against the sky glow.
         const pf::Material hill = Lit(look == Look::Day ? Color::White() : Color::Hex(0x56607A), 0.05f);

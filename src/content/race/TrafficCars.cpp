@@ -126,11 +126,6 @@ constexpr float kFarWheel = 40.0f;
 constexpr float kFarBody = 80.0f;
 constexpr float kFarTrim = 120.0f;
 
-void FarAway(pf::MeshRenderer* r, std::shared_ptr<const pf::Mesh> stand, float distance) {
-    r->farMesh = std::move(stand);
-    r->farDistance = distance;
-}
-
 void BuildTraffic(pf::GameObject& root, const Spec& s) {
     root.SetLayer(pf::Layers::kTrafficCar);
     auto* body = root.AddComponent<pf::Rigidbody>();
@@ -152,11 +147,10 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
     if (s.carShaped) {
         CarMeshes parts = MakeCar(s.style);
         pf::Material paint = Lit(s.paint, 0.75f, 0.2f);
-        FarAway(AddRenderer(look, parts.body, paint), parts.farBody, kFarBody);
-        FarAway(AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(Color::Hex(0x1A222C), 0.95f)),
-                parts.farGlass, kFarBody);
-        FarAway(AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(Color::White(), 0.3f)), nullptr,
-                kFarTrim);
+        AddRenderer(look, parts.body, paint)->SetFarMesh(parts.farBody, kFarBody);
+        AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(Color::Hex(0x1A222C), 0.95f))
+            ->SetFarMesh(parts.farGlass, kFarBody);
+        AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(Color::White(), 0.3f))->cullDistance = kFarTrim;
         wheel = parts.wheel;
         farWheel = parts.farWheel;
         for (int i = 0; i < 4; ++i) wheels[i] = parts.wheelPositions[i];
@@ -202,7 +196,7 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
         pf::GameObject* model = pivot->CreateChild("Model");
         if (i % 2 == 0) model->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
         pf::MeshRenderer* r = AddRenderer(model, wheel, tyre);
-        FarAway(r, farWheel, kFarWheel);
+        r->SetFarMesh(farWheel, kFarWheel);
         r->cullDistance = kFarTrim;
         car->wheelModels.push_back(pivot);
     }

@@ -1263,7 +1263,6 @@ struct GlRenderer::Impl {
             // The camera's rectangle in window pixels from the top left, as the interface has it.
             UiOccluder uiView{cam->rectX * float(W), (1.0f - cam->rectY - cam->rectH) * float(H),
                               (cam->rectX + cam->rectW) * float(W), (1.0f - cam->rectY) * float(H)};
-            const bool occluded = (clear & GL_DEPTH_BUFFER_BIT) && uiReady && occluderCount > 0;
             if (clear & GL_DEPTH_BUFFER_BIT) {
                 DrawOccluders(W, H, sw, sh);
                 gl::Viewport(vx, vy, vw, vh);
@@ -1278,7 +1277,7 @@ struct GlRenderer::Impl {
             gl::Disable(GL_BLEND);
 
             PickLights(camPos, sun, q);
-            Collect(*cam, fr, camPos, viewProj, occluded ? &uiView : nullptr);
+            Collect(*cam, fr, camPos, viewProj, (clear & GL_DEPTH_BUFFER_BIT) ? &uiView : nullptr);
             // Per vertex, the main lights' per-pixel work goes only into the program of the
             // objects they reach.
             const bool perVertex = !shadowsOn && !q.perPixelLighting;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/math/Bounds.h"
@@ -34,6 +35,11 @@ public:
     float farDistance = 0.0f;
     /// Beyond this many metres (0: never) nothing is drawn, whatever the levels before it.
     float cullDistance = 0.0f;
+    /// Draws `stand` (nothing, if empty) beyond `distance` metres.
+    void SetFarMesh(std::shared_ptr<const Mesh> stand, float distance) {
+        farMesh = std::move(stand);
+        farDistance = distance;
+    }
 
     /// The mesh's box moved, rotated and scaled to the object's world pose; an empty box at the
     /// object's position without a mesh.
