@@ -17,6 +17,7 @@
 #include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/UiDamage.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace pf {
@@ -142,8 +143,8 @@ struct GlRenderer::Impl {
     SkyProgram sky[2][2];
     GLuint haloProg = 0;
     GLint haloViewProj = -1;
-    GLuint uiProg = 0, uiSolidProg = 0, occluderProg = 0;
-    GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1, occluderScreen = -1;
+    GLuint uiProg = 0, uiSolidProg = 0, occluderProg = 0, uiLayerProg = 0;
+    GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1, occluderScreen = -1, uiLayerScreen = -1, uiLayerTex = -1;
 
     GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
     GLsizei skyIndexCount = 0;
@@ -196,6 +197,15 @@ struct GlRenderer::Impl {
     bool uiReady = false;                      ///< this frame's list is filled and uploaded
     uint32_t occluderFirst = 0, occluderCount = 0; ///< index range of the occluder quads
     std::vector<UiOccluder> occluderRects;     ///< as drawn (inset), window pixels from the top left
+    // The interface's own layer: drawn again only where it changed, then laid over the scene.
+    // Without it (no framebuffer object) the interface is drawn straight over the scene.
+    GLuint layerFbo = 0, layerTex = 0;
+    int layerW = 0, layerH = 0;
+    bool layerOk = false;     ///< this frame composites the layer
+    bool layerBroken = false; ///< the driver refused one: do not ask every frame
+    UiDamage damage;
+    uint32_t compositeFirst = 0, compositeBlended = 0, compositeOpaque = 0; ///< index counts
+    int64_t uiRedrawnPixels = 0;
 
     struct DrawItem {
         MeshRenderer* r;
@@ -402,7 +412,12 @@ struct GlRenderer::Impl {
         uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
         uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
         occluderProg = Link(shaders::kOccluderVertex, shaders::kDepthOnlyFragment, "", error);
-        if (!shadowProg || !haloProg || !uiProg || !uiSolidProg || !occluderProg) return false;
+        uiLayerProg = Link(shaders::kUiVertex, shaders::kUiLayerFragment, "", error);
+        if (!shadowProg || !haloProg || !uiProg || !uiSolidProg || !occluderProg || !uiLayerProg) return false;
+        uiLayerScreen = gl::GetUniformLocation(uiLayerProg, "uScreen");
+        uiLayerTex = gl::GetUniformLocation(uiLayerProg, "uLayer");
+        gl::UseProgram(uiLayerProg);
+        gl::Uniform1i(uiLayerTex, 0);
         uiSolidScreen = gl::GetUniformLocation(uiSolidProg, "uScreen");
         occluderScreen = gl::GetUniformLocation(occluderProg, "uScreen");
         shadowModel = gl::GetUniformLocation(shadowProg, "uModel");
@@ -473,10 +488,11 @@ struct GlRenderer::Impl {
         for (auto& [k, t] : uiTextures) gl::DeleteTextures(1, &t.id);
         FreeTarget(scene);
         FreeTarget(resolve);
+        FreeLayer();
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
         GLuint progs[] = {shadowProg, sky[0][0].id, sky[0][1].id, sky[1][0].id, sky[1][1].id,
-                          haloProg,   uiProg,       uiSolidProg,  occluderProg};
+                          haloProg,   uiProg,       uiSolidProg,  occluderProg, uiLayerProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
         for (const auto& set : lit)
@@ -640,6 +656,43 @@ struct GlRenderer::Impl {
             FreeTarget(t);
         }
         return ok;
+    }
+
+    void FreeLayer() {
+        if (layerFbo) gl::DeleteFramebuffers(1, &layerFbo);
+        if (layerTex) gl::DeleteTextures(1, &layerTex);
+        layerFbo = layerTex = 0;
+        layerW = layerH = 0;
+    }
+
+    /// The interface layer at the drawable's size; false when the driver cannot render to it.
+    bool EnsureLayer(int w, int h) {
+        if (layerFbo && layerW == w && layerH == h) return true;
+        if (layerBroken) return false;
+        FreeLayer();
+        gl::GenTextures(1, &layerTex);
+        gl::BindTexture(GL_TEXTURE_2D, layerTex);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::GenFramebuffers(1, &layerFbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTex, 0);
+        bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Warn("Render", "no interface layer of " + std::to_string(w) + "x" + std::to_string(h) +
+                                       " here; drawing the interface over the scene every frame");
+            FreeLayer();
+            layerBroken = true;
+            return false;
+        }
+        layerW = w;
+        layerH = h;
+        damage.Invalidate();
+        return true;
     }
 
     bool EnsureShadowMap(int size) {
@@ -1071,30 +1124,56 @@ struct GlRenderer::Impl {
         ++draws;
     }
 
+    void PushRect(float x0, float y0, float x1, float y1) {
+        auto base = uint32_t(uiList.vertices.size());
+        uiList.vertices.push_back({x0, y0, 0, 0, 0});
+        uiList.vertices.push_back({x1, y0, 0, 0, 0});
+        uiList.vertices.push_back({x1, y1, 0, 0, 0});
+        uiList.vertices.push_back({x0, y1, 0, 0, 0});
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) uiList.indices.push_back(base + i);
+    }
+
     /// Fills and uploads the interface before the scene is drawn, so that its opaque rectangles
     /// can keep the scene from shading what they cover. `inset` pulls each occluder in, in window
     /// pixels, so a filtered upscale never samples a scene texel that was not drawn.
     void PrepareUi(int W, int H, float inset) {
         uiReady = false;
-        occluderCount = 0;
+        layerOk = false;
+        occluderCount = compositeBlended = compositeOpaque = 0;
+        uiRedrawnPixels = 0;
         occluderRects.clear();
         uiList.Clear();
         UiDrawSource source = GetUiDrawSource();
-        if (!source || !InterfaceDrawn()) return;
-        source(uiList, W, H);
-        if (uiList.indices.empty() || uiList.commands.empty()) return;
+        if (source && InterfaceDrawn()) source(uiList, W, H);
+        if (uiList.indices.empty() || uiList.commands.empty()) {
+            damage.Invalidate(); // the layer is not kept up to date while nothing is drawn
+            return;
+        }
+        layerOk = EnsureLayer(W, H);
+        if (!layerOk) uiRedrawnPixels = -1;
+        if (layerOk) {
+            damage.Update(uiList, W, H);
+            // Atlases stay in use while the layer shows them, drawn again or not.
+            for (const UiDrawCommand& c : uiList.commands)
+                if (c.texture)
+                    if (auto it = uiTextures.find(c.texture); it != uiTextures.end()) it->second.lastFrame = frameNumber;
+        }
         occluderFirst = uint32_t(uiList.indices.size());
         for (const UiOccluder& o : uiList.occluders) {
             float x0 = o.x0 + inset, y0 = o.y0 + inset, x1 = o.x1 - inset, y1 = o.y1 - inset;
             if (x1 <= x0 || y1 <= y0) continue;
             occluderRects.push_back({x0, y0, x1, y1});
-            auto base = uint32_t(uiList.vertices.size());
-            uiList.vertices.push_back({x0, y0, 0, 0, 0});
-            uiList.vertices.push_back({x1, y0, 0, 0, 0});
-            uiList.vertices.push_back({x1, y1, 0, 0, 0});
-            uiList.vertices.push_back({x0, y1, 0, 0, 0});
-            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) uiList.indices.push_back(base + i);
+            PushRect(x0, y0, x1, y1);
             occluderCount += 6;
+        }
+        compositeFirst = uint32_t(uiList.indices.size());
+        if (layerOk) {
+            for (const UiDamage::PixelRect& r : damage.blended())
+                PushRect(float(r.x0), float(r.y0), float(r.x1), float(r.y1));
+            compositeBlended = uint32_t(damage.blended().size() * 6);
+            for (const UiDamage::PixelRect& r : damage.opaque())
+                PushRect(float(r.x0), float(r.y0), float(r.x1), float(r.y1));
+            compositeOpaque = uint32_t(damage.opaque().size() * 6);
         }
         gl::BindVertexArray(uiVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -1111,6 +1190,38 @@ struct GlRenderer::Impl {
         gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), uiList.indices.data());
         gl::BindVertexArray(0);
         uiReady = true;
+        // Before the scene, so that the rasteriser's threads redraw the layer while this one
+        // prepares the scene.
+        if (layerOk) RedrawLayer(W, H);
+    }
+
+    /// Clears the damaged rectangles of the layer and draws the interface into them again.
+    void RedrawLayer(int W, int H) {
+        if (damage.damaged().empty()) return;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+        gl::Viewport(0, 0, W, H);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::DepthMask(GL_FALSE);
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::ClearColor(0, 0, 0, 0);
+        for (const UiDamage::PixelRect& r : damage.damaged()) {
+            gl::Scissor(r.x0, H - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+            gl::Clear(GL_COLOR_BUFFER_BIT);
+        }
+        // Blending into a transparent layer keeps colour premultiplied by coverage and alpha as
+        // coverage, so laying it over the scene with (1, 1 - alpha) gives what drawing each shape
+        // over the scene would.
+        for (const UiDamage::PixelRect& r : damage.damaged()) {
+            DrawUiCommands(W, H, &r);
+            uiRedrawnPixels += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+        }
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::Disable(GL_BLEND);
+        gl::DepthMask(GL_TRUE);
+        gl::BindVertexArray(0);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     /// Writes the occluders at the near plane into the depth buffer just cleared for a camera.
@@ -1133,39 +1244,48 @@ struct GlRenderer::Impl {
         ++draws;
     }
 
-    void DrawUi(int W, int H) {
-        if (!uiReady) return;
-        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl::Viewport(0, 0, W, H);
-        gl::Disable(GL_DEPTH_TEST);
-        gl::Disable(GL_CULL_FACE);
-        gl::Enable(GL_BLEND);
-        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    /// Draws the interface's commands with its programs; only those touching `area` (window
+    /// pixels from the top left), scissored to it, when one is given. Leaves blending on.
+    void DrawUiCommands(int W, int H, const UiDamage::PixelRect* area) {
         gl::UseProgram(uiSolidProg);
         gl::Uniform2f(uiSolidScreen, float(W), float(H));
         gl::UseProgram(uiProg);
         gl::Uniform2f(uiScreen, float(W), float(H));
-        GLuint lastProg = uiProg;
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl::BindVertexArray(uiVao);
-        GLuint lastTex = ~0u;
-        bool scissor = false, blending = true;
-        for (const UiDrawCommand& c : uiList.commands) {
+        GLuint lastProg = uiProg, lastTex = ~0u;
+        bool scissor = area != nullptr, blending = true;
+        if (scissor) gl::Enable(GL_SCISSOR_TEST);
+        else gl::Disable(GL_SCISSOR_TEST);
+        const std::vector<UiDamage::PixelRect>& bounds = damage.commandBounds();
+        for (size_t i = 0; i < uiList.commands.size(); ++i) {
+            const UiDrawCommand& c = uiList.commands[i];
             if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > occluderFirst) continue;
+            if (area && (i >= bounds.size() || !bounds[i].Overlaps(*area))) continue;
+            UiDamage::PixelRect s = area ? *area : UiDamage::PixelRect{0, 0, 1 << 30, 1 << 30};
+            bool clipped = area != nullptr;
+            if (c.clipW >= 0.0f) {
+                if (c.clipW <= 0.0f || c.clipH <= 0.0f) continue;
+                s.x0 = std::max(s.x0, int(std::floor(c.clipX)));
+                s.y0 = std::max(s.y0, int(std::floor(c.clipY)));
+                s.x1 = std::min(s.x1, int(std::ceil(c.clipX + c.clipW)));
+                s.y1 = std::min(s.y1, int(std::ceil(c.clipY + c.clipH)));
+                if (s.empty()) continue;
+                clipped = true;
+            }
+            if (clipped) {
+                if (!scissor) gl::Enable(GL_SCISSOR_TEST), scissor = true;
+                gl::Scissor(s.x0, H - s.y1, s.x1 - s.x0, s.y1 - s.y0);
+            } else if (scissor) {
+                gl::Disable(GL_SCISSOR_TEST);
+                scissor = false;
+            }
             // Opaque runs skip the read-modify-write of blending, half the cost of a big panel.
             if (c.blend != blending) {
                 blending = c.blend;
                 if (blending) gl::Enable(GL_BLEND);
                 else gl::Disable(GL_BLEND);
-            }
-            if (c.clipW >= 0.0f) {
-                if (c.clipW <= 0.0f || c.clipH <= 0.0f) continue;
-                if (!scissor) gl::Enable(GL_SCISSOR_TEST), scissor = true;
-                int x = int(std::floor(c.clipX)), y = int(std::floor(c.clipY));
-                int w = int(std::ceil(c.clipX + c.clipW)) - x, h = int(std::ceil(c.clipY + c.clipH)) - y;
-                gl::Scissor(x, H - (y + h), w, h);
-            } else if (scissor) {
-                gl::Disable(GL_SCISSOR_TEST);
-                scissor = false;
             }
             // Untextured runs (plain colour) take the shader without a texture fetch.
             GLuint prog = c.texture ? uiProg : uiSolidProg;
@@ -1185,6 +1305,38 @@ struct GlRenderer::Impl {
             ++draws;
         }
         if (scissor) gl::Disable(GL_SCISSOR_TEST);
+        if (!blending) gl::Enable(GL_BLEND);
+    }
+
+    void DrawUi(int W, int H) {
+        if (!uiReady) return;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(0, 0, W, H);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        if (layerOk) {
+            // Only tiles the interface touches: the rest of the layer is transparent. Wholly
+            // opaque ones are copied without blending.
+            gl::UseProgram(uiLayerProg);
+            gl::Uniform2f(uiLayerScreen, float(W), float(H));
+            gl::BindTexture(GL_TEXTURE_2D, layerTex);
+            gl::BindVertexArray(uiVao);
+            if (compositeBlended) {
+                gl::Enable(GL_BLEND);
+                gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                gl::DrawElements(GL_TRIANGLES, GLsizei(compositeBlended), GL_UNSIGNED_INT,
+                                 (void*)(uintptr_t(compositeFirst) * 4u));
+                ++draws;
+            }
+            gl::Disable(GL_BLEND);
+            if (compositeOpaque) {
+                gl::DrawElements(GL_TRIANGLES, GLsizei(compositeOpaque), GL_UNSIGNED_INT,
+                                 (void*)(uintptr_t(compositeFirst + compositeBlended) * 4u));
+                ++draws;
+            }
+        } else {
+            DrawUiCommands(W, H, nullptr);
+        }
         gl::Disable(GL_BLEND);
         // Glyph atlases of screens long gone should not pin GPU memory.
         if (frameNumber % 600 == 0) {
@@ -1332,6 +1484,7 @@ struct GlRenderer::Impl {
         stats.pixelLights = pixelCount;
         stats.vertexLights = vertexCount;
         stats.uiOccluders = uiReady ? int(occluderCount / 6) : 0;
+        stats.uiRedrawnPixels = uiRedrawnPixels;
         stats.shadows = shadowsOn;
     }
 };
@@ -1416,6 +1569,8 @@ bool GlRenderer::ReadBack(int w, int h, std::vector<uint8_t>& rgba) {
 
 void GlRenderer::SweepCaches() {
     if (!impl_) return;
+    // A new scene's images may take the addresses of freed ones: draw the whole layer again.
+    impl_->damage.Invalidate();
     for (auto it = impl_->meshes.begin(); it != impl_->meshes.end();)
         if (it->second.source.expired()) {
             impl_->FreeMesh(it->second);

@@ -25,6 +25,9 @@ struct RenderStats {
     int pixelLights = 0;
     int vertexLights = 0;
     int uiOccluders = 0; ///< opaque interface rectangles the 3D scene was not drawn behind
+    /// Pixels of the interface layer drawn again this frame (0 when nothing on screen changed);
+    /// -1 without a layer, when the whole interface is drawn every frame.
+    int64_t uiRedrawnPixels = 0;
     bool shadows = false;
 };
 

@@ -36,6 +36,7 @@ void RegisterRenderCommands() {
             j["pixelLights"] = s->pixelLights;
             j["vertexLights"] = s->vertexLights;
             j["uiOccluders"] = s->uiOccluders;
+            j["uiRedrawnPixels"] = s->uiRedrawnPixels;
             j["shadows"] = s->shadows;
         }
         return j;

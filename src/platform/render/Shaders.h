@@ -464,4 +464,12 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// The interface's layer laid over the scene, texel for pixel: it has the window's size, so no
+// filtering and no coordinates to interpolate.
+inline constexpr const char* kUiLayerFragment = R"(
+uniform sampler2D uLayer;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 } // namespace pf::shaders

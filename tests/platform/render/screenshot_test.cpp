@@ -166,6 +166,27 @@ TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
     }
 }
 
+// The interface is kept in a layer of its own and drawn again only where it changed: a still
+// screen costs next to nothing, and a change still shows at once.
+TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
+    std::string on = (dir_ / "on.png").string(), off = (dir_ / "off.png").string();
+    std::filesystem::remove(on);
+    int rc = Run("frames 5\nrender-stats\nscreenshot " + on +
+                     "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " + off + "\nquit\n",
+                 "--automation --quality 1");
+    if (!std::filesystem::exists(on) && rc != 0) GTEST_SKIP() << "no window could be opened (see above)";
+    std::vector<int> redrawn = Counts("uiRedrawnPixels");
+    ASSERT_EQ(redrawn.size(), 1u);
+    EXPECT_GE(redrawn[0], 0) << "the interface has no layer of its own here";
+    EXPECT_LT(redrawn[0], 1280 * 720 / 10) << "a still screen (but for the badge's loop) is not drawn again";
+    // The music toggle's tick goes when it is tapped off.
+    Image a = Load("on.png"), b = Load("off.png");
+    float tickOn[3], tickOff[3];
+    a.Mean(877, 420, 10, tickOn);
+    b.Mean(877, 420, 10, tickOff);
+    EXPECT_GT(tickOn[1] - tickOff[1], 20.0f) << "the tick is still drawn after the toggle went off";
+}
+
 TEST_F(ShowcaseScreenshot, CommandLineScreenshotIncludesTheInterface) {
     std::string shot = (dir_ / "cli.png").string();
     std::filesystem::remove(shot);

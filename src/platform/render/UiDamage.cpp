@@ -1,0 +1,197 @@
+#include "platform/render/UiDamage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/ui/UiDrawList.h"
+
+namespace pf {
+
+namespace {
+
+uint64_t MixBits(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+}
+
+uint64_t HashBytes(uint64_t h, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (bytes >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = MixBits(h, v);
+        p += 8;
+        bytes -= 8;
+    }
+    uint64_t v = 0;
+    std::memcpy(&v, p, bytes);
+    return MixBits(h, v ^ bytes);
+}
+
+} // namespace
+
+void UiDamage::Update(const UiDrawList& list, int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        cols_ = (width + kTilePixels - 1) / kTilePixels;
+        rows_ = (height + kTilePixels - 1) / kTilePixels;
+        size_t tiles = size_t(cols_) * size_t(rows_);
+        hash_.assign(tiles, 0);
+        lastHash_.assign(tiles, 0);
+        opaqueTile_.assign(tiles, 0);
+        // One rectangle per run of tiles in a row at worst, before they are merged or collapsed.
+        for (auto* v : {&damaged_, &blended_, &opaque_})
+            v->reserve(tiles / 2 + 1);
+        valid_ = false;
+    }
+    hash_.swap(lastHash_);
+    std::fill(hash_.begin(), hash_.end(), 0);
+    std::fill(opaqueTile_.begin(), opaqueTile_.end(), 0);
+    commandBounds_.clear();
+    if (commandBounds_.capacity() < list.commands.size()) commandBounds_.reserve(list.commands.size() * 2);
+
+    const PixelRect screen{0, 0, width_, height_};
+    for (const UiDrawCommand& c : list.commands) {
+        PixelRect bounds;
+        PixelRect clip = screen;
+        if (c.clipW >= 0) {
+            clip.x0 = std::max(clip.x0, int(std::floor(c.clipX)));
+            clip.y0 = std::max(clip.y0, int(std::floor(c.clipY)));
+            clip.x1 = std::min(clip.x1, int(std::ceil(c.clipX + c.clipW)));
+            clip.y1 = std::min(clip.y1, int(std::ceil(c.clipY + c.clipH)));
+            if (c.clipW <= 0 || c.clipH <= 0) clip = {};
+        }
+        const size_t end = std::min<size_t>(size_t(c.firstIndex) + c.indexCount, list.indices.size());
+        if (clip.empty() || c.firstIndex >= end) {
+            commandBounds_.push_back(bounds);
+            continue;
+        }
+        uint64_t state = MixBits(reinterpret_cast<uintptr_t>(c.texture), c.blend);
+        if (c.texture) {
+            state = MixBits(state, c.texture->version);
+            state = MixBits(state, uint64_t(uint32_t(c.texture->width)) << 32 | uint32_t(c.texture->height));
+        }
+        state = HashBytes(state, &c.clipX, sizeof(float) * 4);
+        for (size_t i = c.firstIndex; i + 2 < end; i += 3) {
+            const UiVertex* v[3];
+            bool bad = false;
+            for (int k = 0; k < 3; ++k) {
+                uint32_t idx = list.indices[i + size_t(k)];
+                if (idx >= list.vertices.size())
+                    bad = true;
+                else
+                    v[k] = &list.vertices[idx];
+            }
+            if (bad) continue;
+            float minX = std::min({v[0]->x, v[1]->x, v[2]->x}), maxX = std::max({v[0]->x, v[1]->x, v[2]->x});
+            float minY = std::min({v[0]->y, v[1]->y, v[2]->y}), maxY = std::max({v[0]->y, v[1]->y, v[2]->y});
+            // Conservative: a pixel belongs to the triangle when its centre does, so the floor and
+            // ceiling of the corners hold every pixel it can touch.
+            PixelRect r{std::max(clip.x0, int(std::floor(minX))), std::max(clip.y0, int(std::floor(minY))),
+                        std::min(clip.x1, int(std::ceil(maxX))), std::min(clip.y1, int(std::ceil(maxY)))};
+            if (r.empty()) continue;
+            uint64_t h = state;
+            for (const UiVertex* p : v)
+                h = HashBytes(h, p, sizeof(UiVertex));
+            for (int ty = r.y0 / kTilePixels; ty <= (r.y1 - 1) / kTilePixels; ++ty)
+                for (int tx = r.x0 / kTilePixels; tx <= (r.x1 - 1) / kTilePixels; ++tx) {
+                    uint64_t& t = hash_[size_t(ty) * size_t(cols_) + size_t(tx)];
+                    t = MixBits(t, h) | 1; // never 0: 0 is a tile nothing touches
+                }
+            if (bounds.empty()) bounds = r;
+            bounds = {std::min(bounds.x0, r.x0), std::min(bounds.y0, r.y0), std::max(bounds.x1, r.x1),
+                      std::max(bounds.y1, r.y1)};
+        }
+        commandBounds_.push_back(bounds);
+    }
+
+    for (const UiOccluder& o : list.occluders) {
+        // Tiles made only of pixels wholly inside: safe whatever the rasteriser does at the edges.
+        const int cx0 = int(std::ceil(o.x0)), cy0 = int(std::ceil(o.y0));
+        const int cx1 = int(std::floor(o.x1)), cy1 = int(std::floor(o.y1));
+        const int T = kTilePixels;
+        for (int ty = std::max(0, (cy0 + T - 1) / T); ty < rows_ && std::min((ty + 1) * T, height_) <= cy1;
+             ++ty)
+            for (int tx = std::max(0, (cx0 + T - 1) / T); tx < cols_ && std::min((tx + 1) * T, width_) <= cx1;
+                 ++tx)
+                opaqueTile_[size_t(ty) * size_t(cols_) + size_t(tx)] = 1;
+    }
+
+    if (!valid_) {
+        damaged_.assign(1, screen);
+        if (screen.empty()) damaged_.clear();
+        valid_ = true;
+    } else {
+        Collect(TileSet::Damaged, damaged_);
+    }
+    Collect(TileSet::Blended, blended_);
+    Collect(TileSet::Opaque, opaque_);
+}
+
+bool UiDamage::InSet(TileSet which, int index) const {
+    switch (which) {
+    case TileSet::Damaged:
+        return hash_[size_t(index)] != lastHash_[size_t(index)];
+    case TileSet::Blended:
+        return hash_[size_t(index)] != 0 && !opaqueTile_[size_t(index)];
+    case TileSet::Opaque:
+        return hash_[size_t(index)] != 0 && opaqueTile_[size_t(index)];
+    }
+    return false;
+}
+
+// Runs of tiles along each row, grown downwards while the next row has a run of the same extent:
+// a panel's edge or a line of text comes out as one rectangle.
+void UiDamage::Collect(TileSet which, std::vector<PixelRect>& out) const {
+    out.clear();
+    size_t open = 0; // rectangles from here on ended at the previous row and may grow
+    for (int ty = 0; ty < rows_; ++ty) {
+        const size_t rowStart = out.size();
+        const int y0 = ty * kTilePixels, y1 = std::min(y0 + kTilePixels, height_);
+        for (int tx = 0; tx < cols_;) {
+            if (!InSet(which, ty * cols_ + tx)) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < cols_ && InSet(which, ty * cols_ + end))
+                ++end;
+            PixelRect run{tx * kTilePixels, y0, std::min(end * kTilePixels, width_), y1};
+            bool grown = false;
+            for (size_t i = open; i < rowStart; ++i)
+                if (out[i].x0 == run.x0 && out[i].x1 == run.x1 && out[i].y1 == y0) {
+                    out[i].y1 = y1;
+                    grown = true;
+                    break;
+                }
+            if (!grown) out.push_back(run);
+            tx = end;
+        }
+        // Only rectangles that reach this row's bottom can grow into the next.
+        size_t keep = open;
+        for (size_t i = open; i < out.size(); ++i)
+            if (out[i].y1 != y1) std::swap(out[keep++], out[i]);
+        open = keep;
+    }
+    if (which == TileSet::Damaged && out.size() > size_t(kMaxDamageRects)) {
+        PixelRect all = out[0];
+        for (const PixelRect& r : out)
+            all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1),
+                   std::max(all.y1, r.y1)};
+        out.assign(1, all);
+    }
+}
+
+int64_t UiDamage::damagedPixels() const {
+    int64_t n = 0;
+    for (const PixelRect& r : damaged_)
+        n += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+    return n;
+}
+
+} // namespace pf

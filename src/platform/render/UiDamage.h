@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace pf {
+
+struct UiDrawList;
+
+/// Which parts of the interface changed since the last frame. The renderer keeps the interface in
+/// a layer of its own and redraws it only there: most of a screen's text and panels stay put from
+/// one frame to the next, and on a software rasteriser drawing them is a good part of the frame.
+///
+/// The screen is cut into square tiles. Each tile gets a hash of every triangle that may touch it
+/// (its vertices, texture and texture version, clip and blending), in drawing order; a tile whose
+/// hash differs from the last frame's is damaged.
+class UiDamage {
+public:
+    static constexpr int kTilePixels = 32;
+    /// Beyond this many damaged rectangles, their common bounds are redrawn in one go instead.
+    static constexpr int kMaxDamageRects = 24;
+
+    /// Whole pixels from the top left of the drawable, max exclusive.
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        bool Overlaps(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+
+    /// Compares this frame's list with the last one's. Call once a frame, after the list is filled.
+    /// Allocation-free once the drawable size has been seen.
+    void Update(const UiDrawList& list, int width, int height);
+    /// Forgets the last frame: the next Update damages the whole drawable (layer lost, interface
+    /// hidden for a while).
+    void Invalidate() { valid_ = false; }
+
+    /// Where the layer must be cleared and drawn again this frame.
+    const std::vector<PixelRect>& damaged() const { return damaged_; }
+    /// Where the layer has interface pixels that may be translucent: blended over the scene.
+    const std::vector<PixelRect>& blended() const { return blended_; }
+    /// Where the layer is wholly opaque (inside the list's occluders): copied over the scene.
+    const std::vector<PixelRect>& opaque() const { return opaque_; }
+    /// Per command of the list, the pixels its triangles may touch (empty when none).
+    const std::vector<PixelRect>& commandBounds() const { return commandBounds_; }
+    /// Pixels in the damaged rectangles: what this frame redraws.
+    int64_t damagedPixels() const;
+
+private:
+    enum class TileSet { Damaged, Blended, Opaque };
+    void Collect(TileSet which, std::vector<PixelRect>& out) const;
+    bool InSet(TileSet which, int index) const;
+
+    int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
+    bool valid_ = false;
+    std::vector<uint64_t> hash_, lastHash_;
+    std::vector<uint8_t> opaqueTile_;
+    std::vector<PixelRect> damaged_, blended_, opaque_, commandBounds_;
+};
+
+} // namespace pf

@@ -1,0 +1,192 @@
+// What the interface layer redraws: only the tiles whose drawing changed, and nothing when the
+// screen stands still; what it lays over the scene: only tiles the interface touches.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/UiDamage.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace {
+
+using pf::UiDamage;
+using pf::UiDrawList;
+using pf::UiImage;
+using Rect = UiDamage::PixelRect;
+
+constexpr int kW = 320, kH = 192; // 10 x 6 tiles
+
+// One command per call, so that each quad can carry its own texture and clip.
+void AddQuad(UiDrawList& list, float x0, float y0, float x1, float y1, uint32_t rgba = 0xFFFFFFFF,
+             const UiImage* tex = nullptr, float clipX = 0, float clipY = 0, float clipW = -1,
+             float clipH = -1) {
+    pf::UiDrawCommand c;
+    c.texture = tex;
+    c.firstIndex = uint32_t(list.indices.size());
+    c.indexCount = 6;
+    c.clipX = clipX;
+    c.clipY = clipY;
+    c.clipW = clipW;
+    c.clipH = clipH;
+    list.commands.push_back(c);
+    auto base = uint32_t(list.vertices.size());
+    list.vertices.push_back({x0, y0, 0, 0, rgba});
+    list.vertices.push_back({x1, y0, 1, 0, rgba});
+    list.vertices.push_back({x1, y1, 1, 1, rgba});
+    list.vertices.push_back({x0, y1, 0, 1, rgba});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        list.indices.push_back(base + i);
+}
+
+bool Covers(const std::vector<Rect>& rects, int x, int y) {
+    for (const Rect& r : rects)
+        if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
+    return false;
+}
+
+int64_t Area(const std::vector<Rect>& rects) {
+    int64_t n = 0;
+    for (const Rect& r : rects)
+        n += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+    return n;
+}
+
+TEST(UiDamageTest, AStillScreenIsDrawnOnceAndThenLeftAlone) {
+    UiDamage d;
+    UiDrawList list;
+    AddQuad(list, 40, 40, 100, 70);
+    d.Update(list, kW, kH);
+    ASSERT_EQ(d.damaged().size(), 1u);
+    EXPECT_EQ(d.damagedPixels(), int64_t(kW) * kH) << "the first frame draws the whole layer";
+
+    d.Update(list, kW, kH);
+    EXPECT_TRUE(d.damaged().empty());
+    EXPECT_EQ(d.damagedPixels(), 0);
+    // The quad spans tiles 1..3 across and 1..2 down: one rectangle, laid over the scene.
+    ASSERT_EQ(d.blended().size(), 1u);
+    const Rect& b = d.blended()[0];
+    EXPECT_EQ(b.x0, 32);
+    EXPECT_EQ(b.y0, 32);
+    EXPECT_EQ(b.x1, 128);
+    EXPECT_EQ(b.y1, 96);
+    EXPECT_TRUE(d.opaque().empty());
+
+    d.Invalidate();
+    d.Update(list, kW, kH);
+    EXPECT_EQ(d.damagedPixels(), int64_t(kW) * kH) << "a lost layer is drawn again whole";
+    d.Update(list, kW + 32, kH);
+    EXPECT_EQ(d.damagedPixels(), int64_t(kW + 32) * kH) << "so is one of a new size";
+}
+
+TEST(UiDamageTest, OnlyTheTilesOfWhatChangedAreRedrawn) {
+    UiImage atlas;
+    atlas.width = atlas.height = 8;
+    atlas.pixels.assign(64 * 4, 255);
+    auto frame = [&](float labelX, uint32_t labelColour) {
+        UiDrawList list;
+        AddQuad(list, 0, 0, 320, 32, 0x80000000);                       // a translucent bar along the top
+        AddQuad(list, labelX, 8, labelX + 20, 24, labelColour, &atlas); // a label on it
+        AddQuad(list, 200, 100, 260, 180);                              // a button elsewhere
+        return list;
+    };
+    struct Case {
+        const char* what;
+        float labelX;
+        uint32_t colour;
+        bool bumpAtlas;
+        std::vector<std::pair<int, int>> redrawn, untouched; // pixels
+    };
+    const Case cases[] = {
+        {"nothing changed", 10, 0xFFFFFFFF, false, {}, {{15, 15}, {230, 150}}},
+        {"the label moved", 70, 0xFFFFFFFF, false, {{15, 15}, {75, 15}}, {{130, 15}, {230, 150}}},
+        {"the label's colour", 10, 0xFF0000FF, false, {{15, 15}}, {{75, 15}, {230, 150}}},
+        {"its atlas gained a glyph", 10, 0xFFFFFFFF, true, {{15, 15}}, {{75, 15}, {230, 150}}},
+    };
+    for (const Case& c : cases) {
+        UiDamage d;
+        d.Update(frame(10, 0xFFFFFFFF), kW, kH);
+        if (c.bumpAtlas) ++atlas.version;
+        d.Update(frame(c.labelX, c.colour), kW, kH);
+        for (auto [x, y] : c.redrawn)
+            EXPECT_TRUE(Covers(d.damaged(), x, y)) << c.what << " at " << x << "," << y;
+        for (auto [x, y] : c.untouched)
+            EXPECT_FALSE(Covers(d.damaged(), x, y)) << c.what << " at " << x << "," << y;
+        EXPECT_LE(d.damagedPixels(), 2 * 32 * 32) << c.what;
+    }
+}
+
+TEST(UiDamageTest, WhatRemovedOrClippedAwayLeavesNothingBehind) {
+    UiDamage d;
+    UiDrawList shown, gone;
+    AddQuad(shown, 200, 100, 260, 180);
+    AddQuad(gone, 0, 0, 1, 1); // something far away keeps the list from being empty
+    d.Update(shown, kW, kH);
+    d.Update(gone, kW, kH);
+    EXPECT_TRUE(Covers(d.damaged(), 230, 150)) << "the tiles a removed button covered are cleared";
+    EXPECT_FALSE(Covers(d.blended(), 230, 150)) << "and no longer laid over the scene";
+
+    // A fill clip (a bar at 0 %) hides its quad: no pixel of it is drawn, so none is tracked.
+    UiDrawList clipped;
+    AddQuad(clipped, 40, 40, 200, 70, 0xFFFFFFFF, nullptr, 40, 40, 0, 30);
+    AddQuad(clipped, 40, 100, 200, 130, 0xFFFFFFFF, nullptr, 40, 100, 50, 30); // clipped to 50 px
+    d.Update(clipped, kW, kH);
+    EXPECT_TRUE(d.commandBounds()[0].empty());
+    EXPECT_FALSE(Covers(d.blended(), 50, 50));
+    EXPECT_EQ(d.commandBounds()[1].x1, 90);
+    EXPECT_FALSE(Covers(d.blended(), 150, 110)) << "tiles right of the clip are not laid over the scene";
+}
+
+TEST(UiDamageTest, TilesWhollyInsideAnOpaqueShapeAreCopiedNotBlended) {
+    UiDamage d;
+    UiDrawList list;
+    AddQuad(list, 20, 20, 180, 150);
+    list.occluders.push_back({20, 20, 180, 150});
+    d.Update(list, kW, kH);
+    // Tiles 1..4 across (32..160) and 1..3 down (32..128) lie wholly inside; the ring around them
+    // only partly.
+    ASSERT_EQ(d.opaque().size(), 1u);
+    EXPECT_EQ(d.opaque()[0].x0, 32);
+    EXPECT_EQ(d.opaque()[0].y0, 32);
+    EXPECT_EQ(d.opaque()[0].x1, 160);
+    EXPECT_EQ(d.opaque()[0].y1, 128);
+    EXPECT_TRUE(Covers(d.blended(), 25, 25));
+    EXPECT_TRUE(Covers(d.blended(), 170, 140));
+    EXPECT_FALSE(Covers(d.blended(), 100, 80));
+    EXPECT_EQ(Area(d.opaque()) + Area(d.blended()), int64_t(6 * 5) * 32 * 32) << "the two sets share no tile";
+}
+
+TEST(UiDamageTest, ScatteredChangesAreRedrawnAsTheirCommonBounds) {
+    // A dot on every other tile, chequered: no two touch, too many rectangles to redraw one by one.
+    auto dots = [](uint32_t colour) {
+        UiDrawList list;
+        for (int ty = 0; ty < 6; ++ty)
+            for (int tx = ty % 2; tx < 10; tx += 2)
+                AddQuad(list, float(tx * 32 + 4), float(ty * 32 + 4), float(tx * 32 + 8), float(ty * 32 + 8),
+                        colour);
+        return list;
+    };
+    UiDamage d;
+    d.Update(dots(0xFFFFFFFF), kW, kH);
+    EXPECT_EQ(d.blended().size(), 30u);
+    d.Update(dots(0xFF00FF00), kW, kH);
+    ASSERT_EQ(d.damaged().size(), 1u);
+    EXPECT_EQ(d.damaged()[0].x0, 0);
+    EXPECT_EQ(d.damaged()[0].y0, 0);
+    EXPECT_EQ(d.damaged()[0].x1, kW);
+    EXPECT_EQ(d.damaged()[0].y1, kH);
+
+    // A few changes stay apart: a block of tiles is one rectangle, a lone tile another.
+    UiDrawList two;
+    AddQuad(two, 40, 40, 120, 120);
+    AddQuad(two, 260, 10, 270, 20);
+    d.Update(two, kW, kH);
+    UiDrawList moved = two;
+    for (pf::UiVertex& v : moved.vertices)
+        v.rgba = 0xFF0000FF;
+    d.Update(moved, kW, kH);
+    EXPECT_EQ(d.damaged().size(), 2u);
+    EXPECT_EQ(d.damagedPixels(), 3 * 3 * 32 * 32 + 32 * 32);
+}
+
+} // namespace
