@@ -1,6 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -122,12 +123,14 @@ struct GlRenderer::Impl {
         GLint uAmbSky, uAmbGround, uSkyTop, uSkyHorizon, uFog, uFogColor, uPLightMask, uPLightPos, uPLightDir;
         GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb, uCamFwd;
         int fixedPixelLights = 0; ///< light slots the program always reads, 0: as many as are picked
+        mutable int slot0Light = 0; ///< which picked pixel light its first slot holds (one-slot programs)
     };
     // [fog][lighting][texture]. Fog: linear or none, exponential. Lighting: per pixel, per pixel
-    // with shadows, per vertex, per vertex with the main lights per pixel. Texture: textured, plain.
-    // Each pair is linked when first drawn with: a software rasteriser keeps most of a megabyte
-    // per program, and a scene needs only a few of the sixteen.
-    enum Lighting { kPerPixel, kShadowed, kPerVertex, kPerVertexWithLights, kLightingKinds };
+    // with shadows, per vertex, per vertex with the main lights per pixel, and with just one of
+    // them (most objects are reached by one: each light slot is paid for on every pixel). Texture:
+    // textured, plain. Each pair is linked when first drawn with: a software rasteriser keeps most
+    // of a megabyte per program, and a scene needs only a few of the twenty.
+    enum Lighting { kPerPixel, kShadowed, kPerVertex, kPerVertexWithLights, kPerVertexWithLight, kLightingKinds };
     using LitPair = LitProgram[2];
     LitPair lit[2][kLightingKinds];
     bool litTried[2][kLightingKinds] = {};
@@ -371,8 +374,11 @@ struct GlRenderer::Impl {
         const std::string vertexLitWithLights =
             "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n";
         const std::string variants[kLightingKinds] = {"", "#define SHADOWS 1\n", "#define VERTEX_LIT 1\n",
-                                                      vertexLitWithLights};
-        int fixedLights = lighting == kPerVertexWithLights ? kVertexLitPixelLights : 0;
+                                                      vertexLitWithLights,
+                                                      "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS 1\n"};
+        int fixedLights = lighting == kPerVertexWithLights ? kVertexLitPixelLights
+                          : lighting == kPerVertexWithLight ? 1
+                                                             : 0;
         std::string defines = variants[lighting] + (fog ? "#define FOG_EXP 1\n" : "");
         LitPair& pair = lit[fog][lighting];
         if (InitLit(pair[0], defines, fixedLights, error) &&
@@ -957,6 +963,7 @@ struct GlRenderer::Impl {
         gl::Uniform1i(lp.uVLightCount, vertexCount);
         // The fixed-count program reads every slot it has: the ones without a light stay black.
         int slots = lp.fixedPixelLights > 0 ? lp.fixedPixelLights : pixelCount;
+        lp.slot0Light = 0;
         if (slots > 0) {
             gl::Uniform4fv(lp.uPLightPos, slots, &buf[0]);
             gl::Uniform4fv(lp.uPLightDir, slots, &buf[kMaxPixelLights * 4]);
@@ -983,21 +990,34 @@ struct GlRenderer::Impl {
         }
     }
 
-    /// `base` draws the items; `withLights`, when given, draws those that the pixel lights reach.
-    void DrawItems(const LitPair& base, const LitPair* withLights, const std::vector<DrawItem>& items) {
+    /// `base` draws the items; `withLights`, when given, draws those that the pixel lights reach,
+    /// and `withLight` those that only one of them reaches.
+    void DrawItems(const LitPair& base, const LitPair* withLights, const LitPair* withLight,
+                   const std::vector<DrawItem>& items) {
         GLuint lastVao = 0, lastTex = 0;
         const LitProgram* current = nullptr;
         for (const DrawItem& it : items) {
             const Material& m = it.r->material;
             int pixelMask = LightMask(pixel, pixelCount, it.layer, it.bounds);
             GLuint tex = TextureFor(m.mainTexture);
-            const LitPair& pair = withLights && pixelMask ? *withLights : base;
+            const bool single = withLight && pixelMask && (pixelMask & (pixelMask - 1)) == 0;
+            const LitPair& pair = !withLights || !pixelMask ? base : single ? *withLight : *withLights;
             const LitProgram* want = &pair[tex == whiteTex ? 1 : 0];
             if (want != current) {
                 current = want;
                 gl::UseProgram(current->id);
             }
             const LitProgram& lp = *current;
+            if (single) {
+                int light = std::countr_zero(unsigned(pixelMask));
+                if (lp.slot0Light != light) {
+                    gl::Uniform4fv(lp.uPLightPos, 1, pixel[light].pos);
+                    gl::Uniform4fv(lp.uPLightDir, 1, pixel[light].dir);
+                    gl::Uniform4fv(lp.uPLightColor, 1, pixel[light].color);
+                    lp.slot0Light = light;
+                }
+                pixelMask = 1;
+            }
             gl::UniformMatrix4fv(lp.uModel, 1, GL_FALSE, it.model.m);
             GameObject* go = it.r->gameObject();
             Vector3 s = go->lossyScale();
@@ -1440,21 +1460,23 @@ struct GlRenderer::Impl {
                                                                  : kPerVertex);
             const LitPair* withLights =
                 perVertex && pixelCount > 0 ? &LitFor(fog, kPerVertexWithLights) : nullptr;
+            const LitPair* withLight = withLights ? &LitFor(fog, kPerVertexWithLight) : nullptr;
             Vector3 camFwd = cgo->forward();
             for (const LitProgram& p : lp)
                 SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
-            if (withLights)
-                for (const LitProgram& p : *withLights)
-                    SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
+            for (const LitPair* extra : {withLights, withLight})
+                if (extra)
+                    for (const LitProgram& p : *extra)
+                        SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
             gl::ActiveTexture(GL_TEXTURE0);
-            DrawItems(lp, withLights, opaque);
+            DrawItems(lp, withLights, withLight, opaque);
             if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(viewProj, fr, camPos, sun);
             DrawHalos(*cam, viewProj, camPos);
             if (!transparent.empty()) {
                 gl::Enable(GL_BLEND);
                 gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 gl::DepthMask(GL_FALSE);
-                DrawItems(lp, withLights, transparent);
+                DrawItems(lp, withLights, withLight, transparent);
                 gl::DepthMask(GL_TRUE);
                 gl::Disable(GL_BLEND);
             }
