@@ -94,8 +94,13 @@ public:
     }
 
     void Render() override {
+        // The frame drawn last time is shown only now, once this frame's game logic has run: a
+        // software rasteriser's threads finish it meanwhile, instead of the logic waiting for them
+        // at every swap. Shown a logic step late, never a frame late.
+        if (framePending_) SDL_GL_SwapWindow(window_);
         DrawFrame();
-        SDL_GL_SwapWindow(window_);
+        gl::Flush();
+        framePending_ = true;
         Pace();
     }
 
@@ -208,6 +213,7 @@ private:
     int width_ = 0, height_ = 0;
     std::unique_ptr<GlRenderer> renderer_;
     std::chrono::steady_clock::time_point lastPresent_{};
+    bool framePending_ = false; ///< the back buffer holds a drawn frame not yet shown
 };
 
 } // namespace
