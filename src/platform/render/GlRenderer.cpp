@@ -769,14 +769,17 @@ struct GlRenderer::Impl {
                 Vector3 pos = go->position();
                 slot->worldPos = pos;
                 slot->range = std::max(l->range, 0.01f);
-                slot->pos[0] = pos.x, slot->pos[1] = pos.y, slot->pos[2] = pos.z, slot->pos[3] = slot->range;
+                slot->pos[0] = pos.x, slot->pos[1] = pos.y, slot->pos[2] = pos.z;
+                slot->pos[3] = 1.0f / (slot->range * slot->range);
             }
-            slot->dir[0] = fwd.x, slot->dir[1] = fwd.y, slot->dir[2] = fwd.z;
-            slot->dir[3] = l->type == Light::Type::Spot
-                               ? std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::kDeg2Rad)
-                               : -2.0f;
+            // The cone's soft edge runs from its outer cosine to 35 % of the way to the axis.
+            const bool spot = l->type == Light::Type::Spot;
+            const float outer =
+                spot ? std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::kDeg2Rad) : -2.0f;
+            slot->dir[0] = fwd.x, slot->dir[1] = fwd.y, slot->dir[2] = fwd.z, slot->dir[3] = outer;
             Vector3 c = Lin(l->color, l->intensity);
-            slot->color[0] = c.x, slot->color[1] = c.y, slot->color[2] = c.z, slot->color[3] = 1.0f;
+            slot->color[0] = c.x, slot->color[1] = c.y, slot->color[2] = c.z;
+            slot->color[3] = spot ? 1.0f / std::max(0.35f * (1.0f - outer), 1e-6f) : 1.0f;
         }
     }
 

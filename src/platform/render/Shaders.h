@@ -19,20 +19,21 @@ vec3 Encode(vec3 linear) {
     vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
     return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
 }
-// Point/spot light (w of position = range) or directional light (w = 0, xyz = towards the light).
-vec3 Punctual(vec4 lp, vec4 ld, vec3 lc, vec3 P, out vec3 L) {
-    if (lp.w <= 0.0) { L = lp.xyz; return lc; }
-    vec3 d = lp.xyz - P;
+// Point/spot light (w of position = 1 / range squared) or directional light (w = 0, xyz = towards
+// the light). A spot's cone: the cosine of its half angle in w of the direction, and in w of the
+// colour the scale of its soft edge (1 / (inner - outer cosine)); other lights have -2 and 1 there,
+// which leave the cone factor at 1. Everything a light alone decides is worked out once on the
+// CPU: a software rasteriser would divide for every pixel and run both sides of every branch.
+vec3 Punctual(vec4 lp, vec4 ld, vec4 lc, vec3 P, out vec3 L) {
+    vec3 d = lp.w <= 0.0 ? lp.xyz : lp.xyz - P;
     float dist2 = max(dot(d, d), 1e-4);
     L = d * inversesqrt(dist2);
-    float r2 = dist2 / (lp.w * lp.w);
+    float r2 = dist2 * lp.w;
     float att = clamp(1.0 - r2 * r2, 0.0, 1.0);
     att = att * att / (1.0 + 16.0 * r2);
-    if (ld.w > -1.5) {
-        float inner = mix(ld.w, 1.0, 0.35);
-        att *= smoothstep(ld.w, inner, dot(-L, ld.xyz));
-    }
-    return lc * att;
+    float t = clamp((dot(-L, ld.xyz) - ld.w) * lc.w, 0.0, 1.0);
+    att *= t * t * (3.0 - 2.0 * t);
+    return lc.rgb * att; // a directional light has r2 = 0 and no cone: att = 1
 }
 )";
 
@@ -86,7 +87,7 @@ void Shade(vec3 P, vec3 N, vec3 V, float shadow, vec3 albedo, bool lights, out v
         for (int i = 0; i < uPLightCount; ++i) {
             if ((uPLightMask & (1 << i)) == 0) continue;
             vec3 L;
-            vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i].rgb, P, L);
+            vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i], P, L);
             float nl = max(dot(N, L), 0.0);
             diffuse += c * nl;
             spec += c * (nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecPower) * norm);
@@ -155,7 +156,7 @@ vec3 VertexLights(vec3 P, vec3 N) {
     for (int i = 0; i < uVLightCount; ++i) {
         if ((uVLightMask & (1 << i)) == 0) continue;
         vec3 L;
-        vec3 c = Punctual(uVLightPos[i], uVLightDir[i], uVLightColor[i].rgb, P, L);
+        vec3 c = Punctual(uVLightPos[i], uVLightDir[i], uVLightColor[i], P, L);
         vl += c * max(dot(N, L), 0.0);
     }
     return vl;
@@ -263,7 +264,7 @@ void main() {
     // rasteriser a gather per light and lane. Unused slots are black; the mask is a factor.
     for (int i = 0; i < PIXEL_LIGHTS; ++i) {
         vec3 L;
-        vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i].rgb, vWorldPos, L);
+        vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i], vWorldPos, L);
         diffuse += c * (max(dot(N, L), 0.0) * float((uPLightMask >> i) & 1));
     }
     color += tex.rgb * vAlbedo * diffuse;
