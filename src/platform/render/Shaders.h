@@ -22,8 +22,8 @@ vec3 Encode(vec3 linear) {
 // Point/spot light (w of position = 1 / range squared) or directional light (w = 0, xyz = towards
 // the light). A spot's cone: the cosine of its half angle in w of the direction, and in w of the
 // colour the scale of its soft edge (1 / (inner - outer cosine)); other lights have -2 and 1 there,
-// which leave the cone factor at 1. Everything a light alone decides is worked out once on the
-// CPU: a software rasteriser would divide for every pixel and run both sides of every branch.
+// which leave the cone factor at 1. What a light alone decides is worked out once on the CPU: a
+// software rasteriser would divide for every pixel.
 vec3 Punctual(vec4 lp, vec4 ld, vec4 lc, vec3 P, out vec3 L) {
     vec3 d = lp.w <= 0.0 ? lp.xyz : lp.xyz - P;
     float dist2 = max(dot(d, d), 1e-4);
@@ -34,6 +34,23 @@ vec3 Punctual(vec4 lp, vec4 ld, vec4 lc, vec3 P, out vec3 L) {
     float t = clamp((dot(-L, ld.xyz) - ld.w) * lc.w, 0.0, 1.0);
     att *= t * t * (3.0 - 2.0 * t);
     return lc.rgb * att; // a directional light has r2 = 0 and no cone: att = 1
+}
+// The same light for the per-pixel loop over a uniform count of lights, where llvmpipe was
+// measured to run this branched form in little more than half the time of the one above. The
+// fixed-count loop and the vertex stage run the branch-free one faster.
+vec3 PunctualInLoop(vec4 lp, vec4 ld, vec4 lc, vec3 P, out vec3 L) {
+    if (lp.w <= 0.0) { L = lp.xyz; return lc.rgb; }
+    vec3 d = lp.xyz - P;
+    float dist2 = max(dot(d, d), 1e-4);
+    L = d * inversesqrt(dist2);
+    float r2 = dist2 * lp.w;
+    float att = clamp(1.0 - r2 * r2, 0.0, 1.0);
+    att = att * att / (1.0 + 16.0 * r2);
+    if (ld.w > -1.5) {
+        float t = clamp((dot(-L, ld.xyz) - ld.w) * lc.w, 0.0, 1.0);
+        att *= t * t * (3.0 - 2.0 * t);
+    }
+    return lc.rgb * att;
 }
 )";
 
@@ -87,7 +104,7 @@ void Shade(vec3 P, vec3 N, vec3 V, float shadow, vec3 albedo, bool lights, out v
         for (int i = 0; i < uPLightCount; ++i) {
             if ((uPLightMask & (1 << i)) == 0) continue;
             vec3 L;
-            vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i], P, L);
+            vec3 c = PunctualInLoop(uPLightPos[i], uPLightDir[i], uPLightColor[i], P, L);
             float nl = max(dot(N, L), 0.0);
             diffuse += c * nl;
             spec += c * (nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecPower) * norm);
