@@ -1286,18 +1286,10 @@ struct GlRenderer::Impl {
             const UiDrawCommand& c = uiList.commands[i];
             if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > occluderFirst) continue;
             if (area && (i >= bounds.size() || !bounds[i].Overlaps(*area))) continue;
-            UiDamage::PixelRect s = area ? *area : UiDamage::PixelRect{0, 0, 1 << 30, 1 << 30};
-            bool clipped = area != nullptr;
-            if (c.clipW >= 0.0f) {
-                if (c.clipW <= 0.0f || c.clipH <= 0.0f) continue;
-                s.x0 = std::max(s.x0, int(std::floor(c.clipX)));
-                s.y0 = std::max(s.y0, int(std::floor(c.clipY)));
-                s.x1 = std::min(s.x1, int(std::ceil(c.clipX + c.clipW)));
-                s.y1 = std::min(s.y1, int(std::ceil(c.clipY + c.clipH)));
-                if (s.empty()) continue;
-                clipped = true;
-            }
-            if (clipped) {
+            const UiDamage::PixelRect s =
+                UiDamage::ClipOf(c, area ? *area : UiDamage::PixelRect{0, 0, W, H});
+            if (s.empty()) continue;
+            if (area || c.clipW >= 0.0f) {
                 if (!scissor) gl::Enable(GL_SCISSOR_TEST), scissor = true;
                 gl::Scissor(s.x0, H - s.y1, s.x1 - s.x0, s.y1 - s.y0);
             } else if (scissor) {

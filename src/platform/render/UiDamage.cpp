@@ -32,6 +32,14 @@ uint64_t HashBytes(uint64_t h, const void* data, size_t bytes) {
 
 } // namespace
 
+UiDamage::PixelRect UiDamage::ClipOf(const UiDrawCommand& c, const PixelRect& within) {
+    if (c.clipW < 0) return within;
+    if (c.clipW <= 0 || c.clipH <= 0) return {};
+    return {std::max(within.x0, int(std::floor(c.clipX))), std::max(within.y0, int(std::floor(c.clipY))),
+            std::min(within.x1, int(std::ceil(c.clipX + c.clipW))),
+            std::min(within.y1, int(std::ceil(c.clipY + c.clipH)))};
+}
+
 void UiDamage::Update(const UiDrawList& list, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -58,14 +66,7 @@ void UiDamage::Update(const UiDrawList& list, int width, int height) {
     const PixelRect screen{0, 0, width_, height_};
     for (const UiDrawCommand& c : list.commands) {
         PixelRect bounds;
-        PixelRect clip = screen;
-        if (c.clipW >= 0) {
-            clip.x0 = std::max(clip.x0, int(std::floor(c.clipX)));
-            clip.y0 = std::max(clip.y0, int(std::floor(c.clipY)));
-            clip.x1 = std::min(clip.x1, int(std::ceil(c.clipX + c.clipW)));
-            clip.y1 = std::min(clip.y1, int(std::ceil(c.clipY + c.clipH)));
-            if (c.clipW <= 0 || c.clipH <= 0) clip = {};
-        }
+        const PixelRect clip = ClipOf(c, screen);
         const size_t end = std::min<size_t>(size_t(c.firstIndex) + c.indexCount, list.indices.size());
         if (clip.empty() || c.firstIndex >= end) {
             commandBounds_.push_back(bounds);

@@ -5,6 +5,7 @@
 namespace pf {
 
 struct UiDrawList;
+struct UiDrawCommand;
 
 /// Which parts of the interface changed since the last frame. The renderer keeps the interface in
 /// a layer of its own and redraws it only there: most of a screen's text and panels stay put from
@@ -25,6 +26,10 @@ public:
         bool empty() const { return x1 <= x0 || y1 <= y0; }
         bool Overlaps(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     };
+
+    /// The pixels within `within` that command `c`'s clip lets through (all of them without a
+    /// clip, none for a clip of no area).
+    static PixelRect ClipOf(const UiDrawCommand& c, const PixelRect& within);
 
     /// Compares this frame's list with the last one's. Call once a frame, after the list is filled.
     /// Allocation-free once the drawable size has been seen.
