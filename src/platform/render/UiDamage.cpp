@@ -30,14 +30,24 @@ uint64_t HashBytes(uint64_t h, const void* data, size_t bytes) {
     return MixBits(h, v ^ bytes);
 }
 
+// Whole pixels of a coordinate, for any float: a broken layout's NaN reads as 0 and huge values
+// stop at a billion instead of overflowing the conversion.
+int FloorPx(float v) {
+    if (!(v > -1e9f && v < 1e9f)) return v > 0 ? 1000000000 : v < 0 ? -1000000000 : 0;
+    return int(std::floor(v));
+}
+int CeilPx(float v) {
+    if (!(v > -1e9f && v < 1e9f)) return v > 0 ? 1000000000 : v < 0 ? -1000000000 : 0;
+    return int(std::ceil(v));
+}
+
 } // namespace
 
 UiDamage::PixelRect UiDamage::ClipOf(const UiDrawCommand& c, const PixelRect& within) {
     if (c.clipW < 0) return within;
     if (c.clipW <= 0 || c.clipH <= 0) return {};
-    return {std::max(within.x0, int(std::floor(c.clipX))), std::max(within.y0, int(std::floor(c.clipY))),
-            std::min(within.x1, int(std::ceil(c.clipX + c.clipW))),
-            std::min(within.y1, int(std::ceil(c.clipY + c.clipH)))};
+    return {std::max(within.x0, FloorPx(c.clipX)), std::max(within.y0, FloorPx(c.clipY)),
+            std::min(within.x1, CeilPx(c.clipX + c.clipW)), std::min(within.y1, CeilPx(c.clipY + c.clipH))};
 }
 
 void UiDamage::Update(const UiDrawList& list, int width, int height) {
@@ -93,8 +103,8 @@ void UiDamage::Update(const UiDrawList& list, int width, int height) {
             float minY = std::min({v[0]->y, v[1]->y, v[2]->y}), maxY = std::max({v[0]->y, v[1]->y, v[2]->y});
             // Conservative: a pixel belongs to the triangle when its centre does, so the floor and
             // ceiling of the corners hold every pixel it can touch.
-            PixelRect r{std::max(clip.x0, int(std::floor(minX))), std::max(clip.y0, int(std::floor(minY))),
-                        std::min(clip.x1, int(std::ceil(maxX))), std::min(clip.y1, int(std::ceil(maxY)))};
+            PixelRect r{std::max(clip.x0, FloorPx(minX)), std::max(clip.y0, FloorPx(minY)),
+                        std::min(clip.x1, CeilPx(maxX)), std::min(clip.y1, CeilPx(maxY))};
             if (r.empty()) continue;
             uint64_t h = state;
             for (const UiVertex* p : v)
@@ -113,8 +123,8 @@ void UiDamage::Update(const UiDrawList& list, int width, int height) {
 
     for (const UiOccluder& o : list.occluders) {
         // Tiles made only of pixels wholly inside: safe whatever the rasteriser does at the edges.
-        const int cx0 = int(std::ceil(o.x0)), cy0 = int(std::ceil(o.y0));
-        const int cx1 = int(std::floor(o.x1)), cy1 = int(std::floor(o.y1));
+        const int cx0 = CeilPx(o.x0), cy0 = CeilPx(o.y0);
+        const int cx1 = FloorPx(o.x1), cy1 = FloorPx(o.y1);
         const int T = kTilePixels;
         for (int ty = std::max(0, (cy0 + T - 1) / T); ty < rows_ && std::min((ty + 1) * T, height_) <= cy1;
              ++ty)

@@ -2,6 +2,7 @@
 // screen stands still; what it lays over the scene: only tiles the interface touches.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -135,6 +136,15 @@ TEST(UiDamageTest, WhatRemovedOrClippedAwayLeavesNothingBehind) {
     EXPECT_FALSE(Covers(d.blended(), 50, 50));
     EXPECT_EQ(d.commandBounds()[1].x1, 90);
     EXPECT_FALSE(Covers(d.blended(), 150, 110)) << "tiles right of the clip are not laid over the scene";
+
+    // A broken layout: a NaN corner and a runaway quad, clamped to the screen, break nothing.
+    UiDrawList broken;
+    AddQuad(broken, std::nanf(""), 10, 50, 40);
+    AddQuad(broken, -1e30f, -1e30f, 1e30f, 1e30f);
+    AddQuad(broken, 200, 100, 260, 180);
+    d.Update(broken, kW, kH);
+    EXPECT_TRUE(Covers(d.blended(), 230, 150));
+    EXPECT_LE(Area(d.blended()), int64_t(kW) * kH);
 }
 
 TEST(UiDamageTest, TilesWhollyInsideAnOpaqueShapeAreCopiedNotBlended) {
