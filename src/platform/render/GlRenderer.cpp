@@ -207,8 +207,7 @@ struct GlRenderer::Impl {
     bool layerOk = false;     ///< this frame composites the layer
     bool layerBroken = false; ///< the driver refused one: do not ask every frame
     UiDamage damage;
-    uint32_t compositeFirst = 0, compositeBlended = 0, compositeOpaque = 0; ///< index counts
-    int64_t uiRedrawnPixels = 0;
+    uint32_t compositeFirst = 0; ///< first index of the quads of the damage's blended, then opaque, tiles
 
     struct DrawItem {
         MeshRenderer* r;
@@ -1162,8 +1161,7 @@ struct GlRenderer::Impl {
     void PrepareUi(int W, int H, float inset) {
         uiReady = false;
         layerOk = false;
-        occluderCount = compositeBlended = compositeOpaque = 0;
-        uiRedrawnPixels = 0;
+        occluderCount = 0;
         occluderRects.clear();
         uiList.Clear();
         UiDrawSource source = GetUiDrawSource();
@@ -1173,7 +1171,6 @@ struct GlRenderer::Impl {
             return;
         }
         layerOk = EnsureLayer(W, H);
-        if (!layerOk) uiRedrawnPixels = -1;
         if (layerOk) {
             damage.Update(uiList, W, H);
             // Atlases stay in use while the layer shows them, drawn again or not.
@@ -1191,12 +1188,9 @@ struct GlRenderer::Impl {
         }
         compositeFirst = uint32_t(uiList.indices.size());
         if (layerOk) {
-            for (const UiDamage::PixelRect& r : damage.blended())
-                PushRect(float(r.x0), float(r.y0), float(r.x1), float(r.y1));
-            compositeBlended = uint32_t(damage.blended().size() * 6);
-            for (const UiDamage::PixelRect& r : damage.opaque())
-                PushRect(float(r.x0), float(r.y0), float(r.x1), float(r.y1));
-            compositeOpaque = uint32_t(damage.opaque().size() * 6);
+            for (const auto* tiles : {&damage.blended(), &damage.opaque()})
+                for (const UiDamage::PixelRect& r : *tiles)
+                    PushRect(float(r.x0), float(r.y0), float(r.x1), float(r.y1));
         }
         gl::BindVertexArray(uiVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -1227,20 +1221,16 @@ struct GlRenderer::Impl {
         gl::Disable(GL_CULL_FACE);
         gl::DepthMask(GL_FALSE);
         gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl::Enable(GL_SCISSOR_TEST);
         gl::ClearColor(0, 0, 0, 0);
-        for (const UiDamage::PixelRect& r : damage.damaged()) {
-            gl::Scissor(r.x0, H - r.y1, r.x1 - r.x0, r.y1 - r.y0);
-            gl::Clear(GL_COLOR_BUFFER_BIT);
-        }
         // Blending into a transparent layer keeps colour premultiplied by coverage and alpha as
         // coverage, so laying it over the scene with (1, 1 - alpha) gives what drawing each shape
         // over the scene would.
         for (const UiDamage::PixelRect& r : damage.damaged()) {
-            DrawUiCommands(W, H, &r);
-            uiRedrawnPixels += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(r.x0, H - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+            gl::Clear(GL_COLOR_BUFFER_BIT);
+            DrawUiCommands(W, H, &r); // leaves the scissor off
         }
-        gl::Disable(GL_SCISSOR_TEST);
         gl::Disable(GL_BLEND);
         gl::DepthMask(GL_TRUE);
         gl::BindVertexArray(0);
@@ -1268,7 +1258,7 @@ struct GlRenderer::Impl {
     }
 
     /// Draws the interface's commands with its programs; only those touching `area` (window
-    /// pixels from the top left), scissored to it, when one is given. Leaves blending on.
+    /// pixels from the top left), scissored to it, when one is given. Leaves blending on and the scissor off.
     void DrawUiCommands(int W, int H, const UiDamage::PixelRect* area) {
         gl::UseProgram(uiSolidProg);
         gl::Uniform2f(uiSolidScreen, float(W), float(H));
@@ -1336,17 +1326,19 @@ struct GlRenderer::Impl {
             gl::Uniform2f(uiLayerScreen, float(W), float(H));
             gl::BindTexture(GL_TEXTURE_2D, layerTex);
             gl::BindVertexArray(uiVao);
-            if (compositeBlended) {
+            const auto blendedIndices = uint32_t(damage.blended().size() * 6);
+            const auto opaqueIndices = uint32_t(damage.opaque().size() * 6);
+            if (blendedIndices) {
                 gl::Enable(GL_BLEND);
                 gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                gl::DrawElements(GL_TRIANGLES, GLsizei(compositeBlended), GL_UNSIGNED_INT,
+                gl::DrawElements(GL_TRIANGLES, GLsizei(blendedIndices), GL_UNSIGNED_INT,
                                  (void*)(uintptr_t(compositeFirst) * 4u));
                 ++draws;
             }
             gl::Disable(GL_BLEND);
-            if (compositeOpaque) {
-                gl::DrawElements(GL_TRIANGLES, GLsizei(compositeOpaque), GL_UNSIGNED_INT,
-                                 (void*)(uintptr_t(compositeFirst + compositeBlended) * 4u));
+            if (opaqueIndices) {
+                gl::DrawElements(GL_TRIANGLES, GLsizei(opaqueIndices), GL_UNSIGNED_INT,
+                                 (void*)(uintptr_t(compositeFirst + blendedIndices) * 4u));
                 ++draws;
             }
         } else {
@@ -1501,7 +1493,7 @@ struct GlRenderer::Impl {
         stats.pixelLights = pixelCount;
         stats.vertexLights = vertexCount;
         stats.uiOccluders = uiReady ? int(occluderCount / 6) : 0;
-        stats.uiRedrawnPixels = uiRedrawnPixels;
+        stats.uiRedrawnPixels = !uiReady ? 0 : layerOk ? damage.damagedPixels() : -1;
         stats.shadows = shadowsOn;
     }
 };
