@@ -290,6 +290,8 @@ void BuildShowcase(pf::Scene& scene) {
     sun->shadows = Light::Shadows::Soft;
     look->sun = sun;
     RenderSettings::Get().sun = sun;
+    // The camera looks along the road over a ground that reaches the horizon.
+    RenderSettings::Get().groundHidesLowerSky = true;
     SetDayEnvironment(*sun);
 
     GameObject* camObj = scene.CreateObject("Main Camera");

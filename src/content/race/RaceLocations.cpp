@@ -243,6 +243,8 @@ void SetSky(Look look, pf::Light& sun) {
     rs.fog = true;
     rs.fogMode = pf::RenderSettings::FogMode::Linear;
     rs.ambientIntensity = 1.0f;
+    // Verges and hills run with the road to the horizon: below it there is never sky to see.
+    rs.groundHidesLowerSky = true;
     switch (look) {
     case Look::Day:
         rs.skyTopColor = Color::Hex(0x2C6CC0);

@@ -18,6 +18,7 @@
 #include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/SkyGrid.h"
 #include "platform/render/UiDamage.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -317,10 +318,8 @@ struct GlRenderer::Impl {
         return true;
     }
 
-    /// A grid over the screen, fine enough that the per-vertex gradient reads as smooth (cells of
-    /// 80 px at 720p), coarse enough that its vertices cost nothing.
     void BuildSkyGrid() {
-        constexpr int kCols = 16, kRows = 9;
+        constexpr int kCols = SkyGrid::kCols, kRows = SkyGrid::kRows;
         std::vector<float> pos;
         pos.reserve(size_t(kCols + 1) * (kRows + 1) * 2);
         for (int j = 0; j <= kRows; ++j)
@@ -1097,7 +1096,13 @@ struct GlRenderer::Impl {
         gl::DepthMask(GL_FALSE);
         gl::DepthFunc(GL_LEQUAL);
         gl::BindVertexArray(skyVao);
-        gl::DrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
+        // Where the ground covers the screen's lower part, the rows there would only be
+        // rasterised to fail the depth test: a software rasteriser pays for that per pixel too.
+        const int firstRow = rs.groundHidesLowerSky ? SkyGrid::FirstVisibleRow(inv, camPos) : 0;
+        const auto skipped = GLsizei(firstRow * SkyGrid::kIndicesPerRow);
+        if (skipped < skyIndexCount)
+            gl::DrawElements(GL_TRIANGLES, skyIndexCount - skipped, GL_UNSIGNED_SHORT,
+                             (void*)(uintptr_t(skipped) * sizeof(uint16_t)));
         gl::DepthFunc(GL_LESS);
         gl::DepthMask(GL_TRUE);
         ++draws;

@@ -32,6 +32,10 @@ public:
         Color skyGroundColor = Color::Hex(0x6F6A62);
         float sunSize = 1.0f;     ///< disc size multiplier, 0 hides it
         float starIntensity = 0.0f; ///< 0 day .. 1 a clear night sky
+        /// The scene's ground reaches the horizon all round (a highway between verges and hills),
+        /// so the sky is drawn only down to a little below the horizon. Leave it off where the
+        /// ground may end in view: the screen below would keep whatever was drawn there before.
+        bool groundHidesLowerSky = false;
 
         /// The light treated as the sun (sky disc, shadows); none: the brightest directional light.
         Light* sun = nullptr;

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/math/Vector3.h"
+#include "platform/render/Matrix4.h"
+
+namespace pf {
+
+/// The sky is drawn as a grid over the screen at the far plane, after the opaque scene, so the
+/// depth test keeps it to the pixels nothing else covers. Its rows run from the bottom of the
+/// screen up.
+struct SkyGrid {
+    /// Cells of 80 x 40 px at 720p: fine enough that the per-vertex gradient reads as smooth,
+    /// coarse enough that the vertices cost nothing, and rows low enough to stop close below the
+    /// horizon.
+    static constexpr int kCols = 16;
+    static constexpr int kRows = 18;
+    static constexpr int kIndicesPerRow = kCols * 6;
+
+    /// The lowest row that must be drawn when the ground hides everything more than a little
+    /// below the horizon (`RenderSettings::State::groundHidesLowerSky`): the lowest row with a
+    /// corner looking less than about a degree below the horizon, and one row more for the strip
+    /// where the ground ends far away. 0 draws the whole grid; `kRows` none of it (the camera
+    /// looks down into the ground). `invViewProj` maps normalised device coordinates to the world.
+    static int FirstVisibleRow(const Matrix4& invViewProj, const Vector3& camPos);
+};
+
+} // namespace pf
