@@ -493,8 +493,10 @@ std::shared_ptr<const Mesh> MakeHills(float distance, float zMin, float zMax, un
             float rad = r.Range(55.0f, 95.0f);
             float g = r.Range(0.85f, 1.05f);
             b.SetColor(Color(0.36f * g, 0.48f * g, 0.3f * g));
-            b.Ellipsoid({side * (distance + r.Range(0.0f, 60.0f)), -rad * 0.62f, z}, {rad, rad * 0.85f, rad * 0.9f}, 4,
-                        8);
+            // Only the part above the ground is built; its rim sits a little below it so the
+            // facets never lift it off the ground.
+            b.Ellipsoid({side * (distance + r.Range(0.0f, 60.0f)), -rad * 0.62f, z}, {rad, rad * 0.85f, rad * 0.9f}, 2,
+                        8, -3.0f);
         }
     return b.Build("Hills");
 }

@@ -84,11 +84,15 @@ void MeshBuilder::Cylinder(const Vector3& base, float r, float height, int seg, 
     }
 }
 
-void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, int seg) {
+void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, int seg, float bottom) {
     uint32_t first = uint32_t(mesh_.vertices.size());
+    // The polar angle where the surface comes down to `bottom`: pi for the whole ellipsoid.
+    const float lowest = radii.y > 0.0f ? std::acos(pf::Mathf::Clamp((bottom - c.y) / radii.y, -1.0f, 1.0f))
+                                        : pf::Mathf::kPi;
+    const bool dome = lowest < pf::Mathf::kPi - 1e-4f;
     for (int j = 0; j <= rings; ++j) {
         float v = float(j) / float(rings);
-        float phi = v * pf::Mathf::kPi; // 0 top .. pi bottom
+        float phi = v * lowest; // 0 top .. pi bottom
         for (int i = 0; i <= seg; ++i) {
             float u = float(i) / float(seg);
             float th = u * 2.0f * pf::Mathf::kPi;
@@ -105,7 +109,7 @@ void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, i
             // At the poles one edge of each quad has shrunk to a point: its triangle there has no
             // area, and a rasteriser would still set it up.
             if (j > 0) Triangle(a, b, d);
-            if (j < rings - 1) Triangle(a, d, cc);
+            if (j < rings - 1 || dome) Triangle(a, d, cc);
         }
 }
 

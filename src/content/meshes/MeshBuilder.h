@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,12 @@ public:
     /// A cylinder along the local y axis, from y0 to y1, with caps.
     void Cylinder(const pf::Vector3& base, float radius, float height, int segments, bool caps = true,
                   float topRadius = -1.0f);
-    /// A smooth sphere squashed by `scale` (low poly by `rings`/`segments`).
-    void Ellipsoid(const pf::Vector3& center, const pf::Vector3& radii, int rings, int segments);
+    /// A smooth sphere squashed by `scale` (low poly by `rings`/`segments`). With `bottom` set
+    /// below the top, only the dome above that height (before the transform) is built, its
+    /// rings spread over the dome and its base left open: for shapes half sunk into the ground,
+    /// whose buried part would only be rasterised to fail the depth test.
+    void Ellipsoid(const pf::Vector3& center, const pf::Vector3& radii, int rings, int segments,
+                   float bottom = -std::numeric_limits<float>::infinity());
     /// Appends another mesh under the current transform.
     void Append(const pf::Mesh& other);
 
