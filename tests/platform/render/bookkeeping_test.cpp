@@ -279,6 +279,29 @@ TEST(GeneratedMeshTest, FacesPointOutwards) {
     }
 }
 
+TEST(GeneratedMeshTest, ADomeIsTheEllipsoidAboveItsBase) {
+    // Hills are ellipsoids sunk into the ground: only what rises above the base is built, every
+    // ring of it in sight, and its faces still point out of the whole ellipsoid.
+    const Vector3 c{4, -6, 2}, radii{10, 8, 9};
+    zx::MeshBuilder dome;
+    dome.Ellipsoid(c, radii, 2, 8, -3.0f);
+    auto m = dome.Build("Dome");
+    EXPECT_EQ(m->indices.size(), size_t(3 * (8 + 2 * 8)));
+    float lowest = 1e9f, highest = -1e9f;
+    for (const Vector3& v : m->vertices) {
+        lowest = std::min(lowest, v.y);
+        highest = std::max(highest, v.y);
+    }
+    EXPECT_NEAR(lowest, -3.0f, 1e-4f);
+    EXPECT_NEAR(highest, c.y + radii.y, 1e-4f);
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+        Vector3 a = m->vertices[m->indices[i]], b = m->vertices[m->indices[i + 1]], d = m->vertices[m->indices[i + 2]];
+        Vector3 n = Vector3::Cross(d - a, b - a);
+        EXPECT_GT(n.SqrMagnitude(), 1e-10f) << "triangle " << i / 3;
+        EXPECT_GT(Vector3::Dot(n, (a + b + d) / 3.0f - c), 0.0f) << "triangle " << i / 3;
+    }
+}
+
 TEST(GeneratedMeshTest, CoarserLevelsKeepTheShapeWithFewerTriangles) {
     // A pole of an ellipsoid adds no triangle of zero area: the shape stays closed without them.
     zx::MeshBuilder ellipsoid;
