@@ -111,9 +111,12 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     paint.mainTexture = paintTex;
     AddRenderer(markings, road.markings, paint, false);
 
-    // The ground beside the road: fields by day and night, pavement in the city.
+    // The ground beside the road: fields by day and night, pavement in the city. It stops under
+    // the kerbs: beneath the asphalt it would only be rasterised to fail the depth test.
     MeshBuilder groundMesh;
-    groundMesh.Box({0.0f, -0.08f, L * 0.5f}, {400.0f, 0.1f, L}, 0.125f);
+    const float verge = kLanes * kLaneWidth * 0.5f + kShoulder + 0.15f, groundEdge = 200.0f;
+    for (float side : {-1.0f, 1.0f})
+        groundMesh.Box({side * (verge + groundEdge) * 0.5f, -0.08f, L * 0.5f}, {groundEdge - verge, 0.1f, L}, 0.125f);
     pf::Material ground = look == Look::Dusk ? Lit(Color::Hex(0x6E6A66), 0.1f) : Lit(Color::Hex(0xC8D8B0), 0.05f);
     if (look != Look::Dusk) ground.mainTexture = grassTex;
     AddRenderer(piece->CreateChild("Ground"), groundMesh.Build("RoadsideGround"), ground, false);
