@@ -125,10 +125,16 @@ void BuildRoadside(pf::Scene& scene, ShowcaseLook& look) {
     auto grassTex = MakeGrassTexture();
 
     GameObject* ground = scene.CreateObject("Ground");
-    ground->SetPosition({0, -0.03f, 200});
+    const Vector3 groundAt{0, -0.03f, 200};
+    ground->SetPosition(groundAt);
     Material grass = Lit(Color::Hex(0xC8D8B0), 0.05f);
     grass.mainTexture = grassTex;
-    AddRenderer(ground, MakeGround(1600.0f), grass, false);
+    // Open under the road, out to the middle of its kerbs and a metre short of its ends.
+    const float kerbs = kLanes * kLaneWidth * 0.5f + kShoulder + 0.15f;
+    AddRenderer(ground,
+                MakeGroundAroundRoad(1600.0f, kerbs, kRoadStart + 1.0f - groundAt.z,
+                                     kRoadStart + kRoadPiece * kRoadPieces - 1.0f - groundAt.z),
+                grass, false);
 
     RoadMeshes road = MakeRoad(kLanes, kLaneWidth, kRoadPiece, kShoulder);
     Material asphalt = Lit(Color::White(), 0.25f);

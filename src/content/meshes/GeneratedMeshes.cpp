@@ -1,5 +1,6 @@
 #include "content/meshes/GeneratedMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -556,6 +557,26 @@ std::shared_ptr<const Mesh> MakeGround(float size) {
     MeshBuilder b;
     float h = size * 0.5f;
     b.Quad({-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}, 1.0f / 8.0f);
+    return b.Build("Ground");
+}
+
+std::shared_ptr<const Mesh> MakeGroundAroundRoad(float size, float roadHalfWidth, float roadZ0, float roadZ1) {
+    MeshBuilder b;
+    const float h = size * 0.5f, x0 = -roadHalfWidth, x1 = roadHalfWidth;
+    const float z0 = std::clamp(roadZ0, -h, h), z1 = std::clamp(roadZ1, z0, h);
+    // Texel density as on the whole ground, with the texture running on across the pieces.
+    auto piece = [&](float ax, float az, float bx, float bz) {
+        const uint32_t i0 = b.Vertex({ax, 0, az}, Vector3::Up(), {ax / 8.0f, az / 8.0f});
+        const uint32_t i1 = b.Vertex({bx, 0, az}, Vector3::Up(), {bx / 8.0f, az / 8.0f});
+        const uint32_t i2 = b.Vertex({bx, 0, bz}, Vector3::Up(), {bx / 8.0f, bz / 8.0f});
+        const uint32_t i3 = b.Vertex({ax, 0, bz}, Vector3::Up(), {ax / 8.0f, bz / 8.0f});
+        b.Triangle(i0, i1, i2);
+        b.Triangle(i0, i2, i3);
+    };
+    piece(-h, -h, x0, h); // verges
+    piece(x1, -h, h, h);
+    if (z0 > -h) piece(x0, -h, x1, z0); // before and beyond the road
+    if (z1 < h) piece(x0, z1, x1, h);
     return b.Build("Ground");
 }
 

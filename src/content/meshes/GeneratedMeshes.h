@@ -85,6 +85,10 @@ BuildingMeshes MakeBuildings(float x, float zMin, float zMax, unsigned seed);
 std::shared_ptr<const pf::Mesh> MakeSignGantry(float span, float height);
 /// A flat ground square of `size` metres at y = 0 (uvs in 8 m tiles).
 std::shared_ptr<const pf::Mesh> MakeGround(float size);
+/// The same ground with a hole where a straight road along z lies on it (`roadHalfWidth` either
+/// side of x = 0, from `roadZ0` to `roadZ1`): beneath the asphalt it would only be rasterised
+/// to fail the depth test.
+std::shared_ptr<const pf::Mesh> MakeGroundAroundRoad(float size, float roadHalfWidth, float roadZ0, float roadZ1);
 /// A unit cube centred on the origin.
 std::shared_ptr<const pf::Mesh> MakeCube();
 
