@@ -92,7 +92,7 @@ void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, i
     const bool dome = lowest < pf::Mathf::kPi - 1e-4f;
     for (int j = 0; j <= rings; ++j) {
         float v = float(j) / float(rings);
-        float phi = v * lowest; // 0 top .. pi bottom
+        float phi = v * lowest; // 0 top .. the lowest ring
         for (int i = 0; i <= seg; ++i) {
             float u = float(i) / float(seg);
             float th = u * 2.0f * pf::Mathf::kPi;

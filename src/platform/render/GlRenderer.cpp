@@ -1100,12 +1100,13 @@ struct GlRenderer::Impl {
         // rasterised to fail the depth test: a software rasteriser pays for that per pixel too.
         const int firstRow = rs.groundHidesLowerSky ? SkyGrid::FirstVisibleRow(inv, camPos) : 0;
         const auto skipped = GLsizei(firstRow * SkyGrid::kIndicesPerRow);
-        if (skipped < skyIndexCount)
+        if (skipped < skyIndexCount) {
             gl::DrawElements(GL_TRIANGLES, skyIndexCount - skipped, GL_UNSIGNED_SHORT,
                              (void*)(uintptr_t(skipped) * sizeof(uint16_t)));
+            ++draws;
+        }
         gl::DepthFunc(GL_LESS);
         gl::DepthMask(GL_TRUE);
-        ++draws;
     }
 
     void DrawHalos(const Camera& cam, const Matrix4& viewProj, const Vector3& camPos) {
