@@ -553,10 +553,23 @@ std::shared_ptr<const Mesh> MakeSignGantry(float span, float height) {
     return b.Build("SignGantry");
 }
 
+namespace {
+
+// A rectangle of ground at y = 0 from (ax, az) to (bx, bz), its uvs in 8 m tiles from the origin
+// so that the texture runs on across the rectangles of one ground.
+void AddGroundRect(MeshBuilder& b, float ax, float az, float bx, float bz) {
+    auto corner = [&](float x, float z) { return b.Vertex({x, 0, z}, Vector3::Up(), {x / 8.0f, z / 8.0f}); };
+    const uint32_t i0 = corner(ax, az), i1 = corner(bx, az), i2 = corner(bx, bz), i3 = corner(ax, bz);
+    b.Triangle(i0, i1, i2);
+    b.Triangle(i0, i2, i3);
+}
+
+} // namespace
+
 std::shared_ptr<const Mesh> MakeGround(float size) {
     MeshBuilder b;
-    float h = size * 0.5f;
-    b.Quad({-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}, 1.0f / 8.0f);
+    const float h = size * 0.5f;
+    AddGroundRect(b, -h, -h, h, h);
     return b.Build("Ground");
 }
 
@@ -564,19 +577,10 @@ std::shared_ptr<const Mesh> MakeGroundAroundRoad(float size, float roadHalfWidth
     MeshBuilder b;
     const float h = size * 0.5f, x0 = -roadHalfWidth, x1 = roadHalfWidth;
     const float z0 = std::clamp(roadZ0, -h, h), z1 = std::clamp(roadZ1, z0, h);
-    // Texel density as on the whole ground, with the texture running on across the pieces.
-    auto piece = [&](float ax, float az, float bx, float bz) {
-        const uint32_t i0 = b.Vertex({ax, 0, az}, Vector3::Up(), {ax / 8.0f, az / 8.0f});
-        const uint32_t i1 = b.Vertex({bx, 0, az}, Vector3::Up(), {bx / 8.0f, az / 8.0f});
-        const uint32_t i2 = b.Vertex({bx, 0, bz}, Vector3::Up(), {bx / 8.0f, bz / 8.0f});
-        const uint32_t i3 = b.Vertex({ax, 0, bz}, Vector3::Up(), {ax / 8.0f, bz / 8.0f});
-        b.Triangle(i0, i1, i2);
-        b.Triangle(i0, i2, i3);
-    };
-    piece(-h, -h, x0, h); // verges
-    piece(x1, -h, h, h);
-    if (z0 > -h) piece(x0, -h, x1, z0); // before and beyond the road
-    if (z1 < h) piece(x0, z1, x1, h);
+    AddGroundRect(b, -h, -h, x0, h); // verges
+    AddGroundRect(b, x1, -h, h, h);
+    if (z0 > -h) AddGroundRect(b, x0, -h, x1, z0); // before and beyond the road
+    if (z1 < h) AddGroundRect(b, x0, z1, x1, h);
     return b.Build("Ground");
 }
 
