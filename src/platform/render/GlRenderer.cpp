@@ -319,22 +319,8 @@ struct GlRenderer::Impl {
     }
 
     void BuildSkyGrid() {
-        constexpr int kCols = SkyGrid::kCols, kRows = SkyGrid::kRows;
-        std::vector<float> pos;
-        pos.reserve(size_t(kCols + 1) * (kRows + 1) * 2);
-        for (int j = 0; j <= kRows; ++j)
-            for (int i = 0; i <= kCols; ++i) {
-                pos.push_back(-1.0f + 2.0f * float(i) / kCols);
-                pos.push_back(-1.0f + 2.0f * float(j) / kRows);
-            }
-        std::vector<uint16_t> idx;
-        idx.reserve(size_t(kCols) * kRows * 6);
-        for (int j = 0; j < kRows; ++j)
-            for (int i = 0; i < kCols; ++i) {
-                auto a = uint16_t(j * (kCols + 1) + i), b = uint16_t(a + 1), c = uint16_t(a + kCols + 1),
-                     d = uint16_t(c + 1);
-                for (uint16_t k : {a, b, d, a, d, c}) idx.push_back(k);
-            }
+        const std::vector<float> pos = SkyGrid::Corners();
+        const std::vector<uint16_t> idx = SkyGrid::Indices();
         skyIndexCount = GLsizei(idx.size());
         gl::GenVertexArrays(1, &skyVao);
         gl::GenBuffers(1, &skyVbo);

@@ -4,6 +4,29 @@
 
 namespace pf {
 
+std::vector<float> SkyGrid::Corners() {
+    std::vector<float> xy;
+    xy.reserve(size_t(kCols + 1) * (kRows + 1) * 2);
+    for (int j = 0; j <= kRows; ++j)
+        for (int i = 0; i <= kCols; ++i) {
+            xy.push_back(-1.0f + 2.0f * float(i) / kCols);
+            xy.push_back(RowY(j));
+        }
+    return xy;
+}
+
+std::vector<uint16_t> SkyGrid::Indices() {
+    std::vector<uint16_t> idx;
+    idx.reserve(size_t(kRows) * kIndicesPerRow);
+    for (int j = 0; j < kRows; ++j)
+        for (int i = 0; i < kCols; ++i) {
+            auto a = uint16_t(j * (kCols + 1) + i), b = uint16_t(a + 1), c = uint16_t(a + kCols + 1),
+                 d = uint16_t(c + 1);
+            for (uint16_t k : {a, b, d, a, d, c}) idx.push_back(k);
+        }
+    return idx;
+}
+
 int SkyGrid::FirstVisibleRow(const Matrix4& invViewProj, const Vector3& camPos) {
     // Seen from the camera, the far plane's points below the horizon form a half-plane of the
     // screen, so a row may show sky only if one of its corners does.
@@ -12,7 +35,7 @@ int SkyGrid::FirstVisibleRow(const Matrix4& invViewProj, const Vector3& camPos) 
         return d.y >= -0.02f * d.Magnitude(); // about 1.1 degrees below the horizon
     };
     for (int row = 0; row < kRows; ++row) {
-        float y0 = -1.0f + 2.0f * float(row) / kRows, y1 = -1.0f + 2.0f * float(row + 1) / kRows;
+        const float y0 = RowY(row), y1 = RowY(row + 1);
         if (seesSky(-1, y0) || seesSky(1, y0) || seesSky(-1, y1) || seesSky(1, y1)) return std::max(0, row - 1);
     }
     return kRows;

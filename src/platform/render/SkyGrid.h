@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "platform/math/Vector3.h"
 #include "platform/render/Matrix4.h"
 
@@ -14,6 +17,13 @@ struct SkyGrid {
     static constexpr int kCols = 16;
     static constexpr int kRows = 18;
     static constexpr int kIndicesPerRow = kCols * 6;
+
+    /// Height of the bottom edge of `row` in normalised device coordinates (`kRows`: the top).
+    static constexpr float RowY(int row) { return -1.0f + 2.0f * float(row) / float(kRows); }
+    /// The grid's corners (x, y pairs in normalised device coordinates) and its triangles, row by
+    /// row from the bottom: leaving out the first rows is leaving out a prefix of the indices.
+    static std::vector<float> Corners();
+    static std::vector<uint16_t> Indices();
 
     /// The lowest row that must be drawn when the ground hides everything more than a little
     /// below the horizon (`RenderSettings::State::groundHidesLowerSky`): the lowest row with a
