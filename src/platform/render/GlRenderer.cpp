@@ -1150,7 +1150,7 @@ struct GlRenderer::Impl {
     /// Fills and uploads the interface before the scene is drawn, so that its opaque rectangles
     /// can keep the scene from shading what they cover. `inset` pulls each occluder in, in window
     /// pixels, so a filtered upscale never samples a scene texel that was not drawn.
-    void PrepareUi(int W, int H, float inset) {
+    void PrepareUi(int W, int H, float inset, int screenAge) {
         uiReady = false;
         layerOk = false;
         occluderCount = 0;
@@ -1164,7 +1164,7 @@ struct GlRenderer::Impl {
         }
         layerOk = EnsureLayer(W, H);
         if (layerOk) {
-            damage.Update(uiList, W, H);
+            damage.Update(uiList, W, H, screenAge);
             // Atlases stay in use while the layer shows them, drawn again or not.
             for (const UiDrawCommand& c : uiList.commands)
                 if (c.texture)
@@ -1180,7 +1180,7 @@ struct GlRenderer::Impl {
         }
         compositeFirst = uint32_t(uiList.indices.size());
         if (layerOk) {
-            for (const auto* tiles : {&damage.blended(), &damage.opaque()})
+            for (const auto* tiles : {&damage.blended(), &damage.opaqueToCopy()})
                 for (const UiDamage::PixelRect& r : *tiles)
                     PushRect(float(r.x0), float(r.y0), float(r.x1), float(r.y1));
         }
@@ -1319,7 +1319,7 @@ struct GlRenderer::Impl {
             gl::BindTexture(GL_TEXTURE_2D, layerTex);
             gl::BindVertexArray(uiVao);
             const auto blendedIndices = uint32_t(damage.blended().size() * 6);
-            const auto opaqueIndices = uint32_t(damage.opaque().size() * 6);
+            const auto opaqueIndices = uint32_t(damage.opaqueToCopy().size() * 6);
             if (blendedIndices) {
                 gl::Enable(GL_BLEND);
                 gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1350,7 +1350,9 @@ struct GlRenderer::Impl {
         }
     }
 
-    void Frame(int W, int H, RenderStats& stats) {
+    /// `screenAge`: how many frames ago the picture the default framebuffer holds was finished
+    /// (0 when unknown).
+    void Frame(int W, int H, int screenAge, RenderStats& stats) {
         ++frameNumber;
         draws = tris = culled = 0;
         const QualitySettings::Level& q = QualitySettings::current();
@@ -1365,11 +1367,17 @@ struct GlRenderer::Impl {
         GLuint target = offscreen ? scene.fbo : 0;
         // A scaled scene is filtered up: keep a texel and a half of margin inside each occluder.
         float inset = sw != W ? 1.5f * float(W) / float(sw) : 0.0f;
-        PrepareUi(W, H, inset);
 
         cameras = Camera::allCameras();
         StableSortSmall(cameras.begin(), cameras.end(),
                         [](Camera* a, Camera* b) { return a->depth < b->depth; });
+        // What the interface laid in an earlier frame stays on screen only if this frame's scene
+        // keeps off it: drawn straight into the window, every camera keeping the occluders.
+        if (offscreen || cameras.empty()) screenAge = 0;
+        for (const Camera* cam : cameras)
+            if (cam->clearFlags != Camera::ClearFlags::Skybox && cam->clearFlags != Camera::ClearFlags::Depth)
+                screenAge = 0;
+        PrepareUi(W, H, inset, screenAge);
 
         gl::BindFramebuffer(GL_FRAMEBUFFER, target);
         gl::Viewport(0, 0, sw, sh);
@@ -1486,6 +1494,10 @@ struct GlRenderer::Impl {
         stats.vertexLights = vertexCount;
         stats.uiOccluders = uiReady ? int(occluderCount / 6) : 0;
         stats.uiRedrawnPixels = !uiReady ? 0 : layerOk ? damage.damagedPixels() : -1;
+        stats.uiCopiedPixels = 0;
+        if (uiReady && layerOk)
+            for (const UiDamage::PixelRect& r : damage.opaqueToCopy())
+                stats.uiCopiedPixels += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
         stats.shadows = shadowsOn;
     }
 };
@@ -1550,8 +1562,8 @@ bool GlRenderer::Init(bool gles, std::string& error) {
     return true;
 }
 
-void GlRenderer::RenderFrame(int w, int h) {
-    if (impl_ && w > 0 && h > 0) impl_->Frame(w, h, stats_);
+void GlRenderer::RenderFrame(int w, int h, int screenAge) {
+    if (impl_ && w > 0 && h > 0) impl_->Frame(w, h, screenAge, stats_);
 }
 
 bool GlRenderer::ReadBack(int w, int h, std::vector<uint8_t>& rgba) {

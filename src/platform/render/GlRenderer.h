@@ -28,6 +28,9 @@ struct RenderStats {
     /// Pixels of the interface layer drawn again this frame (0 when nothing on screen changed);
     /// -1 without a layer, when the whole interface is drawn every frame.
     int64_t uiRedrawnPixels = 0;
+    /// Pixels of the layer's opaque parts laid over the scene this frame: 0 on a still screen in a
+    /// window that keeps the last picture, where they are still on screen from earlier frames.
+    int64_t uiCopiedPixels = 0;
     bool shadows = false;
 };
 
@@ -42,8 +45,10 @@ public:
 
     /// Compiles the shaders; false with `error` set when the context cannot run them.
     bool Init(bool gles, std::string& error);
-    /// Draws one frame into the default framebuffer of the given drawable size.
-    void RenderFrame(int drawableWidth, int drawableHeight);
+    /// Draws one frame into the default framebuffer of the given drawable size. `screenAge`: how
+    /// many frames ago the picture the back buffer holds was finished, 0 when unknown (see
+    /// UiDamage::Update).
+    void RenderFrame(int drawableWidth, int drawableHeight, int screenAge = 0);
     /// Reads the default framebuffer's back buffer as top-down RGBA rows.
     bool ReadBack(int width, int height, std::vector<uint8_t>& rgba);
     /// Frees GPU copies of meshes and textures nobody holds any more (scene changes).

@@ -37,6 +37,7 @@ void RegisterRenderCommands() {
             j["vertexLights"] = s->vertexLights;
             j["uiOccluders"] = s->uiOccluders;
             j["uiRedrawnPixels"] = s->uiRedrawnPixels;
+            j["uiCopiedPixels"] = s->uiCopiedPixels;
             j["shadows"] = s->shadows;
         }
         return j;

@@ -50,7 +50,7 @@ UiDamage::PixelRect UiDamage::ClipOf(const UiDrawCommand& c, const PixelRect& wi
             std::min(within.x1, CeilPx(c.clipX + c.clipW)), std::min(within.y1, CeilPx(c.clipY + c.clipH))};
 }
 
-void UiDamage::Update(const UiDrawList& list, int width, int height) {
+void UiDamage::Update(const UiDrawList& list, int width, int height, int screenAge) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width != width_ || height != height_) {
@@ -62,14 +62,18 @@ void UiDamage::Update(const UiDrawList& list, int width, int height) {
         hash_.assign(tiles, 0);
         lastHash_.assign(tiles, 0);
         opaqueTile_.assign(tiles, 0);
+        shownFrames_.assign(tiles, 0);
+        copyTile_.assign(tiles, 0);
+        touched_.assign(tiles, PixelRect{});
         // One rectangle per run of tiles in a row at worst, before they are merged or collapsed.
-        for (auto* v : {&damaged_, &blended_, &opaque_})
+        for (auto* v : {&damaged_, &blended_, &opaque_, &opaqueToCopy_})
             v->reserve(tiles / 2 + 1);
         valid_ = false;
     }
     hash_.swap(lastHash_);
     std::fill(hash_.begin(), hash_.end(), 0);
     std::fill(opaqueTile_.begin(), opaqueTile_.end(), 0);
+    std::fill(touched_.begin(), touched_.end(), PixelRect{});
     commandBounds_.clear();
     if (commandBounds_.capacity() < list.commands.size()) commandBounds_.reserve(list.commands.size() * 2);
 
@@ -111,8 +115,13 @@ void UiDamage::Update(const UiDrawList& list, int width, int height) {
                 h = HashBytes(h, p, sizeof(UiVertex));
             for (int ty = r.y0 / kTilePixels; ty <= (r.y1 - 1) / kTilePixels; ++ty)
                 for (int tx = r.x0 / kTilePixels; tx <= (r.x1 - 1) / kTilePixels; ++tx) {
-                    uint64_t& t = hash_[size_t(ty) * size_t(cols_) + size_t(tx)];
+                    const size_t index = size_t(ty) * size_t(cols_) + size_t(tx);
+                    uint64_t& t = hash_[index];
                     t = MixBits(t, h) | 1; // never 0: 0 is a tile nothing touches
+                    PixelRect& b = touched_[index];
+                    b = b.empty() ? r
+                                  : PixelRect{std::min(b.x0, r.x0), std::min(b.y0, r.y0), std::max(b.x1, r.x1),
+                                              std::max(b.y1, r.y1)};
                 }
             if (bounds.empty()) bounds = r;
             bounds = {std::min(bounds.x0, r.x0), std::min(bounds.y0, r.y0), std::max(bounds.x1, r.x1),
@@ -133,6 +142,17 @@ void UiDamage::Update(const UiDrawList& list, int width, int height) {
                 opaqueTile_[size_t(ty) * size_t(cols_) + size_t(tx)] = 1;
     }
 
+    // A tile the drawable already shows needs no copy when the picture it holds was finished no
+    // earlier than the tile's content last changed. Blended tiles mix with the scene beneath and
+    // are laid again every frame.
+    const bool wasValid = valid_;
+    for (size_t t = 0; t < hash_.size(); ++t) {
+        const bool opaque = hash_[t] != 0 && opaqueTile_[t];
+        const uint32_t shown = wasValid && opaque && hash_[t] == lastHash_[t] ? shownFrames_[t] : 0;
+        copyTile_[t] = opaque && !(screenAge > 0 && shown >= uint32_t(screenAge));
+        shownFrames_[t] = opaque ? std::min<uint32_t>(shown, 1u << 30) + 1 : 0;
+    }
+
     if (!valid_) {
         damaged_.assign(1, screen);
         if (screen.empty()) damaged_.clear();
@@ -142,6 +162,7 @@ void UiDamage::Update(const UiDrawList& list, int width, int height) {
     }
     Collect(TileSet::Blended, blended_);
     Collect(TileSet::Opaque, opaque_);
+    Collect(TileSet::OpaqueToCopy, opaqueToCopy_);
 }
 
 bool UiDamage::InSet(TileSet which, int index) const {
@@ -152,8 +173,18 @@ bool UiDamage::InSet(TileSet which, int index) const {
         return hash_[size_t(index)] != 0 && !opaqueTile_[size_t(index)];
     case TileSet::Opaque:
         return hash_[size_t(index)] != 0 && opaqueTile_[size_t(index)];
+    case TileSet::OpaqueToCopy:
+        return copyTile_[size_t(index)] != 0;
     }
     return false;
+}
+
+UiDamage::PixelRect UiDamage::TileRect(TileSet which, int tx, int ty) const {
+    const PixelRect tile{tx * kTilePixels, ty * kTilePixels, std::min((tx + 1) * kTilePixels, width_),
+                         std::min((ty + 1) * kTilePixels, height_)};
+    if (which != TileSet::Blended) return tile;
+    const PixelRect& b = touched_[size_t(ty) * size_t(cols_) + size_t(tx)];
+    return {std::max(tile.x0, b.x0), std::max(tile.y0, b.y0), std::min(tile.x1, b.x1), std::min(tile.y1, b.y1)};
 }
 
 // Runs of tiles along each row, grown downwards while the next row has a run of the same extent:
@@ -163,20 +194,24 @@ void UiDamage::Collect(TileSet which, std::vector<PixelRect>& out) const {
     size_t open = 0; // rectangles from here on ended at the previous row and may grow
     for (int ty = 0; ty < rows_; ++ty) {
         const size_t rowStart = out.size();
-        const int y0 = ty * kTilePixels, y1 = std::min(y0 + kTilePixels, height_);
+        const int y1 = std::min((ty + 1) * kTilePixels, height_);
         for (int tx = 0; tx < cols_;) {
             if (!InSet(which, ty * cols_ + tx)) {
                 ++tx;
                 continue;
             }
-            int end = tx;
-            while (end < cols_ && InSet(which, ty * cols_ + end))
-                ++end;
-            PixelRect run{tx * kTilePixels, y0, std::min(end * kTilePixels, width_), y1};
+            PixelRect run = TileRect(which, tx, ty);
+            int end = tx + 1;
+            // Neighbours join while they continue the run at the same height.
+            for (; end < cols_ && InSet(which, ty * cols_ + end); ++end) {
+                const PixelRect next = TileRect(which, end, ty);
+                if (next.x0 != run.x1 || next.y0 != run.y0 || next.y1 != run.y1) break;
+                run.x1 = next.x1;
+            }
             bool grown = false;
             for (size_t i = open; i < rowStart; ++i)
-                if (out[i].x0 == run.x0 && out[i].x1 == run.x1 && out[i].y1 == y0) {
-                    out[i].y1 = y1;
+                if (out[i].x0 == run.x0 && out[i].x1 == run.x1 && out[i].y1 == run.y0) {
+                    out[i].y1 = run.y1;
                     grown = true;
                     break;
                 }

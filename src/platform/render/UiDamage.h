@@ -33,32 +33,49 @@ public:
 
     /// Compares this frame's list with the last one's. Call once a frame, after the list is filled.
     /// Allocation-free once the drawable size has been seen.
-    void Update(const UiDrawList& list, int width, int height);
+    ///
+    /// `screenAge` is how many frames ago the picture now in the drawable was finished, as the
+    /// window system keeps it across presenting; 0 when that is unknown, or when this frame's
+    /// scene may draw over the interface's opaque parts (it then has to lay all of them again).
+    void Update(const UiDrawList& list, int width, int height, int screenAge = 0);
     /// Forgets the last frame: the next Update damages the whole drawable (layer lost, interface
     /// hidden for a while).
     void Invalidate() { valid_ = false; }
 
     /// Where the layer must be cleared and drawn again this frame.
     const std::vector<PixelRect>& damaged() const { return damaged_; }
-    /// Where the layer has interface pixels that may be translucent: blended over the scene.
+    /// Where the layer has interface pixels that may be translucent: blended over the scene. Cut
+    /// to the bounds of what each tile holds, so a panel's edge costs only its own width.
     const std::vector<PixelRect>& blended() const { return blended_; }
     /// Where the layer is wholly opaque (inside the list's occluders): copied over the scene.
     const std::vector<PixelRect>& opaque() const { return opaque_; }
+    /// The part of opaque() the drawable does not already show as it is now: what this frame has
+    /// to copy. The rest was laid in an earlier frame that the drawable still holds, and the scene
+    /// is kept off it by the occluders.
+    const std::vector<PixelRect>& opaqueToCopy() const { return opaqueToCopy_; }
     /// Per command of the list, the pixels its triangles may touch (empty when none).
     const std::vector<PixelRect>& commandBounds() const { return commandBounds_; }
     /// Pixels in the damaged rectangles: what this frame redraws.
     int64_t damagedPixels() const;
 
 private:
-    enum class TileSet { Damaged, Blended, Opaque };
+    enum class TileSet { Damaged, Blended, Opaque, OpaqueToCopy };
     void Collect(TileSet which, std::vector<PixelRect>& out) const;
     bool InSet(TileSet which, int index) const;
+    /// The pixels of tile (tx, ty) that `which` lays: the whole tile, or for blending the bounds of
+    /// what touches it.
+    PixelRect TileRect(TileSet which, int tx, int ty) const;
 
     int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
     bool valid_ = false;
     std::vector<uint64_t> hash_, lastHash_;
     std::vector<uint8_t> opaqueTile_;
-    std::vector<PixelRect> damaged_, blended_, opaque_, commandBounds_;
+    /// Per tile, how many frames in a row, up to the last one, finished with the tile's pixels
+    /// showing exactly what the layer holds there now (counted for opaque tiles only).
+    std::vector<uint32_t> shownFrames_;
+    std::vector<uint8_t> copyTile_;
+    std::vector<PixelRect> touched_; ///< per tile, the bounds of the triangles that touch it
+    std::vector<PixelRect> damaged_, blended_, opaque_, opaqueToCopy_, commandBounds_;
 };
 
 } // namespace pf

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputDevices.h"
+#include "platform/render/BackBufferAge.h"
 #include "platform/render/GlFunctions.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/PngFile.h"
@@ -70,6 +71,9 @@ public:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
+                else if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                         e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    backBufferAge_.Lose();
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                     if (focused != st.focused) {
@@ -82,7 +86,7 @@ public:
                 // Alt+Enter and F11 toggle full screen, as on every desktop game.
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
                                       (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                    Window::SetFullscreen(!Window::fullscreen());
+                    Window::SetFullscreen(!Window::fullscreen()), backBufferAge_.Lose();
                 break;
             default: break;
             }
@@ -97,7 +101,10 @@ public:
         // The frame drawn last time is shown only now, once this frame's game logic has run: a
         // software rasteriser's threads finish it meanwhile, instead of the logic waiting for them
         // at every swap. Shown a logic step late, never a frame late.
-        if (framePending_) SDL_GL_SwapWindow(window_);
+        if (framePending_) {
+            SDL_GL_SwapWindow(window_);
+            backBufferAge_.Presented();
+        }
         DrawFrame();
         gl::Flush();
         framePending_ = true;
@@ -173,11 +180,13 @@ private:
         if (!wantVsync) SDL_GL_SetSwapInterval(0);
         Log::Info("Video", "GL_RENDERER " + st.rendererName + (gles_ ? " (GLES 3.0)" : " (GL 3.3 core)") +
                                (st.vsync ? ", vsync" : ", no vsync"));
+        backBufferAge_.Open(window_);
         UpdateScreenSize();
         return true;
     }
 
     void UpdateScreenSize() {
+        backBufferAge_.Lose();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
@@ -186,7 +195,10 @@ private:
         Screen::SetSize(w, h);
     }
 
-    void DrawFrame() { renderer_->RenderFrame(width_, height_); }
+    void DrawFrame() {
+        renderer_->RenderFrame(width_, height_, backBufferAge_.Age());
+        backBufferAge_.Drawn();
+    }
 
     void Pace() {
         using clock = std::chrono::steady_clock;
@@ -212,6 +224,7 @@ private:
     bool gles_ = false;
     int width_ = 0, height_ = 0;
     std::unique_ptr<GlRenderer> renderer_;
+    BackBufferAge backBufferAge_;
     std::chrono::steady_clock::time_point lastPresent_{};
     bool framePending_ = false; ///< the back buffer holds a drawn frame not yet shown
 };

@@ -84,6 +84,16 @@ protected:
         }
         return out;
     }
+    bool OutputHas(const std::string& text) {
+        bool found = false;
+        if (FILE* f = std::fopen((dir_ / "out.txt").string().c_str(), "r")) {
+            char line[4096];
+            while (!found && std::fgets(line, sizeof line, f))
+                found = std::strstr(line, text.c_str()) != nullptr;
+            std::fclose(f);
+        }
+        return found;
+    }
     Image Load(const std::string& name) {
         Image img;
         EXPECT_TRUE(pf::ReadPngRgba((dir_ / name).string(), img.w, img.h, img.px)) << name << " was not written";
@@ -185,6 +195,26 @@ TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
     a.Mean(877, 420, 10, tickOn);
     b.Mean(877, 420, 10, tickOff);
     EXPECT_GT(tickOn[1] - tickOff[1], 20.0f) << "the tick is still drawn after the toggle went off";
+
+    // A window that keeps its last picture still shows the panels: they are not copied again, and
+    // the frames come out exactly as when every frame is laid whole.
+    std::vector<int> copied = Counts("uiCopiedPixels");
+    ASSERT_EQ(copied.size(), 1u);
+    const bool kept = OutputHas("presenting keeps the back buffer");
+    if (kept) {
+        EXPECT_LT(copied[0], 1280 * 720 / 100) << "a still screen's panels are copied again";
+    }
+    std::string wholeOn = (dir_ / "whole_on.png").string(), wholeOff = (dir_ / "whole_off.png").string();
+    env_ += "ZORVEX_KEEP_PICTURE=0 ";
+    Run("frames 5\nrender-stats\nscreenshot " + wholeOn + "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " +
+            wholeOff + "\nquit\n",
+        "--automation --quality 1");
+    copied = Counts("uiCopiedPixels");
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_GT(copied[0], 1280 * 720 / 4) << "laid whole, the panels are copied every frame";
+    Image c = Load("whole_on.png"), e = Load("whole_off.png");
+    EXPECT_TRUE(a.px == c.px) << "the still screen differs from the one laid whole";
+    EXPECT_TRUE(b.px == e.px) << "the changed screen differs from the one laid whole";
 }
 
 TEST_F(ShowcaseScreenshot, CommandLineScreenshotIncludesTheInterface) {

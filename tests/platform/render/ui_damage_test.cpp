@@ -64,13 +64,14 @@ TEST(UiDamageTest, AStillScreenIsDrawnOnceAndThenLeftAlone) {
     d.Update(list, kW, kH);
     EXPECT_TRUE(d.damaged().empty());
     EXPECT_EQ(d.damagedPixels(), 0);
-    // The quad spans tiles 1..3 across and 1..2 down: one rectangle, laid over the scene.
+    // The quad spans tiles 1..3 across and 1..2 down; only its own pixels are laid over the
+    // scene, as one rectangle.
     ASSERT_EQ(d.blended().size(), 1u);
     const Rect& b = d.blended()[0];
-    EXPECT_EQ(b.x0, 32);
-    EXPECT_EQ(b.y0, 32);
-    EXPECT_EQ(b.x1, 128);
-    EXPECT_EQ(b.y1, 96);
+    EXPECT_EQ(b.x0, 40);
+    EXPECT_EQ(b.y0, 40);
+    EXPECT_EQ(b.x1, 100);
+    EXPECT_EQ(b.y1, 70);
     EXPECT_TRUE(d.opaque().empty());
 
     d.Invalidate();
@@ -163,7 +164,46 @@ TEST(UiDamageTest, TilesWhollyInsideAnOpaqueShapeAreCopiedNotBlended) {
     EXPECT_TRUE(Covers(d.blended(), 25, 25));
     EXPECT_TRUE(Covers(d.blended(), 170, 140));
     EXPECT_FALSE(Covers(d.blended(), 100, 80));
-    EXPECT_EQ(Area(d.opaque()) + Area(d.blended()), int64_t(6 * 5) * 32 * 32) << "the two sets share no tile";
+    EXPECT_EQ(Area(d.opaque()) + Area(d.blended()), int64_t(160) * 130)
+        << "the two sets share no pixel and together hold the shape";
+}
+
+// A window that keeps its last picture still shows the opaque tiles laid earlier: only what
+// changed since the picture it holds was finished is copied again.
+TEST(UiDamageTest, OpaqueTilesTheScreenStillShowsAreNotCopiedAgain) {
+    auto panel = [](bool label, bool opaque) {
+        UiDrawList list;
+        AddQuad(list, 20, 20, 180, 150);
+        if (opaque) list.occluders.push_back({20, 20, 180, 150});
+        if (label) AddQuad(list, 70, 70, 90, 90, 0xFF0000FF); // inside tile (2, 2) alone
+        return list;
+    };
+    constexpr int64_t kTile = 32 * 32, kAll = 12 * kTile; // tiles 1..4 across, 1..3 down
+    struct Step {
+        bool label, opaque;
+        int screenAge;
+        int64_t copied;
+        const char* why;
+    } steps[] = {
+        {false, true, 1, kAll, "the first frame lays everything"},
+        {false, true, 1, 0, "a still screen copies nothing"},
+        {false, true, 0, kAll, "a picture of unknown age is laid whole"},
+        {true, true, 1, kTile, "a change copies only its tile"},
+        {true, true, 2, kTile, "the picture from two frames back predates the change"},
+        {true, true, 2, 0, "now both frames held it"},
+        {true, false, 1, 0, "not opaque: blended instead"},
+        {true, true, 1, kAll, "what was blended is not taken as laid"},
+    };
+    UiDamage d;
+    for (const Step& st : steps) {
+        d.Update(panel(st.label, st.opaque), kW, kH, st.screenAge);
+        EXPECT_EQ(Area(d.opaqueToCopy()), st.copied) << st.why;
+        for (const Rect& r : d.opaqueToCopy())
+            EXPECT_TRUE(Covers(d.opaque(), r.x0, r.y0) && Covers(d.opaque(), r.x1 - 1, r.y1 - 1)) << st.why;
+    }
+    d.Invalidate();
+    d.Update(panel(true, true), kW, kH, 1);
+    EXPECT_EQ(Area(d.opaqueToCopy()), kAll) << "a lost layer is copied whole";
 }
 
 TEST(UiDamageTest, ScatteredChangesAreRedrawnAsTheirCommonBounds) {
