@@ -150,8 +150,9 @@ struct GlRenderer::Impl {
     GLuint uiProg = 0, uiSolidProg = 0, occluderProg = 0, uiLayerProg = 0;
     GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1, occluderScreen = -1, uiLayerScreen = -1, uiLayerTex = -1;
 
-    GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+    GLuint skyVao = 0, skyVbo = 0, skyIbo = 0, skyCutIbo = 0;
     GLsizei skyIndexCount = 0;
+    std::vector<uint16_t> skyCut; ///< this frame's sky cells outside the interface's opaque panels
     GLuint whiteTex = 0;
 
     struct GpuMesh {
@@ -325,6 +326,8 @@ struct GlRenderer::Impl {
         gl::GenVertexArrays(1, &skyVao);
         gl::GenBuffers(1, &skyVbo);
         gl::GenBuffers(1, &skyIbo);
+        gl::GenBuffers(1, &skyCutIbo);
+        skyCut.reserve(idx.size());
         gl::BindVertexArray(skyVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
         gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(pos.size() * sizeof(float)), pos.data(), GL_STATIC_DRAW);
@@ -334,6 +337,9 @@ struct GlRenderer::Impl {
         gl::EnableVertexAttribArray(0);
         gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
         gl::BindVertexArray(0);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyCutIbo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), nullptr, GL_STREAM_DRAW);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
     bool InitSky(SkyProgram& sp, const char* defines, std::string& error) {
@@ -492,6 +498,7 @@ struct GlRenderer::Impl {
         gl::DeleteVertexArrays(1, &skyVao);
         gl::DeleteBuffers(1, &skyVbo);
         gl::DeleteBuffers(1, &skyIbo);
+        gl::DeleteBuffers(1, &skyCutIbo);
         gl::DeleteVertexArrays(1, &haloVao);
         gl::DeleteVertexArrays(1, &uiVao);
         gl::DeleteBuffers(1, &haloVbo);
@@ -1055,7 +1062,8 @@ struct GlRenderer::Impl {
         return true;
     }
 
-    void DrawSky(const Matrix4& viewProj, const Frustum& fr, const Vector3& camPos, Light* sun) {
+    void DrawSky(const Matrix4& viewProj, const Frustum& fr, const Vector3& camPos, Light* sun,
+                 const UiOccluder* uiView) {
         const RenderSettings::State& rs = RenderSettings::Get();
         Vector3 sd{0, 1, 0}, sc{0, 0, 0};
         float sunSize = 0.0f;
@@ -1086,7 +1094,18 @@ struct GlRenderer::Impl {
         // rasterised to fail the depth test: a software rasteriser pays for that per pixel too.
         const int firstRow = rs.groundHidesLowerSky ? SkyGrid::FirstVisibleRow(inv, camPos) : 0;
         const auto skipped = GLsizei(firstRow * SkyGrid::kIndicesPerRow);
-        if (skipped < skyIndexCount) {
+        if (uiView && !occluderRects.empty() && skipped < skyIndexCount) {
+            // The same for the cells behind the interface's opaque panels.
+            SkyGrid::IndicesOutside(firstRow, occluderRects, *uiView, skyCut);
+            if (!skyCut.empty()) {
+                gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyCutIbo);
+                gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(skyCut.size() * sizeof(uint16_t)),
+                                  skyCut.data());
+                gl::DrawElements(GL_TRIANGLES, GLsizei(skyCut.size()), GL_UNSIGNED_SHORT, nullptr);
+                gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+                ++draws;
+            }
+        } else if (skipped < skyIndexCount) {
             gl::DrawElements(GL_TRIANGLES, skyIndexCount - skipped, GL_UNSIGNED_SHORT,
                              (void*)(uintptr_t(skipped) * sizeof(uint16_t)));
             ++draws;
@@ -1457,7 +1476,8 @@ struct GlRenderer::Impl {
                         SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
             gl::ActiveTexture(GL_TEXTURE0);
             DrawItems(lp, withLights, withLight, opaque);
-            if (cam->clearFlags == Camera::ClearFlags::Skybox) DrawSky(viewProj, fr, camPos, sun);
+            if (cam->clearFlags == Camera::ClearFlags::Skybox)
+                DrawSky(viewProj, fr, camPos, sun, (clear & GL_DEPTH_BUFFER_BIT) ? &uiView : nullptr);
             DrawHalos(*cam, viewProj, camPos);
             if (!transparent.empty()) {
                 gl::Enable(GL_BLEND);

@@ -15,16 +15,41 @@ std::vector<float> SkyGrid::Corners() {
     return xy;
 }
 
+namespace {
+
+void AddCell(int i, int j, std::vector<uint16_t>& idx) {
+    constexpr int kStride = SkyGrid::kCols + 1;
+    auto a = uint16_t(j * kStride + i), b = uint16_t(a + 1), c = uint16_t(a + kStride), d = uint16_t(c + 1);
+    for (uint16_t k : {a, b, d, a, d, c}) idx.push_back(k);
+}
+
+} // namespace
+
 std::vector<uint16_t> SkyGrid::Indices() {
     std::vector<uint16_t> idx;
     idx.reserve(size_t(kRows) * kIndicesPerRow);
     for (int j = 0; j < kRows; ++j)
-        for (int i = 0; i < kCols; ++i) {
-            auto a = uint16_t(j * (kCols + 1) + i), b = uint16_t(a + 1), c = uint16_t(a + kCols + 1),
-                 d = uint16_t(c + 1);
-            for (uint16_t k : {a, b, d, a, d, c}) idx.push_back(k);
-        }
+        for (int i = 0; i < kCols; ++i) AddCell(i, j, idx);
     return idx;
+}
+
+void SkyGrid::IndicesOutside(int firstRow, const std::vector<UiOccluder>& hidden, const UiOccluder& view,
+                             std::vector<uint16_t>& out) {
+    out.clear();
+    const float w = view.x1 - view.x0, h = view.y1 - view.y0;
+    for (int j = std::max(firstRow, 0); j < kRows; ++j) {
+        // Rows count up from the bottom; window pixels down from the top.
+        const float top = view.y0 + (1.0f - RowY(j + 1)) * 0.5f * h, bottom = view.y0 + (1.0f - RowY(j)) * 0.5f * h;
+        for (int i = 0; i < kCols; ++i) {
+            const float left = view.x0 + w * float(i) / kCols, right = view.x0 + w * float(i + 1) / kCols;
+            // A hundredth of a pixel of rounding holds no pixel centre outside the panel.
+            constexpr float e = 0.01f;
+            bool inside = false;
+            for (const UiOccluder& o : hidden)
+                inside = inside || (o.x0 <= left + e && right - e <= o.x1 && o.y0 <= top + e && bottom - e <= o.y1);
+            if (!inside) AddCell(i, j, out);
+        }
+    }
 }
 
 int SkyGrid::FirstVisibleRow(const Matrix4& invViewProj, const Vector3& camPos) {

@@ -4,6 +4,7 @@
 
 #include "platform/math/Vector3.h"
 #include "platform/render/Matrix4.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace pf {
 
@@ -31,6 +32,13 @@ struct SkyGrid {
     /// where the ground ends far away. 0 draws the whole grid; `kRows` none of it (the camera
     /// looks down into the ground). `invViewProj` maps normalised device coordinates to the world.
     static int FirstVisibleRow(const Matrix4& invViewProj, const Vector3& camPos);
+
+    /// The triangles of the rows from `firstRow` up, into `out` (cleared first), without the cells
+    /// that lie wholly inside one of `hidden`: the interface's opaque panels, written to depth
+    /// before the scene, behind which the sky would only fail the depth test. `view` is the
+    /// camera's rectangle; all of them in window pixels from the top left.
+    static void IndicesOutside(int firstRow, const std::vector<UiOccluder>& hidden, const UiOccluder& view,
+                               std::vector<uint16_t>& out);
 };
 
 } // namespace pf

@@ -1,4 +1,5 @@
-// The sky grid's rows that the ground hides: never one through which the sky could be seen.
+// The sky grid's rows that the ground hides, and its cells behind the interface's opaque panels:
+// never one through which the sky could be seen.
 #include <gtest/gtest.h>
 
 #include "platform/math/Quaternion.h"
@@ -54,6 +55,43 @@ TEST(SkyGrid, SkippedRowsNeverLookAboveTheHorizon) {
                             << "pitch " << pitch << " roll " << roll << " yaw " << yaw << " at " << x << ", " << y;
                     }
             }
+}
+
+// Cells of 80 x 40 px on a 1280 x 720 view.
+TEST(SkyGrid, CellsWhollyBehindAPanelAreLeftOut) {
+    using pf::UiOccluder;
+    const UiOccluder screen{0, 0, 1280, 720};
+    struct Case {
+        const char* what;
+        std::vector<UiOccluder> hidden;
+        UiOccluder view;
+        int firstRow, cells;
+    };
+    const int all = SkyGrid::kCols * SkyGrid::kRows;
+    const Case cases[] = {
+        {"no panel", {}, screen, 0, all},
+        {"rows below the first are left out as before", {}, screen, 7, (SkyGrid::kRows - 7) * SkyGrid::kCols},
+        {"the left half", {{0, 0, 640, 720}}, screen, 0, all / 2},
+        {"a pixel short of a cell keeps it", {{0, 0, 80, 39}}, screen, 0, all},
+        {"exactly one cell, top left", {{0, 0, 80, 40}}, screen, 0, all - 1},
+        {"panels apart, each hiding its own cells", {{0, 0, 80, 40}, {1200, 680, 1280, 720}}, screen, 0, all - 2},
+        {"the view's own cells, not the window's", {{0, 0, 80, 40}}, {40, 0, 1320, 720}, 0, all},
+        {"a panel over the whole view", {{-10, -10, 2000, 2000}}, screen, 0, 0},
+    };
+    std::vector<uint16_t> out;
+    for (const Case& c : cases) {
+        SkyGrid::IndicesOutside(c.firstRow, c.hidden, c.view, out);
+        EXPECT_EQ(int(out.size()), c.cells * 6) << c.what;
+    }
+    // With nothing hidden the cut is the drawn range itself, so the two paths draw the same sky.
+    const std::vector<uint16_t> whole = SkyGrid::Indices();
+    SkyGrid::IndicesOutside(5, {}, screen, out);
+    EXPECT_EQ(out, std::vector<uint16_t>(whole.begin() + 5 * SkyGrid::kIndicesPerRow, whole.end()));
+    // The top left cell is the top row's first: the corners of row kRows - 1, column 0.
+    SkyGrid::IndicesOutside(0, {{0, 0, 80, 40}}, screen, out);
+    const auto topLeft = uint16_t((SkyGrid::kRows - 1) * (SkyGrid::kCols + 1));
+    for (size_t k = 0; k < out.size(); k += 6)
+        EXPECT_NE(out[k], topLeft) << "the hidden cell is still drawn";
 }
 
 } // namespace
