@@ -122,7 +122,7 @@ struct GlRenderer::Impl {
         GLint uModel, uNormalMat, uViewProj, uUvST, uVLightMask, uVLightPos, uVLightDir, uVLightColor, uShadowMat;
         GLint uShadowMap, uShadowParams, uTex, uBaseColor, uEmission, uSurface, uCamPos, uSunDir, uSunColor;
         GLint uAmbSky, uAmbGround, uSkyTop, uSkyHorizon, uFog, uFogColor, uPLightMask, uPLightPos, uPLightDir;
-        GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb, uCamFwd;
+        GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb, uCamFwd, uTexMax;
         int fixedPixelLights = 0; ///< light slots the program always reads, 0: as many as are picked
         mutable int slot0Light = 0; ///< which picked pixel light its first slot holds (one-slot programs)
     };
@@ -165,7 +165,9 @@ struct GlRenderer::Impl {
         std::weak_ptr<const Texture> source;
         GLuint id = 0;
         uint32_t version = 0;
+        float brightest[3] = {1, 1, 1}; ///< per channel, the brightest texel in linear light
     };
+    static constexpr float kWhite[3] = {1, 1, 1};
     std::unordered_map<const Texture*, GpuTexture> textures;
     struct UiTexture {
         GLuint id = 0;
@@ -311,6 +313,7 @@ struct GlRenderer::Impl {
         lp.uReceiveShadows = u("uReceiveShadows");
         lp.uSpecPower = u("uSpecPower");
         lp.uTexSrgb = u("uTexSrgb");
+        lp.uTexMax = u("uTexMax");
         lp.uPLightCount = u("uPLightCount");
         lp.uVLightCount = u("uVLightCount");
         gl::UseProgram(lp.id);
@@ -555,15 +558,26 @@ struct GlRenderer::Impl {
         return &(meshes[mesh.get()] = g);
     }
 
-    GLuint TextureFor(const std::shared_ptr<const Texture>& tex) {
+    /// The texture's GL name; `brightest`, when given, gets its brightest texel per channel.
+    GLuint TextureFor(const std::shared_ptr<const Texture>& tex, const float** brightest = nullptr) {
+        if (brightest) *brightest = kWhite;
         if (!tex || tex->width <= 0 || tex->height <= 0 ||
             tex->pixels.size() < size_t(tex->width) * size_t(tex->height) * 4)
             return whiteTex;
         auto& g = textures[tex.get()];
+        if (brightest) *brightest = g.brightest;
         if (g.id && !g.source.expired() && g.version == tex->version) return g.id;
         if (!g.id) gl::GenTextures(1, &g.id);
         g.source = tex;
         g.version = tex->version;
+        // Decoded as the shader decodes, so the vertex stage's bound on a pixel's light holds.
+        uint8_t top[3] = {0, 0, 0};
+        for (size_t i = 0, n = size_t(tex->width) * size_t(tex->height) * 4; i < n; i += 4)
+            for (int k = 0; k < 3; ++k) top[k] = std::max(top[k], tex->pixels[i + size_t(k)]);
+        for (int k = 0; k < 3; ++k) {
+            const float c = float(top[k]) / 255.0f;
+            g.brightest[k] = tex->srgb ? c * (c * (c * 0.305306011f + 0.682171111f) + 0.012522878f) : c;
+        }
         gl::BindTexture(GL_TEXTURE_2D, g.id);
         // sRGB texels are decoded in the shader after filtering: one decode per pixel instead of one
         // per fetched texel, which is what a software rasteriser pays for an sRGB format.
@@ -993,7 +1007,8 @@ struct GlRenderer::Impl {
         for (const DrawItem& it : items) {
             const Material& m = it.r->material;
             int pixelMask = LightMask(pixel, pixelCount, it.layer, it.bounds);
-            GLuint tex = TextureFor(m.mainTexture);
+            const float* texMax = kWhite;
+            GLuint tex = TextureFor(m.mainTexture, &texMax);
             const bool single = withLight && pixelMask && (pixelMask & (pixelMask - 1)) == 0;
             const LitPair& pair = !withLights || !pixelMask ? base : single ? *withLight : *withLights;
             const LitProgram* want = &pair[tex == whiteTex ? 1 : 0];
@@ -1033,6 +1048,7 @@ struct GlRenderer::Impl {
             gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
             gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
             gl::Uniform1i(lp.uTexSrgb, m.mainTexture && m.mainTexture->srgb ? 1 : 0);
+            gl::Uniform3f(lp.uTexMax, texMax[0], texMax[1], texMax[2]);
             if (tex != lastTex) {
                 gl::BindTexture(GL_TEXTURE_2D, tex);
                 lastTex = tex;

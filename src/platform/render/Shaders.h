@@ -13,12 +13,14 @@ vec3 Shoulder(vec3 c) {
     vec3 x = max(c - 0.8, vec3(0.0));
     return min(c, vec3(0.8) + x / (vec3(1.0) + x * 5.0));
 }
-// Linear to sRGB from three square roots (close to the exact curve, far cheaper than pow).
-vec3 Encode(vec3 linear) {
-    vec3 c = Shoulder(max(linear, vec3(0.0)));
+// Linear to sRGB from three square roots (close to the exact curve, far cheaper than pow), for a
+// colour whose highlights have been through Shoulder already.
+vec3 EncodeShouldered(vec3 linear) {
+    vec3 c = max(linear, vec3(0.0));
     vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
     return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
 }
+vec3 Encode(vec3 linear) { return EncodeShouldered(Shoulder(max(linear, vec3(0.0)))); }
 // Point/spot light (w of position = 1 / range squared) or directional light (w = 0, xyz = towards
 // the light). A spot's cone: the cosine of its half angle in w of the direction, and in w of the
 // colour the scale of its soft edge (1 / (inner - outer cosine)); other lights have -2 and 1 there,
@@ -132,6 +134,7 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
+uniform vec3 uTexMax;        // the texture's brightest texel per channel, linear
 uniform int uVLightCount;
 uniform int uVLightMask;
 uniform vec4 uVLightPos[4];
@@ -198,11 +201,36 @@ void main() {
         litAlbedo = albedo * (diffuse + VertexLights(wp.xyz, N));
         added += specular;
     }
+#ifdef PIXEL_LIGHTS
 #ifdef NO_TEXTURE
     vLitAlbedo = litAlbedo + added;
 #else
     vLitAlbedo = litAlbedo;
     vAdded = added;
+#endif
+#else
+    // Without pixel lights no pixel is brighter than its vertices with the texture's brightest
+    // texel, so the highlights' shoulder is settled here: per pixel it costs a software rasteriser
+    // a division per channel, a tenth of a day's frame. The shoulder acts on the fogged colour
+    // (fog lies between the light and the eye): the factor makes the brightest pixel come out
+    // shouldered once the pixel has added its fog. Darker texels keep the factor. The fog here
+    // is the vertex's, which on a huge triangle says little about its pixels: the factor never
+    // compresses more than the unfogged colour needs, so what is dim stays exact.
+#ifdef NO_TEXTURE
+    vec3 brightest = litAlbedo + added;
+#else
+    vec3 brightest = litAlbedo * uTexMax + added;
+#endif
+    float fogHere = FogAmount(dot(-toCam, uCamFwd));
+    vec3 seen = brightest * (1.0 - fogHere), haze = uFogColor * fogHere;
+    vec3 k = clamp((Shoulder(seen + haze) - haze) / max(seen, vec3(1e-4)), 0.0, 1.0);
+    k = max(k, Shoulder(brightest) / max(brightest, vec3(1e-4)));
+#ifdef NO_TEXTURE
+    vLitAlbedo = brightest * k;
+#else
+    vLitAlbedo = litAlbedo * k;
+    vAdded = added * k;
+#endif
 #endif
     vAlpha = uBaseColor.a * color.a;
     vFogDepth = dot(-toCam, uCamFwd); // not clamped: a vertex behind the camera must stay linear
@@ -319,7 +347,11 @@ void main() {
     }
 #endif
     color = mix(color, uFogColor, fog);
+#if defined(VERTEX_LIT) && !defined(PIXEL_LIGHTS)
+    fragColor = vec4(EncodeShouldered(color), alpha); // the vertices applied the shoulder
+#else
     fragColor = vec4(Encode(color), alpha);
+#endif
 }
 )";
 
