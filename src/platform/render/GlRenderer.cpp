@@ -49,6 +49,9 @@ struct HaloVertex {
     uint32_t rgba;
 };
 
+// The lit shader's sRGB decode (ToLinear), for bounds the CPU works out on what it will sample.
+float ShaderToLinear(float c) { return c * (c * (c * 0.305306011f + 0.682171111f) + 0.012522878f); }
+
 Vector3 Lin(const Color& c, float scale = 1.0f) {
     auto f = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
     return {f(c.r) * scale, f(c.g) * scale, f(c.b) * scale};
@@ -576,7 +579,7 @@ struct GlRenderer::Impl {
             for (int k = 0; k < 3; ++k) top[k] = std::max(top[k], tex->pixels[i + size_t(k)]);
         for (int k = 0; k < 3; ++k) {
             const float c = float(top[k]) / 255.0f;
-            g.brightest[k] = tex->srgb ? c * (c * (c * 0.305306011f + 0.682171111f) + 0.012522878f) : c;
+            g.brightest[k] = tex->srgb ? ShaderToLinear(c) : c;
         }
         gl::BindTexture(GL_TEXTURE_2D, g.id);
         // sRGB texels are decoded in the shader after filtering: one decode per pixel instead of one
@@ -1530,10 +1533,7 @@ struct GlRenderer::Impl {
         stats.vertexLights = vertexCount;
         stats.uiOccluders = uiReady ? int(occluderCount / 6) : 0;
         stats.uiRedrawnPixels = !uiReady ? 0 : layerOk ? damage.damagedPixels() : -1;
-        stats.uiCopiedPixels = 0;
-        if (uiReady && layerOk)
-            for (const UiDamage::PixelRect& r : damage.opaqueToCopy())
-                stats.uiCopiedPixels += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+        stats.uiCopiedPixels = uiReady && layerOk ? UiDamage::Area(damage.opaqueToCopy()) : 0;
         stats.shadows = shadowsOn;
     }
 };

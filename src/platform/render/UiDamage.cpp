@@ -233,9 +233,9 @@ void UiDamage::Collect(TileSet which, std::vector<PixelRect>& out) const {
     }
 }
 
-int64_t UiDamage::damagedPixels() const {
+int64_t UiDamage::Area(const std::vector<PixelRect>& rects) {
     int64_t n = 0;
-    for (const PixelRect& r : damaged_)
+    for (const PixelRect& r : rects)
         n += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
     return n;
 }

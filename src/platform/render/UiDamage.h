@@ -56,7 +56,9 @@ public:
     /// Per command of the list, the pixels its triangles may touch (empty when none).
     const std::vector<PixelRect>& commandBounds() const { return commandBounds_; }
     /// Pixels in the damaged rectangles: what this frame redraws.
-    int64_t damagedPixels() const;
+    int64_t damagedPixels() const { return Area(damaged_); }
+    /// Pixels in a set of rectangles that do not overlap (any of the sets above).
+    static int64_t Area(const std::vector<PixelRect>& rects);
 
 private:
     enum class TileSet { Damaged, Blended, Opaque, OpaqueToCopy };

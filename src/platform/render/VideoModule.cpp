@@ -85,8 +85,10 @@ public:
             case SDL_KEYDOWN:
                 // Alt+Enter and F11 toggle full screen, as on every desktop game.
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
-                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                    Window::SetFullscreen(!Window::fullscreen()), backBufferAge_.Lose();
+                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                    Window::SetFullscreen(!Window::fullscreen());
+                    backBufferAge_.Lose();
+                }
                 break;
             default: break;
             }

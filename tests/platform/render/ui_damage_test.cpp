@@ -46,13 +46,6 @@ bool Covers(const std::vector<Rect>& rects, int x, int y) {
     return false;
 }
 
-int64_t Area(const std::vector<Rect>& rects) {
-    int64_t n = 0;
-    for (const Rect& r : rects)
-        n += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
-    return n;
-}
-
 TEST(UiDamageTest, AStillScreenIsDrawnOnceAndThenLeftAlone) {
     UiDamage d;
     UiDrawList list;
@@ -145,7 +138,7 @@ TEST(UiDamageTest, WhatRemovedOrClippedAwayLeavesNothingBehind) {
     AddQuad(broken, 200, 100, 260, 180);
     d.Update(broken, kW, kH);
     EXPECT_TRUE(Covers(d.blended(), 230, 150));
-    EXPECT_LE(Area(d.blended()), int64_t(kW) * kH);
+    EXPECT_LE(UiDamage::Area(d.blended()), int64_t(kW) * kH);
 }
 
 TEST(UiDamageTest, TilesWhollyInsideAnOpaqueShapeAreCopiedNotBlended) {
@@ -164,7 +157,7 @@ TEST(UiDamageTest, TilesWhollyInsideAnOpaqueShapeAreCopiedNotBlended) {
     EXPECT_TRUE(Covers(d.blended(), 25, 25));
     EXPECT_TRUE(Covers(d.blended(), 170, 140));
     EXPECT_FALSE(Covers(d.blended(), 100, 80));
-    EXPECT_EQ(Area(d.opaque()) + Area(d.blended()), int64_t(160) * 130)
+    EXPECT_EQ(UiDamage::Area(d.opaque()) + UiDamage::Area(d.blended()), int64_t(160) * 130)
         << "the two sets share no pixel and together hold the shape";
 }
 
@@ -197,13 +190,13 @@ TEST(UiDamageTest, OpaqueTilesTheScreenStillShowsAreNotCopiedAgain) {
     UiDamage d;
     for (const Step& st : steps) {
         d.Update(panel(st.label, st.opaque), kW, kH, st.screenAge);
-        EXPECT_EQ(Area(d.opaqueToCopy()), st.copied) << st.why;
+        EXPECT_EQ(UiDamage::Area(d.opaqueToCopy()), st.copied) << st.why;
         for (const Rect& r : d.opaqueToCopy())
             EXPECT_TRUE(Covers(d.opaque(), r.x0, r.y0) && Covers(d.opaque(), r.x1 - 1, r.y1 - 1)) << st.why;
     }
     d.Invalidate();
     d.Update(panel(true, true), kW, kH, 1);
-    EXPECT_EQ(Area(d.opaqueToCopy()), kAll) << "a lost layer is copied whole";
+    EXPECT_EQ(UiDamage::Area(d.opaqueToCopy()), kAll) << "a lost layer is copied whole";
 }
 
 TEST(UiDamageTest, ScatteredChangesAreRedrawnAsTheirCommonBounds) {
