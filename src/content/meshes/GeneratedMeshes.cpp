@@ -358,8 +358,9 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
     float halfRoad = lanes * laneWidth * 0.5f + shoulder;
     {
         MeshBuilder b;
-        // A grid, not two triangles: vertex-lit lamps need vertices to light.
-        int xs = lanes + 2, zs = std::max(1, int(length / 10.0f));
+        // A grid, not two triangles: vertex-lit lamps need vertices to light. Each row of it is a
+        // section, so a headlight beam is worked out per pixel only on the few rows it reaches.
+        int xs = lanes + 2, zs = std::max(1, int(length / 5.0f));
         Mesh& m = b.mesh();
         for (int j = 0; j <= zs; ++j)
             for (int i = 0; i <= xs; ++i) {
@@ -370,15 +371,18 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
                 b.Vertex({x, 0, z}, Vector3::Up(), {x / 4.0f, z / 4.0f});
             }
         uint32_t row = uint32_t(xs + 1);
-        for (int j = 0; j < zs; ++j)
+        for (int j = 0; j < zs; ++j) {
             for (int i = 0; i < xs; ++i) {
                 uint32_t a = uint32_t(j) * row + uint32_t(i), c = a + row;
                 // Seen from above (x right, z up the screen), a, a+1, c+1, c runs counter-clockwise.
                 m.indices.insert(m.indices.end(), {a, a + 1, c + 1, a, c + 1, c});
             }
-        // Concrete kerbs hide where the road meets the verge.
+            b.EndSection();
+        }
+        // Concrete kerbs hide where the road meets the verge; thin, they are one more section.
         b.SetColor(Color(0.62f, 0.61f, 0.58f));
         for (float side : {-1.0f, 1.0f}) b.Box({side * (halfRoad + 0.15f), 0.04f, length * 0.5f}, {0.3f, 0.16f, length}, 0.5f);
+        out.sectionLength = length / float(zs);
         out.asphalt = b.Build("Road");
     }
     {
@@ -389,11 +393,17 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
         };
         b.SetColor(Color(0.95f, 0.95f, 0.92f));
         float edge = lanes * laneWidth * 0.5f;
-        strip(-edge, 0.2f, 0, length);
-        strip(edge, 0.2f, 0, length);
-        for (int l = 1; l < lanes; ++l) {
-            float x = -edge + laneWidth * float(l);
-            for (float z = 0; z < length; z += 12.0f) strip(x, 0.15f, z, std::min(z + 4.0f, length));
+        // In the road's sections: the edge lines cut at their ends, each dash in the one it starts in.
+        for (float z0 = 0.0f; z0 < length - 1e-3f; z0 += out.sectionLength) {
+            const float z1 = std::min(z0 + out.sectionLength, length);
+            strip(-edge, 0.2f, z0, z1);
+            strip(edge, 0.2f, z0, z1);
+            for (int l = 1; l < lanes; ++l) {
+                float x = -edge + laneWidth * float(l);
+                for (float z = 0; z < length; z += 12.0f)
+                    if (z >= z0 && z < z1) strip(x, 0.15f, z, std::min(z + 4.0f, length));
+            }
+            b.EndSection();
         }
         out.markings = b.Build("RoadMarkings");
     }
@@ -447,18 +457,32 @@ TreeMeshes MakeTrees(float xMin, float xMax, float zMin, float zMax, int count, 
         shape(coarser, true);
     };
     Lcg r(seed);
+    // Each tree is a section, in order along z: a headlight beam lights only the trees it
+    // reaches, and those in a row that the same lights reach are still drawn at once.
+    struct Tree {
+        Vector3 p;
+        float scale, kind, turn, green;
+    };
+    std::vector<Tree> trees;
     for (int i = 0; i < count; ++i) {
-        Vector3 p{r.Range(xMin, xMax), 0, r.Range(zMin, zMax)};
-        float s = r.Range(0.8f, 1.35f);
-        float kind = r.Next();
-        Matrix4 pose = Matrix4::TRS(p, Quaternion::Euler(0, r.Range(0, 360), 0), Vector3{s, s, s});
+        Tree t;
+        t.p = {r.Range(xMin, xMax), 0, r.Range(zMin, zMax)};
+        t.scale = r.Range(0.8f, 1.35f);
+        t.kind = r.Next();
+        t.turn = r.Range(0, 360);
+        t.green = t.kind < 0.45f ? r.Range(0.75f, 1.0f) : t.kind < 0.8f ? r.Range(0.8f, 1.1f) : r.Range(0.85f, 1.1f);
+        trees.push_back(t);
+    }
+    std::stable_sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) { return a.p.z < b.p.z; });
+    for (const Tree& t : trees) {
+        const float kind = t.kind, g = t.green;
+        Matrix4 pose = Matrix4::TRS(t.p, Quaternion::Euler(0, t.turn, 0), Vector3{t.scale, t.scale, t.scale});
         detailed.SetTransform(pose);
         coarser.SetTransform(pose);
         if (kind < 0.45f) {
             // Conifer: a trunk and stacked cones.
             part(Color(0.32f, 0.22f, 0.14f),
                  [](MeshBuilder& b, bool coarse) { b.Cylinder({0, 0, 0}, 0.18f, 1.4f, coarse ? 3 : 5, false); });
-            float g = r.Range(0.75f, 1.0f);
             for (int k = 0; k < 2; ++k)
                 part(Color(0.13f * g, 0.3f * g + 0.04f * float(k), 0.15f * g), [k](MeshBuilder& b, bool coarse) {
                     b.Cylinder({0, 1.1f + 2.0f * float(k), 0}, 1.9f - 0.6f * float(k), 3.0f, coarse ? 5 : 7, false,
@@ -469,7 +493,6 @@ TreeMeshes MakeTrees(float xMin, float xMax, float zMin, float zMax, int count, 
             part(Color(0.36f, 0.26f, 0.17f), [](MeshBuilder& b, bool coarse) {
                 b.Cylinder({0, 0, 0}, 0.2f, 2.6f, coarse ? 3 : 5, false, 0.14f);
             });
-            float g = r.Range(0.8f, 1.1f);
             part(Color(0.26f * g, 0.45f * g, 0.16f * g), [](MeshBuilder& b, bool coarse) {
                 b.Ellipsoid({0, 3.6f, 0}, {2.2f, 1.9f, 2.2f}, coarse ? 3 : 4, coarse ? 5 : 6);
             });
@@ -477,11 +500,12 @@ TreeMeshes MakeTrees(float xMin, float xMax, float zMin, float zMax, int count, 
                 b.Ellipsoid({0.7f, 4.4f, 0.4f}, {1.4f, 1.3f, 1.4f}, 3, coarse ? 4 : 5);
             });
         } else {
-            float g = r.Range(0.85f, 1.1f);
             part(Color(0.24f * g, 0.4f * g, 0.15f * g), [](MeshBuilder& b, bool coarse) {
                 b.Ellipsoid({0, 0.4f, 0}, {1.2f, 0.8f, 1.1f}, coarse ? 2 : 3, coarse ? 5 : 6);
             });
         }
+        detailed.EndSection();
+        coarser.EndSection();
     }
     return {detailed.Build("Trees"), coarser.Build("FarTrees")};
 }

@@ -54,8 +54,10 @@ std::shared_ptr<const pf::Mesh> MakeFarWheel(float radius, float width);
 /// A straight road piece along +z from z = 0 to `length`, centred on x = 0, top at y = 0:
 /// asphalt (uvs in 4 m tiles) with kerbs; the markings (edge lines and dashed lane lines, uvs in
 /// metres) come as a second mesh so they can wear the paint texture.
+/// The road in sections of `sectionLength` metres along its length (see pf::Mesh::EndSection).
 struct RoadMeshes {
     std::shared_ptr<const pf::Mesh> asphalt, markings;
+    float sectionLength = 0.0f;
 };
 RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder);
 

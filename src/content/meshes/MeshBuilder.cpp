@@ -49,6 +49,12 @@ void MeshBuilder::Box(const Vector3& c, const Vector3& s, float uvScale) {
     Quad(p[4], p[5], p[1], p[0], uvScale); // bottom
 }
 
+void MeshBuilder::PlanarUv(size_t firstVertex, float scale, pf::Vector2 origin) {
+    mesh_.uv.resize(mesh_.vertices.size());
+    for (size_t i = firstVertex; i < mesh_.vertices.size(); ++i)
+        mesh_.uv[i] = {(mesh_.vertices[i].x - origin.x) * scale, (mesh_.vertices[i].z - origin.y) * scale};
+}
+
 void MeshBuilder::Cylinder(const Vector3& base, float r, float height, int seg, bool caps, float topRadius) {
     if (topRadius < 0.0f) topRadius = r;
     uint32_t first = uint32_t(mesh_.vertices.size());

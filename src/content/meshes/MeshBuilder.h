@@ -36,11 +36,16 @@ public:
     /// whose buried part would only be rasterised to fail the depth test.
     void Ellipsoid(const pf::Vector3& center, const pf::Vector3& radii, int rings, int segments,
                    float bottom = -std::numeric_limits<float>::infinity());
+    /// Gives the vertices from `firstVertex` on uvs from their x and z, less `origin`'s, times
+    /// `scale`, so that level pieces of one surface tile across their seams.
+    void PlanarUv(size_t firstVertex, float scale, pf::Vector2 origin = {0, 0});
     /// Appends another mesh under the current transform.
     void Append(const pf::Mesh& other);
 
     size_t vertexCount() const { return mesh_.vertices.size(); }
     pf::Mesh& mesh() { return mesh_; }
+    /// Closes what was added since the last section as one (see pf::Mesh::EndSection).
+    void EndSection() { mesh_.EndSection(); }
     /// Finishes the mesh (bounds; smooth normals for vertices that have none).
     std::shared_ptr<const pf::Mesh> Build(const char* name);
 

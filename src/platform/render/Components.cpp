@@ -35,6 +35,32 @@ void Mesh::RecalculateBounds() {
         mx = Vector3::Max(mx, v);
     }
     bounds_.SetMinMax(mn, mx);
+    if (sections_.empty()) return;
+    if (uint32_t end = sections_.back().firstIndex + sections_.back().indexCount; end < indices.size())
+        sections_.push_back({end, uint32_t(indices.size()) - end, {}});
+    for (Section& s : sections_) {
+        if (s.firstIndex + s.indexCount > indices.size()) {
+            // The indices were cut after the sections were marked: what is left is one piece.
+            Log::Warn("Render", "mesh '" + name + "' lost indices its sections held; drawn in one piece");
+            sections_.clear();
+            return;
+        }
+        Vector3 smn = bounds_.center, smx = bounds_.center;
+        bool any = false;
+        for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; ++i) {
+            const uint32_t v = indices[i];
+            if (v >= vertices.size()) continue;
+            smn = any ? Vector3::Min(smn, vertices[v]) : vertices[v];
+            smx = any ? Vector3::Max(smx, vertices[v]) : vertices[v];
+            any = true;
+        }
+        s.bounds.SetMinMax(smn, smx);
+    }
+}
+
+void Mesh::EndSection() {
+    const uint32_t first = sections_.empty() ? 0 : sections_.back().firstIndex + sections_.back().indexCount;
+    if (indices.size() > first) sections_.push_back({first, uint32_t(indices.size()) - first, {}});
 }
 
 void Mesh::RecalculateNormals() {
@@ -147,8 +173,10 @@ Bounds MeshRenderer::bounds() const {
     GameObject* go = gameObject();
     Vector3 pos = go ? go->position() : Vector3::Zero();
     if (!mesh || !go) return Bounds(pos, Vector3::Zero());
-    Matrix4 world = Matrix4::TRS(pos, go->rotation(), go->lossyScale());
-    const Bounds& local = mesh->bounds();
+    return WorldBounds(Matrix4::TRS(pos, go->rotation(), go->lossyScale()), mesh->bounds());
+}
+
+Bounds MeshRenderer::WorldBounds(const Matrix4& world, const Bounds& local) {
     // Box of the transformed box: centre moves with the matrix, extents by its absolute values.
     Vector3 c = world.MultiplyPoint3x4(local.center);
     Vector3 e = local.extents;
@@ -231,6 +259,23 @@ void Light::OnDisable() {
     Leave(this);
     if (RenderSettings::Get().sun == this) RenderSettings::Get().sun = nullptr;
 }
+SpotCone SpotCone::Of(const Vector3& apex, const Vector3& forward, const Vector3& right, const Vector3& up,
+                      float spotAngle) {
+    const float half = Mathf::Clamp(spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::kDeg2Rad;
+    const float c = std::cos(half), s = std::sin(half);
+    return {apex, {right * c - forward * s, right * -c - forward * s, up * c - forward * s, up * -c - forward * s}};
+}
+
+bool SpotCone::Excludes(const Bounds& box) const {
+    const Vector3 toBox = box.center - apex;
+    for (const Vector3& n : side) {
+        // How far the box reaches towards the plane from its centre.
+        const float reach = std::fabs(n.x) * box.extents.x + std::fabs(n.y) * box.extents.y + std::fabs(n.z) * box.extents.z;
+        if (Vector3::Dot(n, toBox) > reach) return true;
+    }
+    return false;
+}
+
 void Light::Reflect(Reflector& r) {
     r.Field("type", type);
     r.Field("color", color);

@@ -223,6 +223,8 @@ struct GlRenderer::Impl {
         Bounds bounds;
         float dist;
         int layer;
+        GLsizei firstIndex, indexCount; ///< the whole mesh, or a run of its sections
+        int pixelMask;                  ///< the pixel lights that reach `bounds`
     };
     std::vector<DrawItem> opaque, transparent, casters;
     std::vector<Camera*> cameras;
@@ -239,6 +241,8 @@ struct GlRenderer::Impl {
         float color[4];
         Vector3 worldPos;
         float range;
+        bool cone; ///< a spot whose `spotCone` culls: not for other lights, nor a half space's width
+        SpotCone spotCone;
     };
     LightSlot pixel[kMaxPixelLights];
     int pixelCount = 0;
@@ -785,6 +789,8 @@ struct GlRenderer::Impl {
             const float outer =
                 spot ? std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::kDeg2Rad) : -2.0f;
             slot->dir[0] = fwd.x, slot->dir[1] = fwd.y, slot->dir[2] = fwd.z, slot->dir[3] = outer;
+            slot->cone = spot && l->spotAngle < 179.0f;
+            if (slot->cone) slot->spotCone = SpotCone::Of(slot->worldPos, fwd, go->right(), go->up(), l->spotAngle);
             Vector3 c = Lin(l->color, l->intensity);
             slot->color[0] = c.x, slot->color[1] = c.y, slot->color[2] = c.z;
             slot->color[3] = spot ? 1.0f / std::max(0.35f * (1.0f - outer), 1e-6f) : 1.0f;
@@ -797,6 +803,7 @@ struct GlRenderer::Impl {
             const LightSlot& s = slots[i];
             if (!(s.light->cullingMask & (1u << layer))) continue;
             if (s.pos[3] > 0.0f && DistanceToBox(s.worldPos, b) > s.range) continue;
+            if (s.cone && s.spotCone.Excludes(b)) continue;
             mask |= 1 << i;
         }
         return mask;
@@ -848,13 +855,51 @@ struct GlRenderer::Impl {
             }
             GpuMesh* gm = Upload(mesh);
             if (!gm) continue;
-            DrawItem it{r, gm,   Matrix4::TRS(go->position(), go->rotation(), go->lossyScale()),
-                        b, dist, layer};
-            (r->material.kind == Material::Kind::Transparent ? transparent : opaque).push_back(it);
+            std::vector<DrawItem>& list = r->material.kind == Material::Kind::Transparent ? transparent : opaque;
+            const Matrix4 model = Matrix4::TRS(go->position(), go->rotation(), go->lossyScale());
+            if (mesh->sections().size() > 1) {
+                AddSections(list, {r, gm, model, b, dist, layer, 0, 0, 0}, *mesh, fr, camPos, viewProj, uiView);
+                continue;
+            }
+            list.push_back({r, gm, model, b, dist, layer, 0, gm->indexCount, LightMask(pixel, pixelCount, layer, b)});
         }
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist < b.dist; });
         std::sort(transparent.begin(), transparent.end(),
                   [](const DrawItem& a, const DrawItem& b) { return a.dist > b.dist; });
+    }
+
+    /// The visible sections of a mesh; those in a row that the same pixel lights reach are
+    /// drawn as one.
+    void AddSections(std::vector<DrawItem>& list, const DrawItem& whole, const Mesh& mesh, const Frustum& fr,
+                     const Vector3& camPos, const Matrix4& viewProj, const UiOccluder* uiView) {
+        DrawItem run = whole;
+        bool open = false;
+        auto close = [&] {
+            if (!open) return;
+            run.dist = Vector3::Distance(run.bounds.center, camPos);
+            list.push_back(run);
+            open = false;
+        };
+        for (const Mesh::Section& s : mesh.sections()) {
+            const Bounds sb = MeshRenderer::WorldBounds(whole.model, s.bounds);
+            if (!fr.Visible(sb) || (uiView && HiddenByUi(sb, viewProj, *uiView))) {
+                close();
+                continue;
+            }
+            const int mask = LightMask(pixel, pixelCount, whole.layer, sb);
+            if (open && run.pixelMask == mask && GLsizei(s.firstIndex) == run.firstIndex + run.indexCount) {
+                run.indexCount += GLsizei(s.indexCount);
+                run.bounds.Encapsulate(sb);
+                continue;
+            }
+            close();
+            run.bounds = sb;
+            run.firstIndex = GLsizei(s.firstIndex);
+            run.indexCount = GLsizei(s.indexCount);
+            run.pixelMask = mask;
+            open = true;
+        }
+        close();
     }
 
     void CollectCasters(const Frustum& fr) {
@@ -867,7 +912,7 @@ struct GlRenderer::Impl {
             if (!gm) continue;
             GameObject* go = r->gameObject();
             casters.push_back({r, gm, Matrix4::TRS(go->position(), go->rotation(), go->lossyScale()), b, 0.0f,
-                               go->layer()});
+                               go->layer(), 0, gm->indexCount, 0});
         }
     }
 
@@ -1009,7 +1054,7 @@ struct GlRenderer::Impl {
         const LitProgram* current = nullptr;
         for (const DrawItem& it : items) {
             const Material& m = it.r->material;
-            int pixelMask = LightMask(pixel, pixelCount, it.layer, it.bounds);
+            int pixelMask = it.pixelMask;
             const float* texMax = kWhite;
             GLuint tex = TextureFor(m.mainTexture, &texMax);
             const bool single = withLight && pixelMask && (pixelMask & (pixelMask - 1)) == 0;
@@ -1060,10 +1105,11 @@ struct GlRenderer::Impl {
                 gl::BindVertexArray(it.mesh->vao);
                 lastVao = it.mesh->vao;
             }
-            gl::DrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            gl::DrawElements(GL_TRIANGLES, it.indexCount, GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(uintptr_t(it.firstIndex) * sizeof(uint32_t)));
             ++draws;
-            tris += it.mesh->indexCount / 3;
-            trianglesUnflushed += it.mesh->indexCount / 3;
+            tris += it.indexCount / 3;
+            trianglesUnflushed += it.indexCount / 3;
             FlushBatch(false);
         }
     }

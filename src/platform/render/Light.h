@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
 
 namespace pf {
 
@@ -37,6 +39,20 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Reflect(Reflector& r) override;
+};
+
+/// The pyramid around a spot light's cone: four planes through the apex, each touching the cone
+/// along one side. What lies wholly outside one of them gets none of the light, so a renderer
+/// need not light it per pixel.
+struct SpotCone {
+    Vector3 apex;
+    Vector3 side[4]; ///< the planes' outward normals
+
+    /// From the light's position, axes and full cone angle in degrees (below 179).
+    static SpotCone Of(const Vector3& apex, const Vector3& forward, const Vector3& right, const Vector3& up,
+                       float spotAngle);
+    /// Whether the box lies wholly outside the pyramid (and so outside the cone).
+    bool Excludes(const Bounds& box) const;
 };
 
 } // namespace pf

@@ -19,15 +19,30 @@ public:
     std::vector<uint32_t> colors;  ///< one per vertex as 0xAABBGGRR, or empty (all white)
     std::vector<uint32_t> indices; ///< triangles, counter-clockwise seen from outside
 
-    /// Object-space box of the vertices; kept by RecalculateBounds.
+    /// A run of `indices` with the object-space box of the vertices it uses.
+    struct Section {
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+        Bounds bounds;
+    };
+
+    /// Object-space box of the vertices; kept by RecalculateBounds, with the sections' boxes.
     const Bounds& bounds() const { return bounds_; }
     void RecalculateBounds();
+    /// Closes the indices added since the last section (or the start) as one section. A long
+    /// mesh, a stretch of road or a field, built in sections along its length is culled and lit
+    /// section by section: a pixel light that reaches a few metres of it then costs only the
+    /// pixels of those metres. Indices after the last section form one more.
+    void EndSection();
+    /// The sections once bounds are recalculated; empty for a mesh built in one piece.
+    const std::vector<Section>& sections() const { return sections_; }
     /// Smooth normals from the triangles (area weighted).
     void RecalculateNormals();
     size_t triangleCount() const { return indices.size() / 3; }
 
 private:
     Bounds bounds_;
+    std::vector<Section> sections_;
 };
 
 /// Packs a colour (0..1 components, clamped) as 0xAABBGGRR.

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/math/Bounds.h"
 #include "platform/render/Material.h"
+#include "platform/render/Matrix4.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Vector4.h"
 
@@ -44,6 +45,9 @@ public:
     /// The mesh's box moved, rotated and scaled to the object's world pose; an empty box at the
     /// object's position without a mesh.
     Bounds bounds() const;
+    /// The world box around an object-space box (of the mesh or one of its sections) under the
+    /// object's matrix.
+    static Bounds WorldBounds(const Matrix4& world, const Bounds& local);
     /// The mesh drawn at `distance` metres from the camera: `mesh`, `farMesh` beyond
     /// `farDistance`, or an empty pointer when nothing is drawn there (also beyond `cullDistance`).
     const std::shared_ptr<const Mesh>& meshAt(float distance) const;

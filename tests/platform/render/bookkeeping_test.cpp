@@ -251,6 +251,73 @@ TEST(QualitySettingsTest, LevelsClampAndTradeCostForLooks) {
     pf::QualitySettings::SetQualityLevel(1);
 }
 
+TEST(MeshTest, SectionsSplitTheIndicesAndBoxTheirOwnVertices) {
+    zx::MeshBuilder b;
+    b.EndSection(); // nothing added yet: no empty section
+    b.Box({0, 0, 2}, {2, 2, 2});
+    b.EndSection();
+    b.EndSection();
+    b.Box({0, 0, 10}, {2, 2, 4});
+    b.Box({5, 0, 10}, {2, 2, 4}); // left open: the rest forms the last section
+    auto m = b.Build("Sections");
+    const auto& s = m->sections();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].firstIndex, 0u);
+    EXPECT_EQ(s[0].indexCount, 36u);
+    EXPECT_EQ(s[1].firstIndex, 36u);
+    EXPECT_EQ(s[1].indexCount, 72u);
+    ExpectNear(s[0].bounds.Min(), {-1, -1, 1});
+    ExpectNear(s[0].bounds.Max(), {1, 1, 3});
+    ExpectNear(s[1].bounds.Min(), {-1, -1, 8});
+    ExpectNear(s[1].bounds.Max(), {6, 1, 12});
+
+    // Indices cut behind the sections' back: the mesh falls back to one piece, with a log line.
+    pf::Mesh cut = *m;
+    cut.indices.resize(40);
+    pf::LogCapture capture;
+    cut.RecalculateBounds();
+    EXPECT_TRUE(cut.sections().empty());
+    EXPECT_TRUE(capture.Contains("drawn in one piece"));
+}
+
+TEST(SpotConeTest, OnlyBoxesWhollyOutsideTheConeAreLeftUnlit) {
+    // A 60 degree beam from the origin along +z, as a car's headlights down the road.
+    const pf::SpotCone cone = pf::SpotCone::Of({0, 0, 0}, Vector3::Forward(), Vector3::Right(), Vector3::Up(), 60.0f);
+    struct Case {
+        const char* what;
+        Vector3 center, size;
+        bool excluded;
+    } cases[] = {
+        {"on the axis ahead", {0, 0, 20}, {1, 1, 1}, false},
+        {"behind the lamp", {0, 0, -5}, {2, 2, 2}, true},
+        {"around the lamp", {0, 0, 0}, {2, 2, 2}, false},
+        {"beside it, past the edge", {15, 0, 20}, {2, 2, 2}, true},   // edge at x = 11.5
+        {"a corner reaching in", {12.9f, 0, 20}, {2, 2, 2}, false},
+        {"above it", {0, 20, 10}, {4, 4, 4}, true},
+        {"a field wider than the beam", {0, -1, 30}, {400, 0.2f, 10}, false},
+        {"the field's stretch behind", {0, -1, -10}, {400, 0.2f, 10}, true},
+        {"a strip beside the beam", {70, -1, 30}, {80, 0.2f, 10}, true}, // edge at x = 20.2
+    };
+    for (const Case& c : cases) EXPECT_EQ(cone.Excludes(pf::Bounds(c.center, c.size)), c.excluded) << c.what;
+
+    // Never too eager: a box around any point inside the cone, whatever the cone's pose and
+    // wherever the point lies in the box, is lit.
+    for (int i = 0; i < 2000; ++i) {
+        const Quaternion pose = Quaternion::Euler(float(i * 37 % 360), float(i * 91 % 360), float(i * 13 % 360));
+        const float angle = 10.0f + float(i % 160);
+        const Vector3 apex{float(i % 7) - 3.0f, 1.0f, float(i % 5)};
+        const pf::SpotCone c = pf::SpotCone::Of(apex, pose * Vector3::Forward(), pose * Vector3::Right(),
+                                                pose * Vector3::Up(), angle);
+        // A point on the cone's boundary, at a random distance and turn about the axis.
+        const float half = angle * 0.5f * pf::Mathf::kDeg2Rad * 0.999f, turn = float(i) * 2.4f;
+        const Vector3 local{std::sin(half) * std::cos(turn), std::sin(half) * std::sin(turn), std::cos(half)};
+        const Vector3 p = apex + pose * local * (1.0f + float(i % 30));
+        const Vector3 offset{float(i % 9) * 0.22f - 0.88f, float(i % 11) * 0.17f - 0.85f, float(i % 4) * 0.6f - 0.9f};
+        EXPECT_FALSE(c.Excludes(pf::Bounds(p, {0.01f, 0.01f, 0.01f}))) << "case " << i;
+        EXPECT_FALSE(c.Excludes(pf::Bounds(p + offset, {2, 2, 2}))) << "case " << i;
+    }
+}
+
 TEST(GeneratedMeshTest, FacesPointOutwards) {
     // A face wound the wrong way is culled and leaves a hole: every shape's triangles must face
     // away from its centre.
@@ -300,6 +367,32 @@ TEST(GeneratedMeshTest, ADomeIsTheEllipsoidAboveItsBase) {
         EXPECT_GT(n.SqrMagnitude(), 1e-10f) << "triangle " << i / 3;
         EXPECT_GT(Vector3::Dot(n, (a + b + d) / 3.0f - c), 0.0f) << "triangle " << i / 3;
     }
+}
+
+TEST(GeneratedMeshTest, RoadAndFieldsComeInSectionsAlongTheirLength) {
+    // A road piece is lit per pixel only where a beam reaches: its sections must cover every
+    // triangle once, in order, each a short stretch (the kerbs run the whole way, thin).
+    zx::RoadMeshes road = zx::MakeRoad(4, 3.5f, 60.0f, 1.2f);
+    EXPECT_NEAR(road.sectionLength, 5.0f, 1e-4f);
+    for (const auto& m : {road.asphalt, road.markings}) {
+        const auto& s = m->sections();
+        ASSERT_GE(s.size(), 12u) << m->name;
+        uint32_t next = 0;
+        int longOnes = 0;
+        for (const auto& sec : s) {
+            EXPECT_EQ(sec.firstIndex, next) << m->name;
+            next += sec.indexCount;
+            if (sec.bounds.Size().z > road.sectionLength + 4.0f) ++longOnes; // a dash may run on
+        }
+        EXPECT_EQ(next, m->indices.size()) << m->name;
+        EXPECT_LE(longOnes, 1) << m->name;
+    }
+    // Trees, one section each, in order along the road so that runs of them draw together.
+    zx::TreeMeshes trees = zx::MakeTrees(14.0f, 40.0f, 2.0f, 58.0f, 9, 5u);
+    ASSERT_EQ(trees.near->sections().size(), 9u);
+    ASSERT_EQ(trees.far->sections().size(), 9u);
+    for (size_t i = 1; i < 9; ++i)
+        EXPECT_LE(trees.near->sections()[i - 1].bounds.center.z, trees.near->sections()[i].bounds.center.z + 3.0f);
 }
 
 TEST(GeneratedMeshTest, CoarserLevelsKeepTheShapeWithFewerTriangles) {
