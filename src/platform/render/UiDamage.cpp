@@ -93,7 +93,7 @@ void UiDamage::Update(const UiDrawList& list, int width, int height, int screenA
         }
         state = HashBytes(state, &c.clipX, sizeof(float) * 4);
         for (size_t i = c.firstIndex; i + 2 < end; i += 3) {
-            const UiVertex* v[3];
+            const UiVertex* v[3] = {};
             bool bad = false;
             for (int k = 0; k < 3; ++k) {
                 uint32_t idx = list.indices[i + size_t(k)];
