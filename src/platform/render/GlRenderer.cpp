@@ -145,9 +145,12 @@ struct GlRenderer::Impl {
         GLint uInvViewProj, uCamPos, uSkyTop, uSkyHorizon, uSkyGround, uSunDir, uSunColor, uSun, uFog,
             uFogColor;
     };
-    // [stars][sun's disc]: a software rasteriser would pay for stars by day, and for the disc's
-    // per-pixel ray while the sun is off screen.
-    SkyProgram sky[2][2];
+    // [sun's disc]: a software rasteriser would pay for the disc's per-pixel ray while the sun
+    // is off screen.
+    SkyProgram sky[2];
+    GLuint starProg = 0, starVao = 0, starVbo = 0;
+    GLint starViewProj = -1, starParams = -1;
+    GLsizei starCount = 0;
     GLuint haloProg = 0;
     GLint haloViewProj = -1;
     GLuint uiProg = 0, uiSolidProg = 0, occluderProg = 0, uiLayerProg = 0;
@@ -350,6 +353,17 @@ struct GlRenderer::Impl {
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyCutIbo);
         gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), nullptr, GL_STREAM_DRAW);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+        const std::vector<float> stars = SkyGrid::Stars();
+        starCount = GLsizei(stars.size() / 4);
+        gl::GenVertexArrays(1, &starVao);
+        gl::GenBuffers(1, &starVbo);
+        gl::BindVertexArray(starVao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, starVbo);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(stars.size() * sizeof(float)), stars.data(), GL_STATIC_DRAW);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+        gl::BindVertexArray(0);
     }
 
     bool InitSky(SkyProgram& sp, const char* defines, std::string& error) {
@@ -408,12 +422,13 @@ struct GlRenderer::Impl {
         occluderRects.reserve(32);
         if (!LinkLit(0, kPerVertex, error)) return false;
         shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
-        for (int stars = 0; stars < 2; ++stars)
-            for (int disc = 0; disc < 2; ++disc) {
-                std::string defines =
-                    std::string(stars ? "#define STARS 1\n" : "") + (disc ? "#define SUN_DISC 1\n" : "");
-                if (!InitSky(sky[stars][disc], defines.c_str(), error)) return false;
-            }
+        for (int disc = 0; disc < 2; ++disc)
+            if (!InitSky(sky[disc], disc ? "#define SUN_DISC 1\n" : "", error)) return false;
+        starProg = Link(shaders::kStarVertex, shaders::kStarFragment, "", error);
+        if (!starProg) return false;
+        starViewProj = gl::GetUniformLocation(starProg, "uViewProj");
+        starParams = gl::GetUniformLocation(starProg, "uStars");
+        if (!gles) gl::Enable(GL_PROGRAM_POINT_SIZE); // ES always takes gl_PointSize
         haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
         uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
         uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
@@ -497,8 +512,8 @@ struct GlRenderer::Impl {
         FreeLayer();
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
-        GLuint progs[] = {shadowProg, sky[0][0].id, sky[0][1].id, sky[1][0].id, sky[1][1].id,
-                          haloProg,   uiProg,       uiSolidProg,  occluderProg, uiLayerProg};
+        GLuint progs[] = {shadowProg, sky[0].id, sky[1].id, starProg,     haloProg,
+                          uiProg,     uiSolidProg, occluderProg, uiLayerProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
         for (const auto& set : lit)
@@ -509,6 +524,8 @@ struct GlRenderer::Impl {
         gl::DeleteBuffers(1, &skyVbo);
         gl::DeleteBuffers(1, &skyIbo);
         gl::DeleteBuffers(1, &skyCutIbo);
+        gl::DeleteVertexArrays(1, &starVao);
+        gl::DeleteBuffers(1, &starVbo);
         gl::DeleteVertexArrays(1, &haloVao);
         gl::DeleteVertexArrays(1, &uiVao);
         gl::DeleteBuffers(1, &haloVbo);
@@ -1127,8 +1144,9 @@ struct GlRenderer::Impl {
         return true;
     }
 
+    /// `pixelsPerRadian`: how big the view's centre draws an angle, for the stars' size.
     void DrawSky(const Matrix4& viewProj, const Frustum& fr, const Vector3& camPos, Light* sun,
-                 const UiOccluder* uiView) {
+                 const UiOccluder* uiView, float pixelsPerRadian) {
         const RenderSettings::State& rs = RenderSettings::Get();
         Vector3 sd{0, 1, 0}, sc{0, 0, 0};
         float sunSize = 0.0f;
@@ -1137,7 +1155,7 @@ struct GlRenderer::Impl {
             sc = Lin(sun->color, std::min(sun->intensity, 1.5f));
             sunSize = rs.sunSize;
         }
-        const SkyProgram& sp = sky[rs.starIntensity > 0.0f ? 1 : 0][SunOnScreen(fr, sd, sunSize) ? 1 : 0];
+        const SkyProgram& sp = sky[SunOnScreen(fr, sd, sunSize) ? 1 : 0];
         gl::UseProgram(sp.id);
         Matrix4 inv = viewProj.Inverse();
         gl::UniformMatrix4fv(sp.uInvViewProj, 1, GL_FALSE, inv.m);
@@ -1175,8 +1193,25 @@ struct GlRenderer::Impl {
                              (void*)(uintptr_t(skipped) * sizeof(uint16_t)));
             ++draws;
         }
+        if (rs.starIntensity > 0.0f && starCount > 0 && firstRow < SkyGrid::kRows)
+            DrawStars(viewProj, rs.starIntensity, pixelsPerRadian);
         gl::DepthFunc(GL_LESS);
         gl::DepthMask(GL_TRUE);
+    }
+
+    /// The stars over the sky just drawn, where nothing nearer covers it. Each is a point as big
+    /// as the sky cell it stands for.
+    void DrawStars(const Matrix4& viewProj, float intensity, float pixelsPerRadian) {
+        const float size = std::max(1.0f, pixelsPerRadian / float(SkyGrid::kStarCells));
+        gl::UseProgram(starProg);
+        gl::UniformMatrix4fv(starViewProj, 1, GL_FALSE, viewProj.m);
+        gl::Uniform2f(starParams, intensity, size);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_ONE, GL_ONE);
+        gl::BindVertexArray(starVao);
+        gl::DrawArrays(GL_POINTS, 0, starCount);
+        ++draws;
+        gl::Disable(GL_BLEND);
     }
 
     void DrawHalos(const Camera& cam, const Matrix4& viewProj, const Vector3& camPos) {
@@ -1542,7 +1577,8 @@ struct GlRenderer::Impl {
             gl::ActiveTexture(GL_TEXTURE0);
             DrawItems(lp, withLights, withLight, opaque);
             if (cam->clearFlags == Camera::ClearFlags::Skybox)
-                DrawSky(viewProj, fr, camPos, sun, (clear & GL_DEPTH_BUFFER_BIT) ? &uiView : nullptr);
+                DrawSky(viewProj, fr, camPos, sun, (clear & GL_DEPTH_BUFFER_BIT) ? &uiView : nullptr,
+                        cam->projectionMatrix().m[5] * float(vh) * 0.5f);
             DrawHalos(*cam, viewProj, camPos);
             if (!transparent.empty()) {
                 gl::Enable(GL_BLEND);

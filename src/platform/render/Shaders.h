@@ -368,8 +368,8 @@ void main() {}
 )";
 
 // The sky is a screen-covering grid at the far plane. Its gradient, fog band and sun glow change
-// slowly across the screen, so they are worked out per vertex; only the sun's sharp disc (and the
-// stars at night) need the per-pixel ray.
+// slowly across the screen, so they are worked out per vertex; only the sun's sharp disc needs the
+// per-pixel ray. The stars are points drawn over it.
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aPos; // normalised device coordinates
 uniform mat4 uInvViewProj;
@@ -423,32 +423,37 @@ uniform vec3 uSunDir;
 uniform vec2 uSun;
 out vec4 fragColor;
 
-float Hash(vec3 p) {
-    p = fract(p * 0.3183099 + 0.1);
-    p *= 17.0;
-    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-
 void main() {
     vec3 color = vColor;
-#if defined(SUN_DISC) || defined(STARS)
-    vec3 d = normalize(vRay);
-#endif
 #ifdef SUN_DISC
+    vec3 d = normalize(vRay);
     float edge = 1.0 - 0.00012 * uSun.x * uSun.x;
     float disc = uSun.x > 0.0 ? smoothstep(edge - 0.00006, edge, dot(d, uSunDir)) : 0.0;
     color = mix(vColor, vDisc, disc);
 #endif
-#ifdef STARS
-    if (d.y > 0.0) {
-        float n = Hash(floor(d * 260.0));
-        float star = smoothstep(0.9965, 1.0, n) * smoothstep(0.02, 0.3, d.y);
-        // Added after encoding: a star is a point of light, not a change of the sky's colour.
-        color = min(color + vec3(star * 2.0 * uSun.y), vec3(1.0));
-    }
-#endif
     fragColor = vec4(color, 1.0);
 }
+)";
+
+// Stars: points at the far plane in the directions of SkyGrid::Stars, blended by adding. Added
+// after encoding: a star is a point of light, not a change of the sky's colour.
+inline constexpr const char* kStarVertex = R"(
+layout(location = 0) in vec4 aStar; // direction, brightness
+uniform mat4 uViewProj;
+uniform vec2 uStars;                 // intensity, point size in pixels
+out float vLight;
+void main() {
+    gl_Position = uViewProj * vec4(aStar.xyz, 0.0); // a direction: a point at infinity
+    gl_Position.z = gl_Position.w;                    // on the far plane, with the sky
+    gl_PointSize = uStars.y;
+    vLight = aStar.w * 2.0 * uStars.x;
+}
+)";
+
+inline constexpr const char* kStarFragment = R"(
+in float vLight;
+out vec4 fragColor;
+void main() { fragColor = vec4(vec3(vLight), 1.0); }
 )";
 
 inline constexpr const char* kHaloVertex = R"(

@@ -1,6 +1,7 @@
 #include "platform/render/SkyGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pf {
 
@@ -64,6 +65,51 @@ int SkyGrid::FirstVisibleRow(const Matrix4& invViewProj, const Vector3& camPos) 
         if (seesSky(-1, y0) || seesSky(1, y0) || seesSky(-1, y1) || seesSky(1, y1)) return std::max(0, row - 1);
     }
     return kRows;
+}
+
+namespace {
+
+float Fract(float v) { return v - std::floor(v); }
+
+float StarHash(float x, float y, float z) {
+    x = Fract(x * 0.3183099f + 0.1f) * 17.0f;
+    y = Fract(y * 0.3183099f + 0.1f) * 17.0f;
+    z = Fract(z * 0.3183099f + 0.1f) * 17.0f;
+    return Fract(x * y * z * (x + y + z));
+}
+
+float SmoothStep(float a, float b, float v) {
+    const float t = std::clamp((v - a) / (b - a), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+} // namespace
+
+std::vector<float> SkyGrid::Stars() {
+    // Every cell of the lattice the sphere of radius kStarCells passes through above the
+    // horizon: per column of cells, the heights where the sphere crosses it.
+    constexpr float R = float(kStarCells);
+    std::vector<float> out;
+    for (int ix = -kStarCells - 1; ix <= kStarCells; ++ix)
+        for (int iz = -kStarCells - 1; iz <= kStarCells; ++iz) {
+            auto nearest = [](int i) { return i > 0 ? float(i) : i + 1 < 0 ? float(-(i + 1)) : 0.0f; };
+            auto farthest = [](int i) { return std::max(std::fabs(float(i)), std::fabs(float(i + 1))); };
+            const float near2 = nearest(ix) * nearest(ix) + nearest(iz) * nearest(iz);
+            const float far2 = farthest(ix) * farthest(ix) + farthest(iz) * farthest(iz);
+            if (near2 > R * R) continue;
+            const int y0 = int(std::floor(std::sqrt(std::max(0.0f, R * R - far2))));
+            const int y1 = int(std::floor(std::sqrt(R * R - near2)));
+            for (int iy = std::max(y0, 0); iy <= y1; ++iy) {
+                const float n = StarHash(float(ix), float(iy), float(iz));
+                const float bright = SmoothStep(0.9965f, 1.0f, n);
+                if (bright <= 0.0f) continue;
+                const Vector3 d = Vector3{float(ix) + 0.5f, float(iy) + 0.5f, float(iz) + 0.5f}.Normalized();
+                const float star = bright * SmoothStep(0.02f, 0.3f, d.y);
+                if (star < 1.0f / 512.0f) continue; // too faint to change a pixel
+                out.insert(out.end(), {d.x, d.y, d.z, star});
+            }
+        }
+    return out;
 }
 
 } // namespace pf

@@ -39,6 +39,13 @@ struct SkyGrid {
     /// camera's rectangle; all of them in window pixels from the top left.
     static void IndicesOutside(int firstRow, const std::vector<UiOccluder>& hidden, const UiOccluder& view,
                                std::vector<uint16_t>& out);
+
+    /// The night's stars, drawn as points over the sky: fixed in the world, in the upper sky,
+    /// fading out towards the horizon. Four floats each: a unit direction and a brightness in
+    /// (0, 1]. The sky is split into cells of `1 / kStarCells` of a radian; a hash of the cell
+    /// decides whether it holds a star and how bright.
+    static constexpr int kStarCells = 260;
+    static std::vector<float> Stars();
 };
 
 } // namespace pf

@@ -131,6 +131,20 @@ TEST_F(ShowcaseScreenshot, ShowsALitFoggedSceneByDayAndNight) {
 
     EXPECT_LT(n.Luma(), d.Luma() * 0.5f) << "night is much darker than day";
     EXPECT_GT(n.DistinctColours(), 400u);
+    // Stars: points far brighter than the dark sky around them, in the upper sky only by night.
+    auto stars = [](const Image& img) {
+        int count = 0;
+        for (int y = 4; y < 200; ++y)
+            for (int x = 4; x < img.w - 4; ++x) {
+                const int b = img.at(x, y)[2];
+                if (b > 150 && b > img.at(x - 4, y)[2] + 80 && b > img.at(x + 4, y)[2] + 80 &&
+                    b > img.at(x, y - 4)[2] + 80 && b > img.at(x, y + 4)[2] + 80)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(stars(n), 10) << "a night sky with stars";
+    EXPECT_EQ(stars(d), 0) << "no stars by day";
 }
 
 // Opaque panels keep the scene from being drawn behind them; everywhere else the scene must come

@@ -95,3 +95,34 @@ TEST(SkyGrid, CellsWhollyBehindAPanelAreLeftOut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SkyGrid, StarsAreScatteredOverTheUpperSkyAndFadeTowardsTheHorizon) {
+    const std::vector<float> stars = pf::SkyGrid::Stars();
+    ASSERT_EQ(stars.size() % 4, 0u);
+    const size_t count = stars.size() / 4;
+    // About one cell in three hundred holds a star: a clear night, not a snowstorm.
+    EXPECT_GT(count, 300u);
+    EXPECT_LT(count, 4000u);
+    int quarter[4] = {}, high = 0;
+    float lowestBright = 1.0f, lowBright = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const pf::Vector3 d{stars[i * 4], stars[i * 4 + 1], stars[i * 4 + 2]};
+        const float bright = stars[i * 4 + 3];
+        EXPECT_NEAR(d.Magnitude(), 1.0f, 1e-4f);
+        EXPECT_GT(d.y, 0.02f); // none on or under the horizon, where the fog band lies
+        EXPECT_GT(bright, 0.0f);
+        EXPECT_LE(bright, 1.0f);
+        ++quarter[(d.x >= 0 ? 1 : 0) + (d.z >= 0 ? 2 : 0)];
+        if (d.y > 0.5f) ++high;
+        if (d.y < 0.1f) lowBright = std::max(lowBright, bright);
+        lowestBright = std::min(lowestBright, bright);
+    }
+    for (int q : quarter) EXPECT_GT(q, int(count) / 8);
+    EXPECT_GT(high, int(count) / 4);
+    EXPECT_LT(lowBright, 0.2f); // near the horizon they are faint
+    EXPECT_EQ(stars, pf::SkyGrid::Stars()); // the same sky every night
+}
+
+} // namespace
