@@ -32,8 +32,10 @@ constexpr int kVertexLitPixelLights = 2;
 constexpr int kMaxVertexLights = 4;
 // A software rasteriser shades a batch of commands only once it is flushed, and processes the
 // vertices of the next on the calling thread meanwhile: handing it the scene in pieces of about
-// this many triangles keeps its threads busy while the rest is still being submitted.
-constexpr int kFlushTriangles = 4000;
+// this many triangles keeps its threads busy while the rest is still being submitted. Half as
+// many as before gave a night race, whose first, nearest pieces are its dearest pixels, about
+// 8 % more frames; by day and in the showcase the two came out the same.
+constexpr int kFlushTriangles = 2000;
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
 
 struct Vertex {
