@@ -70,6 +70,9 @@ std::shared_ptr<const pf::Mesh> MakeBeamPool(float start, float length) {
     return mesh;
 }
 
+// Just above the asphalt and its paint.
+constexpr float kPoolHeight = 0.03f;
+
 void AddHalo(GameObject* parent, const char* name, const Vector3& at, const Color& color, float size) {
     GameObject* go = parent->CreateChild(name);
     go->SetLocalPosition(at);
@@ -87,7 +90,10 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     GameObject* car = player->gameObject();
     fittedCar = car;
     // A car is spawned once per race, but its scoring component is enabled again after a pause.
-    if (car->Find(kRigName)) return true;
+    if (GameObject* rig = car->Find(kRigName)) {
+        lightPool = rig->Find("Pool");
+        return true;
+    }
 
     GameObject* lampObject = car->Find("Body/Lamps");
     pf::MeshRenderer* lamps = lampObject ? lampObject->GetComponent<pf::MeshRenderer>() : nullptr;
@@ -112,7 +118,7 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     spot->cullingMask = ~(pf::Layers::Bit(layer) | pf::Layers::Bit(pf::Layers::kTransparentFX));
 
     GameObject* pool = rig->CreateChild("Pool");
-    pool->SetLocalPosition({0.0f, 0.03f, 0.0f});
+    pool->SetLocalPosition({0.0f, kPoolHeight, 0.0f});
     pf::Material poolMat(pf::Material::Kind::Transparent, Color(0.0f, 0.0f, 0.0f, poolStrength));
     poolMat.smoothness = 0.0f;
     poolMat.SetColor("_EmissionColor", beamColor);
@@ -139,7 +145,20 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     AddHalo(rig, "Tail Halo Right", {at.halfSpread, at.height + 0.05f, at.rear - 0.05f}, Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
     rig->SetLayerRecursively(layer);
     pool->SetLayer(pf::Layers::kTransparentFX);
+    lightPool = pool;
+    LateUpdate();
     return true;
+}
+
+void XPlayerHeadlights::LateUpdate() {
+    GameObject* car = fittedCar.Get();
+    GameObject* level = lightPool.Get();
+    if (!car || !level) return;
+    Vector3 heading = car->forward();
+    heading.y = 0.0f;
+    if (heading.SqrMagnitude() < 1e-6f) return; // nose straight up or down: keep the last pose
+    level->SetRotation(pf::Quaternion::LookRotation(heading.Normalized()));
+    level->SetPosition(car->position() + Vector3{0.0f, kPoolHeight, 0.0f});
 }
 
 void XPlayerHeadlights::OnEnable() {
@@ -160,4 +179,5 @@ void XPlayerHeadlights::Reflect(pf::Reflector& r) {
     r.Field("poolStrength", poolStrength);
     r.Field("fillIntensity", fillIntensity);
     r.Field("fittedCar", fittedCar);
+    r.Field("lightPool", lightPool);
 }

@@ -30,6 +30,8 @@ public:
     float fillIntensity = 1.1f;
     /// The car fitted last (none yet).
     pf::Ref<pf::GameObject> fittedCar;
+    /// Its light pool, kept level on the road under the car.
+    pf::Ref<pf::GameObject> lightPool;
 
     /// Fits `player`'s car when the session races at night; true when the car carries the lights
     /// afterwards (fitted now or before). No session, no player or daylight: false, nothing changes.
@@ -37,5 +39,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    /// Lays the pool flat under the car, turned only with its heading: leaning into a turn or
+    /// pitching under the brakes, the car would tip one side of it under the asphalt, where the
+    /// depth test cut it along a hard line.
+    void LateUpdate() override;
     void Reflect(pf::Reflector& r) override;
 };

@@ -88,6 +88,34 @@ TEST_F(PlayerHeadlightsTest, FitsTheSpawnedCarAtNightOnly) {
     }
 }
 
+TEST_F(PlayerHeadlightsTest, TheLightPoolStaysFlatOnTheRoadAsTheCarLeans) {
+    // Tipped with the car, one side of the pool sank under the asphalt and was cut off along a
+    // hard line. It turns with the car's heading and nothing else.
+    LoadScene([&](pf::Scene& s) {
+        AddQuietHandler(s, VX_GamePlayHandler::Mode::OneWay, true, DayOrNight::Night);
+        headlights = s.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>();
+    });
+    pf::GameObject* car = SpawnCar(scene());
+    StepFrames(1);
+    pf::GameObject* pool = car->Find(std::string(XPlayerHeadlights::kRigName) + "/Pool");
+    ASSERT_NE(pool, nullptr);
+    struct Pose {
+        float pitch, yaw, roll;
+    };
+    for (const Pose& p : {Pose{0, 0, 0}, Pose{0, 0, 6}, Pose{-3, 0, 0}, Pose{4, 30, -7}, Pose{0, -120, 5}}) {
+        SCOPED_TRACE(testing::Message() << p.pitch << " " << p.yaw << " " << p.roll);
+        car->SetPosition({1.75f, 0.02f, 40.0f});
+        car->SetRotation(pf::Quaternion::Euler(p.pitch, p.yaw, p.roll));
+        headlights->LateUpdate(); // as the frame's late step does, after physics moved the car
+        EXPECT_NEAR(pool->up().y, 1.0f, 1e-4f);
+        const float yaw = p.yaw * pf::Mathf::kDeg2Rad;
+        EXPECT_NEAR(pool->forward().x, std::sin(yaw), 1e-3f);
+        EXPECT_NEAR(pool->forward().z, std::cos(yaw), 1e-3f);
+        EXPECT_NEAR(pool->position().y, 0.05f, 1e-4f);
+        EXPECT_NEAR(pool->position().x, 1.75f, 1e-4f);
+    }
+}
+
 TEST_F(PlayerHeadlightsTest, NoSessionOrNoPlayerChangesNothing) {
     LoadScene([&](pf::Scene& s) { headlights = s.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>(); });
     EXPECT_FALSE(headlights->Fit(nullptr));
