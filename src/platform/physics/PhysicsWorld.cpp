@@ -329,8 +329,21 @@ Quaternion BodyProxy::ObjectRotation() const { return ToPf(bt->getWorldTransform
 
 // ---------------------------------------------------------------------------------------------
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, some 4 MB
+// before the first car moves. A race meets a few hundred pairs at most (41 cars, each touching a
+// handful of the road's colliders, and the cars beside it); a full pool falls back to the heap,
+// which the allocation counters would show.
+namespace {
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+} // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     Dispatcher dispatcher{&config};
     PairCache pairs;
     btDbvtBroadphase broadphase{&pairs};
