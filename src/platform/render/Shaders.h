@@ -14,12 +14,10 @@ vec3 Shoulder(vec3 c) {
     return min(c, vec3(0.8) + x / (vec3(1.0) + x * 5.0));
 }
 // Linear to sRGB from three square roots (close to the exact curve, far cheaper than pow), for a
-// colour whose highlights have been through Shoulder already. Each root is x / sqrt(x): llvmpipe
-// gives inversesqrt its fast estimate and a Newton step, the same to a level of rounding and
-// cheaper than its full-precision sqrt; the floor keeps 0 / 0 out.
+// colour whose highlights have been through Shoulder already.
 vec3 EncodeShouldered(vec3 linear) {
-    vec3 c = max(linear, vec3(1e-10));
-    vec3 s1 = c * inversesqrt(c), s2 = s1 * inversesqrt(s1), s3 = s2 * inversesqrt(s2);
+    vec3 c = max(linear, vec3(0.0));
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
     return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
 }
 vec3 Encode(vec3 linear) { return EncodeShouldered(Shoulder(max(linear, vec3(0.0)))); }
