@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/Mathf.h"
+
 namespace pf {
 
 std::vector<float> SkyGrid::Corners() {
@@ -78,10 +80,8 @@ float StarHash(float x, float y, float z) {
     return Fract(x * y * z * (x + y + z));
 }
 
-float SmoothStep(float a, float b, float v) {
-    const float t = std::clamp((v - a) / (b - a), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
+// GLSL's smoothstep: 0 below a, 1 above b, a smooth edge between.
+float SmoothEdge(float a, float b, float v) { return Mathf::SmoothStep(0.0f, 1.0f, Mathf::InverseLerp(a, b, v)); }
 
 } // namespace
 
@@ -101,10 +101,10 @@ std::vector<float> SkyGrid::Stars() {
             const int y1 = int(std::floor(std::sqrt(R * R - near2)));
             for (int iy = std::max(y0, 0); iy <= y1; ++iy) {
                 const float n = StarHash(float(ix), float(iy), float(iz));
-                const float bright = SmoothStep(0.9965f, 1.0f, n);
+                const float bright = SmoothEdge(0.9965f, 1.0f, n);
                 if (bright <= 0.0f) continue;
                 const Vector3 d = Vector3{float(ix) + 0.5f, float(iy) + 0.5f, float(iz) + 0.5f}.Normalized();
-                const float star = bright * SmoothStep(0.02f, 0.3f, d.y);
+                const float star = bright * SmoothEdge(0.02f, 0.3f, d.y);
                 if (star < 1.0f / 512.0f) continue; // too faint to change a pixel
                 out.insert(out.end(), {d.x, d.y, d.z, star});
             }
