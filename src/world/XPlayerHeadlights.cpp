@@ -114,8 +114,12 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     spot->range = beamRange;
     spot->spotAngle = beamAngle;
     spot->renderMode = pf::Light::RenderMode::ForcePixel;
-    // Neither its own car nor the painted-on light pools (see-through quads lit per pixel are dear).
-    spot->cullingMask = ~(pf::Layers::Bit(layer) | pf::Layers::Bit(pf::Layers::kTransparentFX));
+    // Neither its own car nor the painted-on light pools (see-through quads lit per pixel are dear),
+    // nor the asphalt and the fields: the pool below paints the beam on them, and lighting the
+    // wide dark road ahead per pixel cost a night frame 2 ms for a few levels of brightness. What
+    // stands on the road (traffic, barriers, the painted markings) still catches it.
+    spot->cullingMask = ~(pf::Layers::Bit(layer) | pf::Layers::Bit(pf::Layers::kTransparentFX) |
+                          pf::Layers::Bit(pf::Layers::kRoad) | pf::Layers::Bit(pf::Layers::kDefault));
 
     GameObject* pool = rig->CreateChild("Pool");
     pool->SetLocalPosition({0.0f, kPoolHeight, 0.0f});

@@ -69,6 +69,8 @@ TEST_F(PlayerHeadlightsTest, FitsTheSpawnedCarAtNightOnly) {
         EXPECT_GT(beam->forward().z, 0.9f) << "and shines forward, a little down";
         EXPECT_LT(beam->forward().y, 0.0f);
         EXPECT_EQ(spot->cullingMask & pf::Layers::Bit(pf::Layers::kPlayer), 0u) << "the beam does not light its own car";
+        EXPECT_EQ(spot->cullingMask & pf::Layers::Bit(pf::Layers::kRoad), 0u) << "nor the asphalt, which its pool paints";
+        EXPECT_NE(spot->cullingMask & pf::Layers::Bit(pf::Layers::kTrafficCar), 0u) << "but the traffic ahead";
 
         int front = 0, rear = 0;
         for (const pf::Halo* h : pf::Halo::all()) {

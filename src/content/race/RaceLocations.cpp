@@ -106,7 +106,8 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     AddBox(piece, {0.0f, -0.5f, L * 0.5f}, {2.0f * kBarrierX + 4.0f, 1.0f, L});
 
     GameObject* markings = piece->CreateChild("Markings");
-    markings->SetLayer(pf::Layers::kRoad);
+    // Not on the road layer: a headlight beam lights the paint, not the asphalt around it.
+    markings->SetLayer(pf::Layers::kProps);
     pf::Material paint = Lit(Color::White(), 0.3f);
     paint.mainTexture = paintTex;
     AddRenderer(markings, road.markings, paint, false);
@@ -246,8 +247,8 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         AddRenderer(gantry, MakeSignGantry(kBarrierX * 2.0f + 1.0f, 6.4f),
                     Lit(look == Look::Day ? Color::White() : Color::Hex(0xD8DCE6), 0.3f, 0.2f), false);
     }
-    // Only the asphalt and its markings are on the road layer: the pool measures the piece by
-    // them, and the wheels and the crash test have no business with trees or lamp posts.
+    // Only the asphalt is on the road layer: the pool measures the piece by it, and the wheels and
+    // the crash test have no business with trees or lamp posts.
     for (const char* name : {"Ground", "Scenery", "Lamp Post Left", "Lamp Post Right"})
         if (GameObject* g = piece->Find(name)) g->SetLayerRecursively(pf::Layers::kProps);
     if (GameObject* g = piece->Find("Lamp Light")) g->SetLayer(pf::Layers::kTransparentFX);
