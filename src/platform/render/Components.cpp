@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/app/Screen.h"
 #include "platform/core/GameObject.h"
@@ -319,6 +321,22 @@ float RenderSettings::FogAmount(float d) {
         float x = s.fogDensity * d;
         return 1.0f - std::exp(-x * x);
     }
+    }
+    return 0.0f;
+}
+
+float RenderSettings::MaxFogSlope() {
+    const State& s = Get();
+    if (!s.fog) return 0.0f;
+    switch (s.fogMode) {
+    case FogMode::Linear: {
+        float span = s.fogEndDistance - s.fogStartDistance;
+        return span > 0.0f ? 1.0f / span : std::numeric_limits<float>::infinity();
+    }
+    case FogMode::Exponential: return std::max(s.fogDensity, 0.0f); // steepest at the eye
+    case FogMode::ExponentialSquared:
+        // 1 - exp(-(a d)^2) rises fastest at d = 1 / (a sqrt 2): a sqrt(2 / e) there.
+        return std::fabs(s.fogDensity) * 0.85776f;
     }
     return 0.0f;
 }

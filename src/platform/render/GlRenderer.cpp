@@ -116,6 +116,14 @@ float DistanceToBox(const Vector3& p, const Bounds& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+/// What the lit programs need to know of a texture's texels, per channel.
+struct TexelStats {
+    float brightest[3] = {1, 1, 1}; ///< the brightest texel in linear light
+    float low[3] = {1, 1, 1};       ///< the mean less and plus one standard deviation, as stored
+    float high[3] = {1, 1, 1};
+};
+constexpr TexelStats kWhiteTexels{}; ///< a white texture's, or no texture's
+
 } // namespace
 
 struct GlRenderer::Impl {
@@ -128,15 +136,25 @@ struct GlRenderer::Impl {
         GLint uShadowMap, uShadowParams, uTex, uBaseColor, uEmission, uSurface, uCamPos, uSunDir, uSunColor;
         GLint uAmbSky, uAmbGround, uSkyTop, uSkyHorizon, uFog, uFogColor, uPLightMask, uPLightPos, uPLightDir;
         GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb, uCamFwd, uTexMax;
+        GLint uTexLo, uTexHi;
         int fixedPixelLights = 0; ///< light slots the program always reads, 0: as many as are picked
         mutable int slot0Light = 0; ///< which picked pixel light its first slot holds (one-slot programs)
     };
     // [fog][lighting][texture]. Fog: linear or none, exponential. Lighting: per pixel, per pixel
     // with shadows, per vertex, per vertex with the main lights per pixel, and with just one of
-    // them (most objects are reached by one: each light slot is paid for on every pixel). Texture:
-    // textured, plain. Each pair is linked when first drawn with: a software rasteriser keeps most
-    // of a megabyte per program, and a scene needs only a few of the twenty.
-    enum Lighting { kPerPixel, kShadowed, kPerVertex, kPerVertexWithLights, kPerVertexWithLight, kLightingKinds };
+    // them (most objects are reached by one: each light slot is paid for on every pixel), and per
+    // vertex with fog and encoding per pixel, for triangles that span too much fog to be fogged
+    // per vertex. Texture: textured, plain. Each pair is linked when first drawn with: a software
+    // rasteriser keeps most of a megabyte per program, and a scene needs only a few of the 24.
+    enum Lighting {
+        kPerPixel,
+        kShadowed,
+        kPerVertex,
+        kPerVertexWithLights,
+        kPerVertexWithLight,
+        kPerVertexPixelFog,
+        kLightingKinds
+    };
     using LitPair = LitProgram[2];
     LitPair lit[2][kLightingKinds];
     bool litTried[2][kLightingKinds] = {};
@@ -167,15 +185,15 @@ struct GlRenderer::Impl {
         std::weak_ptr<const Mesh> source;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        float longestEdge = 0.0f; ///< of any of its triangles, in the mesh's own units
     };
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     struct GpuTexture {
         std::weak_ptr<const Texture> source;
         GLuint id = 0;
         uint32_t version = 0;
-        float brightest[3] = {1, 1, 1}; ///< per channel, the brightest texel in linear light
+        TexelStats stats;
     };
-    static constexpr float kWhite[3] = {1, 1, 1};
     std::unordered_map<const Texture*, GpuTexture> textures;
     struct UiTexture {
         GLuint id = 0;
@@ -230,6 +248,7 @@ struct GlRenderer::Impl {
         int layer;
         GLsizei firstIndex, indexCount; ///< the whole mesh, or a run of its sections
         int pixelMask;                  ///< the pixel lights that reach `bounds`
+        bool fogPerPixel = false;       ///< its triangles may span too much fog to fog per vertex
     };
     std::vector<DrawItem> opaque, transparent, casters;
     std::vector<Camera*> cameras;
@@ -326,6 +345,8 @@ struct GlRenderer::Impl {
         lp.uSpecPower = u("uSpecPower");
         lp.uTexSrgb = u("uTexSrgb");
         lp.uTexMax = u("uTexMax");
+        lp.uTexLo = u("uTexLo");
+        lp.uTexHi = u("uTexHi");
         lp.uPLightCount = u("uPLightCount");
         lp.uVLightCount = u("uVLightCount");
         gl::UseProgram(lp.id);
@@ -389,9 +410,12 @@ struct GlRenderer::Impl {
         litTried[fog][lighting] = true;
         const std::string vertexLitWithLights =
             "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n";
-        const std::string variants[kLightingKinds] = {"", "#define SHADOWS 1\n", "#define VERTEX_LIT 1\n",
+        const std::string variants[kLightingKinds] = {"",
+                                                      "#define SHADOWS 1\n",
+                                                      "#define VERTEX_LIT 1\n",
                                                       vertexLitWithLights,
-                                                      "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS 1\n"};
+                                                      "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS 1\n",
+                                                      "#define VERTEX_LIT 1\n#define PIXEL_FOG 1\n"};
         int fixedLights = lighting == kPerVertexWithLights ? kVertexLitPixelLights
                           : lighting == kPerVertexWithLight ? 1
                                                              : 0;
@@ -536,6 +560,18 @@ struct GlRenderer::Impl {
         gl::DeleteTextures(1, &whiteTex);
     }
 
+    static float LongestEdge(const Mesh& m) {
+        float longest = 0.0f;
+        const size_t n = m.vertices.size();
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue;
+            const Vector3 &pa = m.vertices[a], &pb = m.vertices[b], &pc = m.vertices[c];
+            longest = std::max({longest, (pa - pb).SqrMagnitude(), (pb - pc).SqrMagnitude(), (pc - pa).SqrMagnitude()});
+        }
+        return std::sqrt(longest);
+    }
+
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh) {
         auto it = meshes.find(mesh.get());
         if (it != meshes.end()) {
@@ -581,29 +617,47 @@ struct GlRenderer::Impl {
         gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, rgba));
         gl::BindVertexArray(0);
         g.indexCount = GLsizei(m.indices.size());
+        g.longestEdge = LongestEdge(m);
         return &(meshes[mesh.get()] = g);
     }
 
-    /// The texture's GL name; `brightest`, when given, gets its brightest texel per channel.
-    GLuint TextureFor(const std::shared_ptr<const Texture>& tex, const float** brightest = nullptr) {
-        if (brightest) *brightest = kWhite;
+    static TexelStats MeasureTexels(const Texture& tex) {
+        TexelStats st;
+        uint8_t top[3] = {0, 0, 0};
+        double sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
+        const size_t n = size_t(tex.width) * size_t(tex.height);
+        for (size_t i = 0; i < n * 4; i += 4)
+            for (size_t k = 0; k < 3; ++k) {
+                const uint8_t v = tex.pixels[i + k];
+                top[k] = std::max(top[k], v);
+                sum[k] += v;
+                squares[k] += double(v) * v;
+            }
+        for (int k = 0; k < 3; ++k) {
+            // Decoded as the shader decodes, so the vertex stage's bound on a pixel's light holds.
+            const float c = float(top[k]) / 255.0f;
+            st.brightest[k] = tex.srgb ? ShaderToLinear(c) : c;
+            const double mean = sum[k] / double(n);
+            const double deviation = std::sqrt(std::max(squares[k] / double(n) - mean * mean, 0.0));
+            st.low[k] = float(std::max(mean - deviation, 0.0) / 255.0);
+            st.high[k] = float(std::min(mean + deviation, 255.0) / 255.0);
+        }
+        return st;
+    }
+
+    /// The texture's GL name; `stats`, when given, gets what the lit programs need of its texels.
+    GLuint TextureFor(const std::shared_ptr<const Texture>& tex, const TexelStats** stats = nullptr) {
+        if (stats) *stats = &kWhiteTexels;
         if (!tex || tex->width <= 0 || tex->height <= 0 ||
             tex->pixels.size() < size_t(tex->width) * size_t(tex->height) * 4)
             return whiteTex;
         auto& g = textures[tex.get()];
-        if (brightest) *brightest = g.brightest;
+        if (stats) *stats = &g.stats;
         if (g.id && !g.source.expired() && g.version == tex->version) return g.id;
         if (!g.id) gl::GenTextures(1, &g.id);
         g.source = tex;
         g.version = tex->version;
-        // Decoded as the shader decodes, so the vertex stage's bound on a pixel's light holds.
-        uint8_t top[3] = {0, 0, 0};
-        for (size_t i = 0, n = size_t(tex->width) * size_t(tex->height) * 4; i < n; i += 4)
-            for (int k = 0; k < 3; ++k) top[k] = std::max(top[k], tex->pixels[i + size_t(k)]);
-        for (int k = 0; k < 3; ++k) {
-            const float c = float(top[k]) / 255.0f;
-            g.brightest[k] = tex->srgb ? ShaderToLinear(c) : c;
-        }
+        g.stats = MeasureTexels(*tex);
         gl::BindTexture(GL_TEXTURE_2D, g.id);
         // sRGB texels are decoded in the shader after filtering: one decode per pixel instead of one
         // per fetched texel, which is what a software rasteriser pays for an sRGB format.
@@ -852,10 +906,16 @@ struct GlRenderer::Impl {
         return false;
     }
 
+    /// How much fog a triangle fogged per vertex may span: across it the encoded colour is drawn
+    /// as a straight line, a bend that costs at most three levels at this much.
+    static constexpr float kMaxFogPerTriangle = 0.2f;
+    float fogSlope = 0.0f; ///< this frame's RenderSettings::MaxFogSlope
+
     void Collect(const Camera& cam, const Frustum& fr, const Vector3& camPos, const Matrix4& viewProj,
                  const UiOccluder* uiView) {
         opaque.clear();
         transparent.clear();
+        fogSlope = RenderSettings::MaxFogSlope();
         for (MeshRenderer* r : MeshRenderer::all()) {
             if (!r->mesh) continue;
             GameObject* go = r->gameObject();
@@ -875,12 +935,17 @@ struct GlRenderer::Impl {
             GpuMesh* gm = Upload(mesh);
             if (!gm) continue;
             std::vector<DrawItem>& list = r->material.kind == Material::Kind::Transparent ? transparent : opaque;
-            const Matrix4 model = Matrix4::TRS(go->position(), go->rotation(), go->lossyScale());
+            const Vector3 scale = go->lossyScale();
+            const Matrix4 model = Matrix4::TRS(go->position(), go->rotation(), scale);
+            const float grow = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+            const bool fogPerPixel = gm->longestEdge * grow * fogSlope > kMaxFogPerTriangle;
             if (mesh->sections().size() > 1) {
-                AddSections(list, {r, gm, model, b, dist, layer, 0, 0, 0}, *mesh, fr, camPos, viewProj, uiView);
+                AddSections(list, {r, gm, model, b, dist, layer, 0, 0, 0, fogPerPixel}, *mesh, fr, camPos, viewProj,
+                            uiView);
                 continue;
             }
-            list.push_back({r, gm, model, b, dist, layer, 0, gm->indexCount, LightMask(pixel, pixelCount, layer, b)});
+            list.push_back({r, gm, model, b, dist, layer, 0, gm->indexCount, LightMask(pixel, pixelCount, layer, b),
+                            fogPerPixel});
         }
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist < b.dist; });
         std::sort(transparent.begin(), transparent.end(),
@@ -1067,17 +1132,30 @@ struct GlRenderer::Impl {
 
     /// `base` draws the items; `withLights`, when given, draws those that the pixel lights reach,
     /// and `withLight` those that only one of them reaches.
-    void DrawItems(const LitPair& base, const LitPair* withLights, const LitPair* withLight,
-                   const std::vector<DrawItem>& items) {
+    /// The lit programs of a camera's pass: for objects no pixel light reaches, for those some
+    /// reach and for those just one reaches (both none per pixel), for objects fogged per pixel
+    /// (none when no object is).
+    struct LitSet {
+        const LitPair* base;
+        const LitPair* withLights;
+        const LitPair* withLight;
+        const LitPair* pixelFog;
+    };
+
+    void DrawItems(const LitSet& programs, const std::vector<DrawItem>& items) {
+        const LitPair* withLights = programs.withLights;
+        const LitPair* withLight = programs.withLight;
         GLuint lastVao = 0, lastTex = 0;
         const LitProgram* current = nullptr;
         for (const DrawItem& it : items) {
             const Material& m = it.r->material;
             int pixelMask = it.pixelMask;
-            const float* texMax = kWhite;
-            GLuint tex = TextureFor(m.mainTexture, &texMax);
+            const TexelStats* texels = &kWhiteTexels;
+            GLuint tex = TextureFor(m.mainTexture, &texels);
             const bool single = withLight && pixelMask && (pixelMask & (pixelMask - 1)) == 0;
-            const LitPair& pair = !withLights || !pixelMask ? base : single ? *withLight : *withLights;
+            const LitPair& pair = withLights && pixelMask ? (single ? *withLight : *withLights)
+                                  : it.fogPerPixel && programs.pixelFog ? *programs.pixelFog
+                                                                        : *programs.base;
             const LitProgram* want = &pair[tex == whiteTex ? 1 : 0];
             if (want != current) {
                 current = want;
@@ -1115,7 +1193,11 @@ struct GlRenderer::Impl {
             gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
             gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
             gl::Uniform1i(lp.uTexSrgb, m.mainTexture && m.mainTexture->srgb ? 1 : 0);
-            gl::Uniform3f(lp.uTexMax, texMax[0], texMax[1], texMax[2]);
+            if (lp.uTexMax >= 0) gl::Uniform3fv(lp.uTexMax, 1, texels->brightest);
+            if (lp.uTexLo >= 0) {
+                gl::Uniform3fv(lp.uTexLo, 1, texels->low);
+                gl::Uniform3fv(lp.uTexHi, 1, texels->high);
+            }
             if (tex != lastTex) {
                 gl::BindTexture(GL_TEXTURE_2D, tex);
                 lastTex = tex;
@@ -1569,15 +1651,20 @@ struct GlRenderer::Impl {
             const LitPair* withLights =
                 perVertex && pixelCount > 0 ? &LitFor(fog, kPerVertexWithLights) : nullptr;
             const LitPair* withLight = withLights ? &LitFor(fog, kPerVertexWithLight) : nullptr;
+            auto needsPixelFog = [](const DrawItem& it) { return it.fogPerPixel; };
+            const bool pixelFogged = perVertex && (std::any_of(opaque.begin(), opaque.end(), needsPixelFog) ||
+                                                   std::any_of(transparent.begin(), transparent.end(), needsPixelFog));
+            const LitPair* pixelFog = pixelFogged ? &LitFor(fog, kPerVertexPixelFog) : nullptr;
+            const LitSet programs{&lp, withLights, withLight, pixelFog};
             Vector3 camFwd = cgo->forward();
             for (const LitProgram& p : lp)
                 SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
-            for (const LitPair* extra : {withLights, withLight})
+            for (const LitPair* extra : {withLights, withLight, pixelFog})
                 if (extra)
                     for (const LitProgram& p : *extra)
                         SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
             gl::ActiveTexture(GL_TEXTURE0);
-            DrawItems(lp, withLights, withLight, opaque);
+            DrawItems(programs, opaque);
             if (cam->clearFlags == Camera::ClearFlags::Skybox)
                 DrawSky(viewProj, fr, camPos, sun, (clear & GL_DEPTH_BUFFER_BIT) ? &uiView : nullptr,
                         cam->projectionMatrix().m[5] * float(vh) * 0.5f);
@@ -1586,7 +1673,7 @@ struct GlRenderer::Impl {
                 gl::Enable(GL_BLEND);
                 gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 gl::DepthMask(GL_FALSE);
-                DrawItems(lp, withLights, withLight, transparent);
+                DrawItems(programs, transparent);
                 gl::DepthMask(GL_TRUE);
                 gl::Disable(GL_BLEND);
             }

@@ -55,6 +55,9 @@ public:
 
     /// Fog factor at a distance: 0 no fog .. 1 fully the fog colour.
     static float FogAmount(float distance);
+    /// The most the fog factor changes per metre anywhere (infinite for linear fog that starts
+    /// where it ends): a triangle this much longer than another can span that much more fog.
+    static float MaxFogSlope();
     /// The sun: `sun` when set and enabled, else the brightest enabled directional light.
     static Light* ResolveSun();
 };

@@ -58,6 +58,12 @@ vec3 PunctualInLoop(vec4 lp, vec4 ld, vec4 lc, vec3 P, out vec3 L) {
 
 // Lighting shared by the per-pixel and the per-vertex variants of the lit shader.
 inline constexpr const char* kLitCommon = R"(
+// Lit per vertex with no light per pixel, a pixel's encoded colour is a straight line in its
+// texel (see the vertex stage); PIXEL_FOG keeps fog and encoding per pixel, for triangles too big
+// for that.
+#if defined(VERTEX_LIT) && !defined(PIXEL_LIGHTS) && !defined(PIXEL_FOG)
+#define ENCODED_PER_VERTEX 1
+#endif
 uniform vec4 uBaseColor;     // linear rgb, alpha
 uniform vec3 uSurface;       // smoothness, metallic, unlit (0/1)
 uniform vec3 uEmission;      // linear
@@ -76,6 +82,7 @@ uniform int uPLightMask;
 uniform vec4 uPLightPos[8];
 uniform vec4 uPLightDir[8];
 uniform vec4 uPLightColor[8];
+uniform int uTexSrgb;        // the texture holds sRGB-encoded colours (else linear values)
 
 // The fog's kind is built into the program (a software rasteriser runs both sides of a branch
 // and would pay for the exponential by day on every road): linear fog sets the first two terms,
@@ -148,17 +155,28 @@ out vec4 vShadowPos;
 out vec2 vUv;
 #endif
 #ifdef VERTEX_LIT
+uniform vec3 uCamFwd;
+#ifdef ENCODED_PER_VERTEX
+// Light, highlights, fog and encoding are all settled per vertex, for two texel values per
+// channel; the fragment draws the line through them: one multiply-add per channel.
+uniform vec3 uTexLo; // the texel values (as stored) the line is fitted through: the texture's
+uniform vec3 uTexHi; // mean less and plus one standard deviation
+out vec3 vBase;      // the encoded colour the line gives at texel 0 (the final colour untextured)
+#ifndef NO_TEXTURE
+out vec3 vSlope;     // and its rise per unit of texel
+#endif
+#else
 // Everything but the texel and the pixel lights is settled per vertex: the fragment only
 // multiplies, adds, fogs and encodes.
-uniform vec3 uCamFwd;
 #ifdef NO_TEXTURE
 out vec3 vLitAlbedo; // the final colour before fog: without a texel, light and highlights fold into one
 #else
 out vec3 vLitAlbedo; // albedo times the light arriving
 out vec3 vAdded;     // highlights, mirrored sky, emission
 #endif
-out float vAlpha;
 out float vFogDepth; // distance along the view axis: linear over a triangle, so exact per pixel
+#endif
+out float vAlpha;
 #ifdef PIXEL_LIGHTS
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -201,7 +219,28 @@ void main() {
         litAlbedo = albedo * (diffuse + VertexLights(wp.xyz, N));
         added += specular;
     }
-#ifdef PIXEL_LIGHTS
+    // Not clamped: a vertex behind the camera must stay linear.
+    float fogDepth = dot(-toCam, uCamFwd);
+#if defined(ENCODED_PER_VERTEX)
+    // A software rasteriser spends most of a pixel's arithmetic on fog and on the three square
+    // roots of each channel's encoding. Here they are worked out once per vertex, twice: for a
+    // darker and a brighter texel. The encoded colour is close to a straight line in the stored
+    // texel (a power law scaled by a power law), and the line through the mean less and plus one
+    // deviation is the one that fits a gently bent curve best over the texture's own texels. Fog
+    // and encoding then vary linearly over a triangle, which holds while a triangle spans little
+    // of the fog: the renderer keeps bigger ones on the per-pixel program.
+    float fog = FogAmount(fogDepth);
+#ifdef NO_TEXTURE
+    vBase = Encode(mix(litAlbedo + added, uFogColor, fog));
+#else
+    vec3 loLight = uTexSrgb != 0 ? ToLinear(uTexLo) : uTexLo;
+    vec3 hiLight = uTexSrgb != 0 ? ToLinear(uTexHi) : uTexHi;
+    vec3 lo = Encode(mix(litAlbedo * loLight + added, uFogColor, fog));
+    vec3 hi = Encode(mix(litAlbedo * hiLight + added, uFogColor, fog));
+    vSlope = (hi - lo) / max(uTexHi - uTexLo, vec3(1.0 / 255.0));
+    vBase = lo - vSlope * uTexLo;
+#endif
+#elif defined(PIXEL_LIGHTS)
 #ifdef NO_TEXTURE
     vLitAlbedo = litAlbedo + added;
 #else
@@ -221,7 +260,7 @@ void main() {
 #else
     vec3 brightest = litAlbedo * uTexMax + added;
 #endif
-    float fogHere = FogAmount(dot(-toCam, uCamFwd));
+    float fogHere = FogAmount(fogDepth);
     vec3 seen = brightest * (1.0 - fogHere), haze = uFogColor * fogHere;
     vec3 k = clamp((Shoulder(seen + haze) - haze) / max(seen, vec3(1e-4)), 0.0, 1.0);
     k = max(k, Shoulder(brightest) / max(brightest, vec3(1e-4)));
@@ -233,7 +272,9 @@ void main() {
 #endif
 #endif
     vAlpha = uBaseColor.a * color.a;
-    vFogDepth = dot(-toCam, uCamFwd); // not clamped: a vertex behind the camera must stay linear
+#ifndef ENCODED_PER_VERTEX
+    vFogDepth = fogDepth;
+#endif
 #ifdef PIXEL_LIGHTS
     vWorldPos = wp.xyz;
     vNormal = N;
@@ -256,7 +297,13 @@ inline constexpr const char* kLitFragment = R"(
 #ifndef NO_TEXTURE
 in vec2 vUv;
 #endif
-#ifdef VERTEX_LIT
+#if defined(ENCODED_PER_VERTEX)
+in vec3 vBase;
+#ifndef NO_TEXTURE
+in vec3 vSlope;
+#endif
+in float vAlpha;
+#elif defined(VERTEX_LIT)
 in vec3 vLitAlbedo;
 #ifndef NO_TEXTURE
 in vec3 vAdded;
@@ -280,11 +327,18 @@ uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uShadowParams; // texel size, strength, fade start, fade end (distance from camera)
 #endif
 uniform sampler2D uTex;
-uniform int uTexSrgb;
 uniform int uReceiveShadows;
 out vec4 fragColor;
 
 void main() {
+#if defined(ENCODED_PER_VERTEX)
+#ifdef NO_TEXTURE
+    fragColor = vec4(vBase, vAlpha);
+#else
+    vec4 tex = texture(uTex, vUv);
+    fragColor = vec4(vBase + vSlope * tex.rgb, vAlpha * tex.a);
+#endif
+#else
 #ifdef NO_TEXTURE
     // Most of the scene has no texture: a white texel would still cost a software rasteriser a
     // filtered fetch per pixel.
@@ -351,6 +405,7 @@ void main() {
     fragColor = vec4(EncodeShouldered(color), alpha); // the vertices applied the shoulder
 #else
     fragColor = vec4(Encode(color), alpha);
+#endif
 #endif
 }
 )";

@@ -1,0 +1,167 @@
+// Fog on the per-vertex lit program, drawn in a real window. Small triangles are fogged and
+// encoded per vertex; one huge triangle through the fog must be fogged per pixel instead, or it
+// would come out the colour of its far corners. Needs an X server.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/meshes/MeshBuilder.h"
+#include "content/textures/GeneratedTextures.h"
+#include "platform/app/Backends.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderCommands.h"
+#include "platform/render/RenderSettings.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using pf::Color;
+using pf::Quaternion;
+using pf::Vector3;
+
+constexpr float kLength = 300.0f, kHalfWidth = 6.0f;
+
+// A textured ground strip along +z into the fog: 5 m rows, or one quad for the whole of it. The
+// uvs come from the position, so both carry the texture alike.
+std::shared_ptr<const pf::Mesh> Ground(bool rows) {
+    zx::MeshBuilder b;
+    const float step = rows ? 5.0f : kLength;
+    for (float z0 = 0.0f; z0 < kLength - 1e-3f; z0 += step) {
+        const size_t first = b.vertexCount();
+        b.Quad({-kHalfWidth, 0, z0}, {kHalfWidth, 0, z0}, {kHalfWidth, 0, z0 + step}, {-kHalfWidth, 0, z0 + step});
+        b.PlanarUv(first, 0.25f);
+    }
+    return b.Build(rows ? "Rows" : "Slab");
+}
+
+class FoggedDrawing : public zxtest::EngineFixture {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!(display && *display)) GTEST_SKIP() << "no X server (run under xvfb-run to draw)";
+        EngineFixture::SetUp();
+        auto video = pf::CreateVideoModule({false, 320, 240, false, 1});
+        if (!video) GTEST_SKIP() << "no window could be opened";
+        engine->AddModule(std::move(video));
+        pf::QualitySettings::SetQualityLevel(1); // lit per vertex
+    }
+    void TearDown() override {
+        pf::QualitySettings::SetQualityLevel(1);
+        EngineFixture::TearDown();
+    }
+
+    std::vector<uint8_t> Draw(const std::string& name, int& w, int& h) {
+        StepFrames(2);
+        std::vector<uint8_t> px;
+        const std::string path = (std::filesystem::path(::testing::TempDir()) / (name + ".png")).string();
+        EXPECT_TRUE(pf::SaveScreenshot(path));
+        EXPECT_TRUE(pf::ReadPngRgba(path, w, h, px));
+        return px;
+    }
+};
+
+TEST_F(FoggedDrawing, AHugeTriangleIsFoggedAsSmallOnesAre) {
+    pf::MeshRenderer* ground = nullptr;
+    LoadScene([&](pf::Scene& s) {
+        pf::RenderSettings::Reset();
+        pf::RenderSettings::State& rs = pf::RenderSettings::Get();
+        rs.fog = true;
+        rs.fogMode = pf::RenderSettings::FogMode::Linear;
+        rs.fogColor = Color::Hex(0xC4D9EC);
+        rs.fogStartDistance = 10.0f;
+        rs.fogEndDistance = 100.0f;
+        auto* cam = s.CreateObject("Main Camera")->AddComponent<pf::Camera>();
+        cam->taggedMain = true;
+        cam->clearFlags = pf::Camera::ClearFlags::SolidColor;
+        cam->backgroundColor = Color::Black();
+        cam->gameObject()->SetPosition({0, 2.5f, -2});
+        cam->gameObject()->SetRotation(Quaternion::Euler(8, 0, 0));
+        auto* sun = s.CreateObject("Sun")->AddComponent<pf::Light>();
+        sun->gameObject()->SetRotation(Quaternion::Euler(50, 30, 0));
+        ground = s.CreateObject("Ground")->AddComponent<pf::MeshRenderer>();
+        ground->material = pf::Material(pf::Material::Kind::Opaque, Color(0.6f, 0.6f, 0.6f));
+        ground->material.smoothness = 0.0f; // no highlight, which per vertex needs small triangles too
+        ground->material.mainTexture = zx::MakeAsphaltTexture();
+        ground->mesh = Ground(true);
+    });
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rows = Draw("fog_rows", w, h);
+    ground->mesh = Ground(false);
+    const std::vector<uint8_t> slab = Draw("fog_slab", w, h);
+    ASSERT_EQ(rows.size(), slab.size());
+    ASSERT_FALSE(rows.empty());
+
+    auto at = [&](const std::vector<uint8_t>& px, int x, int y, int c) {
+        return int(px[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)]);
+    };
+    // The fog is there: the ground near the bottom is far darker than where it meets the fog.
+    int lowest = 255, highest = 0;
+    for (int y = 0; y < h; ++y) {
+        if (at(rows, w / 2, y, 2) == 0) continue; // the black above the ground's far end
+        lowest = std::min(lowest, at(rows, w / 2, y, 1));
+        highest = std::max(highest, at(rows, w / 2, y, 1));
+    }
+    EXPECT_GT(highest - lowest, 120);
+    // The texture is there: neighbours near the camera differ.
+    int grain = 0;
+    for (int x = w / 4; x < 3 * w / 4; ++x)
+        grain = std::max(grain, std::abs(at(rows, x, h - 10, 1) - at(rows, x + 1, h - 10, 1)));
+    EXPECT_GT(grain, 3);
+
+    // And the one huge quad looks like the rows, to a few levels of the straight lines between
+    // vertices: fogged per vertex it would be the fog colour all over.
+    int worst = 0;
+    double sum = 0.0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(at(rows, x, y, c) - at(slab, x, y, c));
+                worst = std::max(worst, d);
+                sum += d;
+            }
+    EXPECT_LE(worst, 8);
+    EXPECT_LT(sum / (double(w) * double(h) * 3.0), 1.0);
+}
+
+TEST(FogSlope, IsTheSteepestRiseOfTheFogFactor) {
+    using Mode = pf::RenderSettings::FogMode;
+    struct Case {
+        const char* what;
+        Mode mode;
+        float start, end, density;
+    };
+    const Case cases[] = {
+        {"linear", Mode::Linear, 45.0f, 340.0f, 0.0f},
+        {"exponential", Mode::Exponential, 0.0f, 0.0f, 0.02f},
+        {"exponential squared", Mode::ExponentialSquared, 0.0f, 0.0f, 0.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pf::RenderSettings::Reset();
+        pf::RenderSettings::State& rs = pf::RenderSettings::Get();
+        rs.fog = true;
+        rs.fogMode = c.mode;
+        rs.fogStartDistance = c.start;
+        rs.fogEndDistance = c.end;
+        rs.fogDensity = c.density;
+        float steepest = 0.0f;
+        for (float d = 0.0f; d < 1000.0f; d += 0.25f)
+            steepest = std::max(steepest, (pf::RenderSettings::FogAmount(d + 0.25f) - pf::RenderSettings::FogAmount(d)) / 0.25f);
+        EXPECT_NEAR(pf::RenderSettings::MaxFogSlope(), steepest, steepest * 0.01f);
+    }
+    pf::RenderSettings::Get().fog = false;
+    EXPECT_EQ(pf::RenderSettings::MaxFogSlope(), 0.0f);
+    pf::RenderSettings::Reset();
+}
+
+} // namespace
