@@ -379,9 +379,15 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
             }
             b.EndSection();
         }
-        // Concrete kerbs hide where the road meets the verge; thin, they are one more section.
+        // Concrete kerbs hide where the road meets the verge; thin, they are one more section. In
+        // short lengths: a long triangle spans too much fog to be fogged per vertex.
         b.SetColor(Color(0.62f, 0.61f, 0.58f));
-        for (float side : {-1.0f, 1.0f}) b.Box({side * (halfRoad + 0.15f), 0.04f, length * 0.5f}, {0.3f, 0.16f, length}, 0.5f);
+        const int pieces = PiecesOf(length, kMaxFoggedLength);
+        for (float side : {-1.0f, 1.0f})
+            for (int i = 0; i < pieces; ++i) {
+                const float piece = length / float(pieces);
+                b.Box({side * (halfRoad + 0.15f), 0.04f, piece * (float(i) + 0.5f)}, {0.3f, 0.16f, piece}, 0.5f);
+            }
         out.sectionLength = length / float(zs);
         out.asphalt = b.Build("Road");
     }
@@ -415,9 +421,15 @@ std::shared_ptr<const Mesh> MakeBarrier(float length) {
     b.SetColor(Color(0.55f, 0.56f, 0.58f));
     for (float z = 2.0f; z < length; z += 6.0f) b.Box({0, 0.36f, z}, {0.1f, 0.72f, 0.1f});
     b.SetColor(Color(0.8f, 0.81f, 0.83f));
-    b.Box({-0.1f, 0.56f, length * 0.5f}, {0.06f, 0.1f, length});
-    b.Box({-0.12f, 0.66f, length * 0.5f}, {0.03f, 0.08f, length});
-    b.Box({-0.12f, 0.46f, length * 0.5f}, {0.03f, 0.08f, length});
+    // The rails in lengths short enough to be fogged per vertex.
+    const int pieces = PiecesOf(length, kMaxFoggedLength);
+    const float piece = length / float(pieces);
+    for (int i = 0; i < pieces; ++i) {
+        const float z = piece * (float(i) + 0.5f);
+        b.Box({-0.1f, 0.56f, z}, {0.06f, 0.1f, piece});
+        b.Box({-0.12f, 0.66f, z}, {0.03f, 0.08f, piece});
+        b.Box({-0.12f, 0.46f, z}, {0.03f, 0.08f, piece});
+    }
     return b.Build("Barrier");
 }
 

@@ -1,10 +1,20 @@
 #pragma once
+#include <cmath>
 #include <memory>
 
 #include "platform/math/Color.h"
 #include "platform/render/Mesh.h"
 
 namespace zx {
+
+/// Long scenery is built of triangles no longer than this (m). The renderer fogs a triangle per
+/// vertex where it spans little of the fog, which holds over about this much of a race's fog, and
+/// fogs longer ones per pixel, at a price.
+inline constexpr float kMaxFoggedLength = 30.0f;
+/// How many equal pieces `length` splits into so that none is longer than `most`.
+inline int PiecesOf(float length, float most) {
+    return length <= most || most <= 0.0f ? 1 : int(std::ceil(length / most - 1e-4f));
+}
 
 /// Proportions of a generated car body, in metres; the car's origin is on the ground under its
 /// centre, facing +z.

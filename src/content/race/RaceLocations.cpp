@@ -113,25 +113,33 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     AddRenderer(markings, road.markings, paint, false);
 
     // The ground beside the road: fields by day and night, pavement in the city. It stops under
-    // the kerbs: beneath the asphalt it would only be rasterised to fail the depth test.
-    // In the road's sections, and split where the lights beside the road stop reaching, so that
-    // a field is not lit per pixel for the sake of its first metres.
+    // the kerbs: beneath the asphalt it would only be rasterised to fail the depth test. Only the
+    // top is built: the sides of a slab this thin are hidden under the kerb or far off.
+    // The strip the lamps beside the road reach comes in the road's sections, with vertices for
+    // their light; the fields beyond in cells small enough to be fogged per vertex.
     MeshBuilder groundMesh;
     const float verge = kLanes * kLaneWidth * 0.5f + kShoulder + 0.15f, groundEdge = 200.0f;
     const float lit = verge + 18.0f;
-    for (float z0 = 0.0f; z0 < L - 1e-3f; z0 += road.sectionLength) {
-        const float len = std::min(road.sectionLength, L - z0);
-        for (auto [from, to] : {std::pair{verge, lit}, std::pair{lit, groundEdge}})
-            for (float side : {-1.0f, 1.0f}) {
-                // Only the top: the sides of a slab this thin are hidden under the kerb or far off.
-                const float xa = std::min(side * from, side * to), xb = std::max(side * from, side * to);
-                const float y = -0.03f, z1 = z0 + len;
-                const size_t first = groundMesh.vertexCount();
-                groundMesh.Quad({xa, y, z0}, {xb, y, z0}, {xb, y, z1}, {xa, y, z1});
-                groundMesh.PlanarUv(first, 0.125f, {side > 0 ? verge : -groundEdge, 0.0f});
-                groundMesh.EndSection();
-            }
-    }
+    auto field = [&](float from, float to, float z0, float z1) {
+        for (float side : {-1.0f, 1.0f}) {
+            const float xa = std::min(side * from, side * to), xb = std::max(side * from, side * to);
+            const float y = -0.03f;
+            const size_t first = groundMesh.vertexCount();
+            groundMesh.Quad({xa, y, z0}, {xb, y, z0}, {xb, y, z1}, {xa, y, z1});
+            groundMesh.PlanarUv(first, 0.125f, {side > 0 ? verge : -groundEdge, 0.0f});
+            groundMesh.EndSection();
+        }
+    };
+    for (float z0 = 0.0f; z0 < L - 1e-3f; z0 += road.sectionLength)
+        field(verge, lit, z0, std::min(z0 + road.sectionLength, L));
+    // Square-ish cells, their diagonals within the fogged length.
+    const int rows = PiecesOf(L, kMaxFoggedLength * 0.7f), columns = PiecesOf(groundEdge - lit, kMaxFoggedLength * 0.7f);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const float x0 = lit + (groundEdge - lit) * float(i) / float(columns);
+            const float x1 = lit + (groundEdge - lit) * float(i + 1) / float(columns);
+            field(x0, x1, L * float(j) / float(rows), L * float(j + 1) / float(rows));
+        }
     pf::Material ground = look == Look::Dusk ? Lit(Color::Hex(0x6E6A66), 0.1f) : Lit(Color::Hex(0xC8D8B0), 0.05f);
     if (look != Look::Dusk) ground.mainTexture = grassTex;
     AddRenderer(piece->CreateChild("Ground"), groundMesh.Build("RoadsideGround"), ground, false);

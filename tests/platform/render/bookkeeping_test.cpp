@@ -395,6 +395,21 @@ TEST(GeneratedMeshTest, RoadAndFieldsComeInSectionsAlongTheirLength) {
         EXPECT_LE(trees.near->sections()[i - 1].bounds.center.z, trees.near->sections()[i].bounds.center.z + 3.0f);
 }
 
+TEST(GeneratedMeshTest, LongSceneryComesInTrianglesShortEnoughToFogPerVertex) {
+    // A triangle longer than this is fogged per pixel, at several times the price.
+    auto longestEdge = [](const pf::Mesh& m) {
+        float longest = 0.0f;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+            for (int k = 0; k < 3; ++k)
+                longest = std::max(longest, Vector3::Distance(m.vertices[m.indices[i + size_t(k)]],
+                                                              m.vertices[m.indices[i + size_t(k + 1) % 3]]));
+        return longest;
+    };
+    const zx::RoadMeshes race = zx::MakeRoad(4, 3.5f, 60.0f, 1.2f), showcase = zx::MakeRoad(4, 3.5f, 100.0f, 1.2f);
+    for (const auto& m : {race.asphalt, race.markings, showcase.asphalt, zx::MakeBarrier(60.0f), zx::MakeBarrier(600.0f)})
+        EXPECT_LE(longestEdge(*m), zx::kMaxFoggedLength + 0.01f) << m->name << " of " << m->bounds().Size().z << " m";
+}
+
 TEST(GeneratedMeshTest, CoarserLevelsKeepTheShapeWithFewerTriangles) {
     // A pole of an ellipsoid adds no triangle of zero area: the shape stays closed without them.
     zx::MeshBuilder ellipsoid;
