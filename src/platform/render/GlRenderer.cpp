@@ -1130,11 +1130,9 @@ struct GlRenderer::Impl {
         }
     }
 
-    /// `base` draws the items; `withLights`, when given, draws those that the pixel lights reach,
-    /// and `withLight` those that only one of them reaches.
-    /// The lit programs of a camera's pass: for objects no pixel light reaches, for those some
-    /// reach and for those just one reaches (both none per pixel), for objects fogged per pixel
-    /// (none when no object is).
+    /// The lit programs of a camera's pass. `base` draws the items; when lit per vertex,
+    /// `withLights` draws those that two or more pixel lights reach and `withLight` those that
+    /// one reaches (each none when no item can need it), `pixelFog` those fogged per pixel.
     struct LitSet {
         const LitPair* base;
         const LitPair* withLights;
@@ -1153,7 +1151,8 @@ struct GlRenderer::Impl {
             const TexelStats* texels = &kWhiteTexels;
             GLuint tex = TextureFor(m.mainTexture, &texels);
             const bool single = withLight && pixelMask && (pixelMask & (pixelMask - 1)) == 0;
-            const LitPair& pair = withLights && pixelMask ? (single ? *withLight : *withLights)
+            const LitPair* lit = single ? withLight : pixelMask ? withLights : nullptr;
+            const LitPair& pair = lit                                   ? *lit
                                   : it.fogPerPixel && programs.pixelFog ? *programs.pixelFog
                                                                         : *programs.base;
             const LitProgram* want = &pair[tex == whiteTex ? 1 : 0];
@@ -1648,9 +1647,11 @@ struct GlRenderer::Impl {
             const LitPair& lp = LitFor(fog, shadowsOn            ? kShadowed
                                             : q.perPixelLighting ? kPerPixel
                                                                  : kPerVertex);
+            // The programs for two pixel lights only where two can be picked: each linked program
+            // costs a software rasteriser a megabyte or more.
             const LitPair* withLights =
-                perVertex && pixelCount > 0 ? &LitFor(fog, kPerVertexWithLights) : nullptr;
-            const LitPair* withLight = withLights ? &LitFor(fog, kPerVertexWithLight) : nullptr;
+                perVertex && pixelCount > 1 ? &LitFor(fog, kPerVertexWithLights) : nullptr;
+            const LitPair* withLight = perVertex && pixelCount > 0 ? &LitFor(fog, kPerVertexWithLight) : nullptr;
             auto needsPixelFog = [](const DrawItem& it) { return it.fogPerPixel; };
             const bool pixelFogged = perVertex && (std::any_of(opaque.begin(), opaque.end(), needsPixelFog) ||
                                                    std::any_of(transparent.begin(), transparent.end(), needsPixelFog));
