@@ -37,7 +37,8 @@ long PeakResidentKb(const std::vector<std::string>& args, const std::string& scr
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -51,7 +52,8 @@ long PeakResidentKb(const std::vector<std::string>& args, const std::string& scr
     close(in[1]);
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !sent || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (wait4(pid, &status, 0, &usage) != pid || !sent || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
     return usage.ru_maxrss;
 }
 
@@ -67,9 +69,9 @@ void BM_RacePeakMemory(benchmark::State& state) {
     long peak = -1;
     for (auto _ : state) {
         std::filesystem::remove(prefs);
-        peak = PeakResidentKb({ZORVEX_GAME_BINARY, "--width", "1280", "--height", "720", "--quality", "1", "--seed",
-                               seed, "--prefs", prefs.string(), "--scene", std::to_string(scene), "--bot",
-                               "--automation"},
+        peak = PeakResidentKb({ZORVEX_GAME_BINARY, "--width", "1280", "--height", "720", "--quality", "1",
+                               "--seed", seed, "--prefs", prefs.string(), "--scene", std::to_string(scene),
+                               "--bot", "--automation"},
                               "wait 40\nquit\n");
     }
     std::error_code ignored;

@@ -4,24 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
 
 #include "content/meshes/MeshBuilder.h"
 #include "content/textures/GeneratedTextures.h"
-#include "platform/app/Backends.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/PngFile.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
-#include "support/EngineFixture.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -38,35 +31,18 @@ std::shared_ptr<const pf::Mesh> Ground(bool rows) {
     const float step = rows ? 5.0f : kLength;
     for (float z0 = 0.0f; z0 < kLength - 1e-3f; z0 += step) {
         const size_t first = b.vertexCount();
-        b.Quad({-kHalfWidth, 0, z0}, {kHalfWidth, 0, z0}, {kHalfWidth, 0, z0 + step}, {-kHalfWidth, 0, z0 + step});
+        b.Quad({-kHalfWidth, 0, z0}, {kHalfWidth, 0, z0}, {kHalfWidth, 0, z0 + step},
+               {-kHalfWidth, 0, z0 + step});
         b.PlanarUv(first, 0.25f);
     }
     return b.Build(rows ? "Rows" : "Slab");
 }
 
-class FoggedDrawing : public zxtest::EngineFixture {
+class FoggedDrawing : public zxtest::WindowFixture {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!(display && *display)) GTEST_SKIP() << "no X server (run under xvfb-run to draw)";
-        EngineFixture::SetUp();
-        auto video = pf::CreateVideoModule({false, 320, 240, false, 1});
-        if (!video) GTEST_SKIP() << "no window could be opened";
-        engine->AddModule(std::move(video));
+        WindowFixture::SetUp();
         pf::QualitySettings::SetQualityLevel(1); // lit per vertex
-    }
-    void TearDown() override {
-        pf::QualitySettings::SetQualityLevel(1);
-        EngineFixture::TearDown();
-    }
-
-    std::vector<uint8_t> Draw(const std::string& name, int& w, int& h) {
-        StepFrames(2);
-        std::vector<uint8_t> px;
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / (name + ".png")).string();
-        EXPECT_TRUE(pf::SaveScreenshot(path));
-        EXPECT_TRUE(pf::ReadPngRgba(path, w, h, px));
-        return px;
     }
 };
 
@@ -94,28 +70,24 @@ TEST_F(FoggedDrawing, AHugeTriangleIsFoggedAsSmallOnesAre) {
         ground->material.mainTexture = zx::MakeAsphaltTexture();
         ground->mesh = Ground(true);
     });
-    int w = 0, h = 0;
-    const std::vector<uint8_t> rows = Draw("fog_rows", w, h);
+    const Frame rows = Draw("fog_rows");
     ground->mesh = Ground(false);
-    const std::vector<uint8_t> slab = Draw("fog_slab", w, h);
-    ASSERT_EQ(rows.size(), slab.size());
-    ASSERT_FALSE(rows.empty());
-
-    auto at = [&](const std::vector<uint8_t>& px, int x, int y, int c) {
-        return int(px[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)]);
-    };
+    const Frame slab = Draw("fog_slab");
+    ASSERT_EQ(rows.px.size(), slab.px.size());
+    ASSERT_FALSE(rows.px.empty());
+    const int w = rows.w, h = rows.h;
     // The fog is there: the ground near the bottom is far darker than where it meets the fog.
     int lowest = 255, highest = 0;
     for (int y = 0; y < h; ++y) {
-        if (at(rows, w / 2, y, 2) == 0) continue; // the black above the ground's far end
-        lowest = std::min(lowest, at(rows, w / 2, y, 1));
-        highest = std::max(highest, at(rows, w / 2, y, 1));
+        if (rows.at(w / 2, y, 2) == 0) continue; // the black above the ground's far end
+        lowest = std::min(lowest, rows.at(w / 2, y, 1));
+        highest = std::max(highest, rows.at(w / 2, y, 1));
     }
     EXPECT_GT(highest - lowest, 120);
     // The texture is there: neighbours near the camera differ.
     int grain = 0;
     for (int x = w / 4; x < 3 * w / 4; ++x)
-        grain = std::max(grain, std::abs(at(rows, x, h - 10, 1) - at(rows, x + 1, h - 10, 1)));
+        grain = std::max(grain, std::abs(rows.at(x, h - 10, 1) - rows.at(x + 1, h - 10, 1)));
     EXPECT_GT(grain, 3);
 
     // And the one huge quad looks like the rows, to a few levels of the straight lines between
@@ -125,7 +97,7 @@ TEST_F(FoggedDrawing, AHugeTriangleIsFoggedAsSmallOnesAre) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c) {
-                const int d = std::abs(at(rows, x, y, c) - at(slab, x, y, c));
+                const int d = std::abs(rows.at(x, y, c) - slab.at(x, y, c));
                 worst = std::max(worst, d);
                 sum += d;
             }
@@ -156,7 +128,9 @@ TEST(FogSlope, IsTheSteepestRiseOfTheFogFactor) {
         rs.fogDensity = c.density;
         float steepest = 0.0f;
         for (float d = 0.0f; d < 1000.0f; d += 0.25f)
-            steepest = std::max(steepest, (pf::RenderSettings::FogAmount(d + 0.25f) - pf::RenderSettings::FogAmount(d)) / 0.25f);
+            steepest = std::max(
+                steepest,
+                (pf::RenderSettings::FogAmount(d + 0.25f) - pf::RenderSettings::FogAmount(d)) / 0.25f);
         EXPECT_NEAR(pf::RenderSettings::MaxFogSlope(), steepest, steepest * 0.01f);
     }
     pf::RenderSettings::Get().fog = false;

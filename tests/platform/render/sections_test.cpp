@@ -2,22 +2,14 @@
 // must light it as it lights the same strip in one piece, only in more draws. Needs an X server.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "content/meshes/MeshBuilder.h"
-#include "platform/app/Backends.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/PngFile.h"
-#include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
-#include "support/EngineFixture.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -36,31 +28,7 @@ std::shared_ptr<const pf::Mesh> Strip(bool sections) {
     return b.Build(sections ? "Rows" : "Strip");
 }
 
-class SectionedDrawing : public zxtest::EngineFixture {
-protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!(display && *display)) GTEST_SKIP() << "no X server (run under xvfb-run to draw)";
-        EngineFixture::SetUp();
-        auto video = pf::CreateVideoModule({false, 320, 240, false, 1});
-        if (!video) GTEST_SKIP() << "no window could be opened";
-        engine->AddModule(std::move(video));
-    }
-
-    struct Frame {
-        int w = 0, h = 0, draws = 0;
-        std::vector<uint8_t> px;
-    };
-    Frame Draw(const std::string& name) {
-        StepFrames(2);
-        Frame f;
-        f.draws = pf::CurrentRenderStats() ? pf::CurrentRenderStats()->drawCalls : 0;
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / (name + ".png")).string();
-        EXPECT_TRUE(pf::SaveScreenshot(path));
-        EXPECT_TRUE(pf::ReadPngRgba(path, f.w, f.h, f.px));
-        return f;
-    }
-};
+using SectionedDrawing = zxtest::WindowFixture;
 
 TEST_F(SectionedDrawing, ASpotLightsSectionsAsItLightsTheWhole) {
     pf::MeshRenderer* strip = nullptr;

@@ -1,0 +1,50 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/app/Backends.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/RenderCommands.h"
+#include "support/EngineFixture.h"
+
+namespace zxtest {
+
+/// An engine drawing into a real 320 x 240 window, for tests that compare what the renderer
+/// draws. Skipped without an X server.
+class WindowFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!(display && *display)) GTEST_SKIP() << "no X server (run under xvfb-run to draw)";
+        EngineFixture::SetUp();
+        auto video = pf::CreateVideoModule({false, 320, 240, false, 1});
+        if (!video) GTEST_SKIP() << "no window could be opened";
+        engine->AddModule(std::move(video));
+    }
+
+    struct Frame {
+        int w = 0, h = 0, draws = 0;
+        std::vector<uint8_t> px; ///< RGBA, rows from the top
+        int at(int x, int y, int channel) const {
+            return int(px[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(channel)]);
+        }
+    };
+    /// Two frames drawn, then the picture read back as a screenshot named `name` in the test's
+    /// temporary folder.
+    Frame Draw(const std::string& name) {
+        StepFrames(2);
+        Frame f;
+        f.draws = pf::CurrentRenderStats() ? pf::CurrentRenderStats()->drawCalls : 0;
+        const std::string path = (std::filesystem::path(::testing::TempDir()) / (name + ".png")).string();
+        EXPECT_TRUE(pf::SaveScreenshot(path));
+        EXPECT_TRUE(pf::ReadPngRgba(path, f.w, f.h, f.px));
+        return f;
+    }
+};
+
+} // namespace zxtest
