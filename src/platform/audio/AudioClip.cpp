@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 #include "platform/core/Log.h"
 
 namespace pf {
@@ -55,6 +57,11 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
         }
         e->clip = std::move(clip);
         e->generator = nullptr;
+#ifdef __GLIBC__
+        // Making a clip, a music loop above all, takes several times its size in scratch buffers.
+        // glibc keeps the freed pages, and a race would carry them to its peak (2 MB by night).
+        malloc_trim(0);
+#endif
     }
     return e->clip;
 }
