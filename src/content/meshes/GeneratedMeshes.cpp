@@ -359,7 +359,8 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
     {
         MeshBuilder b;
         // A grid, not two triangles: vertex-lit lamps need vertices to light. Each row of it is a
-        // section, so a headlight beam is worked out per pixel only on the few rows it reaches.
+        // section, so the rows behind the camera or under the interface are left out, and a light
+        // drawn per pixel is worked out only on the few rows it reaches.
         int xs = lanes + 2, zs = std::max(1, int(length / 5.0f));
         Mesh& m = b.mesh();
         for (int j = 0; j <= zs; ++j)
@@ -383,9 +384,9 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
         // short lengths: a long triangle spans too much fog to be fogged per vertex.
         b.SetColor(Color(0.62f, 0.61f, 0.58f));
         const int pieces = PiecesOf(length, kMaxFoggedLength);
+        const float piece = length / float(pieces);
         for (float side : {-1.0f, 1.0f})
             for (int i = 0; i < pieces; ++i) {
-                const float piece = length / float(pieces);
                 b.Box({side * (halfRoad + 0.15f), 0.04f, piece * (float(i) + 0.5f)}, {0.3f, 0.16f, piece}, 0.5f);
             }
         out.sectionLength = length / float(zs);

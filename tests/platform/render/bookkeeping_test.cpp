@@ -370,7 +370,7 @@ TEST(GeneratedMeshTest, ADomeIsTheEllipsoidAboveItsBase) {
 }
 
 TEST(GeneratedMeshTest, RoadAndFieldsComeInSectionsAlongTheirLength) {
-    // A road piece is lit per pixel only where a beam reaches: its sections must cover every
+    // A road piece is culled and lit per pixel row by row: its sections must cover every
     // triangle once, in order, each a short stretch (the kerbs run the whole way, thin).
     zx::RoadMeshes road = zx::MakeRoad(4, 3.5f, 60.0f, 1.2f);
     EXPECT_NEAR(road.sectionLength, 5.0f, 1e-4f);
