@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ constexpr int kMaxVoices = 64;
 constexpr float kTeleportSpeed = 150.0f;
 constexpr float kMaxDopplerSpeed = 100.0f;
 
+/// What a voice's source was last told. Most of a source's fields hold still from frame to frame,
+/// and each OpenAL call takes the context's lock and queues a property update for the mixer.
+struct SentFields {
+    static constexpr float kUnsent = std::numeric_limits<float>::quiet_NaN(); // equals nothing
+    Vector3 position{kUnsent, kUnsent, kUnsent}, velocity{kUnsent, kUnsent, kUnsent};
+    float referenceDistance = -1.0f, maxDistance = -1.0f, rolloff = -1.0f, gain = -1.0f, pitch = -1.0f;
+    int relative = -1, looping = -1;
+};
+
 struct Voice {
     ALuint source = 0;
     ObjectId owner;
@@ -40,7 +50,26 @@ struct Voice {
     uint32_t playSerial = 0;
     bool started = false; ///< alSourcePlay issued for this play serial
     bool bound = false;
+    SentFields sent;
 };
+
+void SendInt(ALuint src, ALenum field, int value, int& sent) {
+    if (value == sent) return;
+    sent = value;
+    alSourcei(src, field, value);
+}
+
+void SendFloat(ALuint src, ALenum field, float value, float& sent) {
+    if (value == sent) return;
+    sent = value;
+    alSourcef(src, field, value);
+}
+
+void SendVector(ALuint src, ALenum field, const Vector3& value, Vector3& sent) {
+    if (value.x == sent.x && value.y == sent.y && value.z == sent.z) return;
+    sent = value;
+    alSource3f(src, field, value.x, value.y, value.z);
+}
 
 struct BufferEntry {
     const AudioClip* key = nullptr;
@@ -140,6 +169,8 @@ public:
         } else {
             hasListenerPos_ = false;
         }
+        // One batch of changes for the mixer per frame, not one per call.
+        alcSuspendContext(context_);
         const ALfloat orientation[6] = {fwd.x, fwd.y, fwd.z, up.x, up.y, up.z};
         alListener3f(AL_POSITION, listenerPos.x, listenerPos.y, listenerPos.z);
         alListenerfv(AL_ORIENTATION, orientation);
@@ -149,6 +180,7 @@ public:
 
         ReleaseOrphanVoices();
         for (AudioSource* s : live) Sync(*s, dt, listenerVel);
+        alcProcessContext(context_);
     }
 
 private:
@@ -233,6 +265,7 @@ private:
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
         v.bound = false;
+        v.sent = SentFields{};
         v.owner = {};
         v.clip.reset();
     }
@@ -242,7 +275,8 @@ private:
         for (int i = 0; i < voiceCount_; ++i) {
             Voice& v = voices_[size_t(i)];
             if (!v.bound) continue;
-            auto* s = dynamic_cast<AudioSource*>(Object::Resolve(v.owner));
+            // An id resolves only to the object that had it, and voices are owned by sources.
+            auto* s = static_cast<AudioSource*>(Object::Resolve(v.owner));
             bool keep = s && s->voice == i && s->isActiveAndEnabled() && (s->isPlaying() || s->isPaused()) &&
                         s->clip == v.clip;
             if (keep) continue;
@@ -283,25 +317,26 @@ private:
         Voice& v = voices_[size_t(vi)];
         ALuint src = v.source;
 
+        SentFields& sent = v.sent;
         bool positional = s.spatialBlend >= 0.5f && s.clip->channels == 1;
-        alSourcei(src, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE);
+        SendInt(src, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE, sent.relative);
         if (positional) {
-            alSource3f(src, AL_POSITION, pos.x, pos.y, pos.z);
+            SendVector(src, AL_POSITION, pos, sent.position);
             Vector3 rel = (vel - listenerVel) * std::clamp(s.dopplerLevel, 0.0f, 5.0f);
             if (float m = rel.Magnitude(); m > kMaxDopplerSpeed) rel = rel * (kMaxDopplerSpeed / m);
-            alSource3f(src, AL_VELOCITY, rel.x, rel.y, rel.z);
+            SendVector(src, AL_VELOCITY, rel, sent.velocity);
             float ref = std::max(s.minDistance, 0.01f);
-            alSourcef(src, AL_REFERENCE_DISTANCE, ref);
-            alSourcef(src, AL_MAX_DISTANCE, std::max(s.maxDistance, ref));
-            alSourcef(src, AL_ROLLOFF_FACTOR, 1.0f);
+            SendFloat(src, AL_REFERENCE_DISTANCE, ref, sent.referenceDistance);
+            SendFloat(src, AL_MAX_DISTANCE, std::max(s.maxDistance, ref), sent.maxDistance);
+            SendFloat(src, AL_ROLLOFF_FACTOR, 1.0f, sent.rolloff);
         } else {
-            alSource3f(src, AL_POSITION, 0.0f, 0.0f, 0.0f);
-            alSource3f(src, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-            alSourcef(src, AL_ROLLOFF_FACTOR, 0.0f);
+            SendVector(src, AL_POSITION, Vector3::Zero(), sent.position);
+            SendVector(src, AL_VELOCITY, Vector3::Zero(), sent.velocity);
+            SendFloat(src, AL_ROLLOFF_FACTOR, 0.0f, sent.rolloff);
         }
-        alSourcef(src, AL_GAIN, s.EffectiveVolume());
-        alSourcef(src, AL_PITCH, std::clamp(s.pitch, 0.01f, 4.0f));
-        alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+        SendFloat(src, AL_GAIN, s.EffectiveVolume(), sent.gain);
+        SendFloat(src, AL_PITCH, std::clamp(s.pitch, 0.01f, 4.0f), sent.pitch);
+        SendInt(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE, sent.looping);
 
         ALint state = AL_INITIAL;
         alGetSourcei(src, AL_SOURCE_STATE, &state);

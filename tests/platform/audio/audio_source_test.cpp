@@ -1,3 +1,4 @@
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include "platform/app/Backends.h"
@@ -173,6 +174,52 @@ TEST_F(AudioSourceTest, VoicesFollowSourcesOnTheDevice) {
     pf::Destroy(b->gameObject());
     Real(0.1);
     EXPECT_EQ(audio->voicesInUse(), 0);
+}
+
+// The OpenAL source now playing (the module's voices are the context's only sources).
+ALuint PlayingDeviceSource() {
+    for (ALuint id = 1; id < 512; ++id) {
+        if (!alIsSource(id)) continue;
+        ALint state = 0;
+        alGetSourcei(id, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) return id;
+    }
+    return 0;
+}
+
+// A voice tells its device source only what changed; one freed and taken by another sound must
+// still get all of that sound's settings, not keep the last owner's.
+TEST_F(AudioSourceTest, AVoiceTakenOverByAnotherSoundCarriesThatSoundsSettings) {
+    if (!audio->deviceOpen()) GTEST_SKIP() << "OpenAL's null driver could not be opened here";
+    auto* horn = NewSource(MakeClip(1.0f), true);
+    horn->spatialBlend = 1.0f;
+    horn->gameObject()->SetLocalPosition({5, 0, 0});
+    horn->Play();
+    Real(0.1);
+    ALuint src = PlayingDeviceSource();
+    ASSERT_NE(src, 0u);
+    ALfloat x = 0, y = 0, z = 0;
+    alGetSource3f(src, AL_POSITION, &x, &y, &z);
+    EXPECT_FLOAT_EQ(x, 5.0f);
+    horn->volume = 0.5f;
+    Real(0.1);
+    ALfloat gain = 0;
+    alGetSourcef(src, AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 0.5f);
+
+    pf::Destroy(horn->gameObject());
+    Real(0.1);
+    auto* music = NewSource(MakeClip(1.0f), true); // non-positional, at full volume
+    music->Play();
+    Real(0.1);
+    ASSERT_EQ(PlayingDeviceSource(), src) << "the freed voice is taken again";
+    ALint relative = 0;
+    alGetSourcei(src, AL_SOURCE_RELATIVE, &relative);
+    alGetSource3f(src, AL_POSITION, &x, &y, &z);
+    alGetSourcef(src, AL_GAIN, &gain);
+    EXPECT_EQ(relative, AL_TRUE);
+    EXPECT_FLOAT_EQ(x, 0.0f);
+    EXPECT_FLOAT_EQ(gain, 1.0f);
 }
 
 // Clips come and go (generated sounds, scene switches): each new one gets its own buffer, also
