@@ -398,6 +398,11 @@ struct PhysicsWorld::Impl {
         // Only moving things need their boxes refreshed every step; fixed ones are refreshed when
         // their transform is moved.
         world.setForceUpdateAllAabbs(false);
+        // A moving box's broadphase leaf reaches half its size ahead along its motion. Without
+        // it, every car that moved more than Bullet's 5 cm margin was taken out of the tree, put
+        // back and tested against it again each step. Contacts and triggers come from the
+        // narrowphase, so a fatter leaf only finds a pair a little earlier.
+        broadphase.setVelocityPrediction(0.5f);
         settingsVersion = PhysicsSettingsVersion();
         touching.reserve(256);
         previous.reserve(256);
