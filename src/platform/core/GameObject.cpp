@@ -212,19 +212,62 @@ void GameObject::SetLocalScale(const Vector3& s) {
     PoseChanged();
 }
 
-Vector3 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-Quaternion GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+// A world pose is composed from the top object down, each level once: asking each parent for its
+// own position, rotation and scale again made a deep object's position cost the square of its
+// depth. The operations and their order are those of the plain recursive definition
+// (position = parent's position + parent's rotation * (parent's scale * local position)), so the
+// results are the same to the bit.
+GameObject::WorldPose GameObject::worldPose() const {
+    constexpr int kChain = 32;
+    const GameObject* chain[kChain];
+    int n = 0;
+    const GameObject* g = this;
+    for (; g && n < kChain; g = g->parent_) chain[n++] = g;
+    WorldPose pose = g ? g->worldPose() : WorldPose{Vector3::Zero(), Quaternion::Identity(), Vector3::One()};
+    for (int i = n - 1; i >= 0; --i) {
+        const GameObject* o = chain[i];
+        if (i == n - 1 && !g) {
+            pose = {o->localPosition_, o->localRotation_, o->localScale_};
+            continue;
+        }
+        pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, o->localPosition_);
+        pose.rotation = pose.rotation * o->localRotation_;
+        pose.scale = Vector3::Scale(pose.scale, o->localScale_);
+    }
+    return pose;
+}
+
+Vector3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    WorldPose p = parent_->worldPose();
+    return p.position + p.rotation * Vector3::Scale(p.scale, localPosition_);
+}
+
+Quaternion GameObject::rotation() const {
+    if (!parent_) return localRotation_;
+    Quaternion q = localRotation_;
+    const GameObject* chain[32];
+    int n = 0;
+    const GameObject* g = parent_;
+    for (; g && n < 32; g = g->parent_) chain[n++] = g;
+    Quaternion r = g ? g->rotation() : chain[--n]->localRotation_;
+    while (n > 0) r = r * chain[--n]->localRotation_;
+    return r * q;
+}
+
 Vector3 GameObject::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 Vector3 GameObject::TransformPoint(const Vector3& local) const {
-    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+    WorldPose p = worldPose();
+    return p.position + p.rotation * Vector3::Scale(p.scale, local);
 }
 
 Vector3 GameObject::InverseTransformPoint(const Vector3& world) const {
-    Vector3 p = Quaternion::Inverse(rotation()) * (world - position());
-    Vector3 s = lossyScale();
+    WorldPose pose = worldPose();
+    Vector3 p = Quaternion::Inverse(pose.rotation) * (world - pose.position);
+    Vector3 s = pose.scale;
     auto safe = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
     return {safe(p.x, s.x), safe(p.y, s.y), safe(p.z, s.z)};
 }

@@ -170,6 +170,12 @@ private:
     void DeactivateTree();
     void CollectComponents(std::vector<Component*>& out);
     void PoseChanged();
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    WorldPose worldPose() const;
 
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -22,11 +22,21 @@ struct Quaternion {
         float s = std::sin(h);
         return {n.x * s, n.y * s, n.z * s, std::cos(h)};
     }
+    /// A zero angle's turn is skipped: most calls turn about one axis (a spinning wheel, a heading),
+    /// and each turn costs a sine and a cosine.
     static Quaternion Euler(float xDeg, float yDeg, float zDeg) {
-        return AngleAxis(yDeg, Vector3::Up()) * AngleAxis(xDeg, Vector3::Right()) *
-               AngleAxis(zDeg, Vector3::Forward());
+        Quaternion q = yDeg != 0.0f ? AxisTurn(yDeg, 1) : Identity();
+        if (xDeg != 0.0f) q = q * AxisTurn(xDeg, 0);
+        if (zDeg != 0.0f) q = q * AxisTurn(zDeg, 2);
+        return q;
     }
     static Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
+    /// A turn about the x (0), y (1) or z (2) axis: AngleAxis without normalising the axis.
+    static Quaternion AxisTurn(float degrees, int axis) {
+        float h = degrees * Mathf::kDeg2Rad * 0.5f;
+        float s = std::sin(h);
+        return {axis == 0 ? s : 0.0f, axis == 1 ? s : 0.0f, axis == 2 ? s : 0.0f, std::cos(h)};
+    }
 
     /// Euler angles in degrees, each in [0, 360), the inverse of Euler() for the same order.
     Vector3 EulerAngles() const {

@@ -311,4 +311,45 @@ TEST_F(Lifecycle, TransformsComposeThroughParents) {
     EXPECT_NEAR(c->localPosition().x, 12.0f, 1e-4f);
 }
 
+// World poses are composed in one pass from the top; deep chains (longer than the walk keeps on
+// the stack) must agree with the plain definition, level by level.
+TEST_F(Lifecycle, WorldPosesOfDeepChainsFollowTheDefinition) {
+    struct Pose {
+        Vector3 p;
+        Quaternion q;
+        Vector3 s;
+    };
+    for (int depth : {1, 5, 33, 70}) {
+        LoadScene([depth](Scene& s) {
+            GameObject* g = s.CreateObject("L0");
+            for (int i = 1; i < depth; ++i) g = g->CreateChild("L" + std::to_string(i));
+        });
+        std::vector<GameObject*> chain{scene().Find("L0")};
+        while (chain.back()->childCount() > 0) chain.push_back(chain.back()->GetChild(0));
+        ASSERT_EQ(int(chain.size()), depth);
+        Pose ref{};
+        for (size_t i = 0; i < chain.size(); ++i) {
+            GameObject* g = chain[i];
+            float f = float(i);
+            g->SetLocalPosition({1.0f + 0.1f * f, 0.3f, -0.2f * f});
+            g->SetLocalRotation(Quaternion::Euler(3.0f + f, 9.0f, -2.0f));
+            g->SetLocalScale({1.0f + 0.001f * f, 1.0f, 0.99f});
+            if (i == 0) ref = {g->localPosition(), g->localRotation(), g->localScale()};
+            else ref = {ref.p + ref.q * Vector3::Scale(ref.s, g->localPosition()), ref.q * g->localRotation(),
+                        Vector3::Scale(ref.s, g->localScale())};
+            EXPECT_EQ(g->position(), ref.p) << "depth " << depth << ", level " << i;
+            Quaternion q = g->rotation();
+            EXPECT_TRUE(q.x == ref.q.x && q.y == ref.q.y && q.z == ref.q.z && q.w == ref.q.w) << "level " << i;
+            EXPECT_EQ(g->lossyScale(), ref.s);
+        }
+        GameObject* leaf = chain.back();
+        Vector3 local{0.5f, -1.0f, 2.0f};
+        Vector3 world = leaf->TransformPoint(local);
+        EXPECT_EQ(world, ref.p + ref.q * Vector3::Scale(ref.s, local)) << "depth " << depth;
+        Vector3 back = leaf->InverseTransformPoint(world);
+        EXPECT_NEAR(back.x, local.x, 1e-2f) << "depth " << depth;
+        EXPECT_NEAR(back.z, local.z, 1e-2f);
+    }
+}
+
 } // namespace
