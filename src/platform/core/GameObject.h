@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,6 +16,15 @@
 namespace pf {
 
 class Scene;
+
+/// `c` as a T, or nullptr. A final type is matched by its exact type: searching an object's
+/// components mostly meets other types, and a dynamic_cast that fails walks and compares every
+/// base of the component's type.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+}
 
 /// The suffix a copy's top object gets after the original's name, the same for every copy.
 inline constexpr std::string_view kCopySuffix = "(Copy)";
@@ -107,7 +118,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroying_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     /// This object, then its descendants depth first; inactive objects only with `includeInactive`.
@@ -131,7 +142,7 @@ public:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
             if (!c->destroying_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
     }
     template <class T>

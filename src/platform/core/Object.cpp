@@ -5,10 +5,7 @@
 namespace pf {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 0;
-};
+using Slot = detail::ObjectSlot;
 
 // The slot table behind weak references. Single-threaded like the rest of the game.
 struct ObjectTable {
@@ -33,6 +30,8 @@ ObjectId Acquire(Object* o) {
     } else {
         index = uint32_t(t.slots.size());
         t.slots.push_back({});
+        detail::objectSlots = t.slots.data();
+        detail::objectSlotCount = uint32_t(t.slots.size());
     }
     Slot& s = t.slots[index];
     s.object = o;
@@ -54,13 +53,6 @@ Object::~Object() {
     if (++s.generation == 0) s.generation = 1;
     t.free.push_back(id_.index);
     --t.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-    ObjectTable& t = Table();
-    if (id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 size_t Object::LiveCount() { return Table().live; }

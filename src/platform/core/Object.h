@@ -17,6 +17,19 @@ struct ObjectIdHash {
     size_t operator()(const ObjectId& id) const { return (size_t(id.index) << 32) ^ id.generation; }
 };
 
+class Object;
+
+namespace detail {
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+};
+/// The slot table's entries, kept in step by Object's constructor and destructor, so that
+/// resolving a weak reference (many times a frame) is an inline load and compare.
+inline ObjectSlot* objectSlots = nullptr;
+inline uint32_t objectSlotCount = 0;
+} // namespace detail
+
 /// Base of everything a weak reference can point at (scene objects and components).
 class Object {
 public:
@@ -28,7 +41,11 @@ public:
     ObjectId Id() const { return id_; }
 
     /// The live object with this id, or nullptr once it is destroyed.
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        if (id.index >= detail::objectSlotCount) return nullptr;
+        const detail::ObjectSlot& s = detail::objectSlots[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
     /// Number of live objects (for leak checks in tests).
     static size_t LiveCount();
 
