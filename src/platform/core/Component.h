@@ -29,7 +29,8 @@ private:
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    // A copy is made by Clone, as the same type, so it has the same idle hooks.
+    Component(const Component& o) : Object(o), enabled_(o.enabled_), idleHooks_(o.idleHooks_) {}
     ~Component() override = default;
     // Every component type, so a sound or pop-up made mid-race reuses a destroyed one's memory.
     PF_SMALL_BLOCK_OPERATORS
@@ -54,12 +55,14 @@ public:
     virtual void OnEnable() {}
     /// Once, before the component's first frame or physics step.
     virtual void Start() {}
+    // The per-frame hooks' own bodies tell the scene that the type has no such hook, so it stops
+    // calling them; an override never calls them.
     /// Every frame while active and enabled.
-    virtual void Update() {}
+    virtual void Update() { idleHooks_ |= HookBit(kUpdateHook); }
     /// Every frame after all Update calls and routines.
-    virtual void LateUpdate() {}
+    virtual void LateUpdate() { idleHooks_ |= HookBit(kLateUpdateHook); }
     /// Every physics step, before the simulation advances.
-    virtual void FixedUpdate() {}
+    virtual void FixedUpdate() { idleHooks_ |= HookBit(kFixedUpdateHook); }
     /// Each time the component stops being active and enabled (also before destruction).
     virtual void OnDisable() {}
     /// Once, when the component or its object is destroyed (after OnDisable).
@@ -103,6 +106,10 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    /// The hooks the scene calls every frame or step, each from its own list.
+    enum FrameHook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kFrameHookCount };
+    static constexpr uint8_t HookBit(int hook) { return uint8_t(1u << hook); }
+
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -110,6 +117,8 @@ private:
     bool live_ = false;      ///< OnEnable has run and OnDisable has not
     bool destroying_ = false;
     int liveIndex_ = -1;     ///< slot in the scene's list of live components
+    uint8_t idleHooks_ = 0;  ///< frame hooks found to be the no-ops above
+    int hookIndex_[kFrameHookCount] = {-1, -1, -1}; ///< slots in the scene's hook lists
 };
 
 } // namespace pf

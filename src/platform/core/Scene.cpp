@@ -80,6 +80,7 @@ void Scene::ReserveHeadroom() {
     // room in the lists rather than grow them mid-frame.
     size_t room = std::max(kLiveHeadroom, live_.size() / 2);
     live_.reserve(live_.size() + room);
+    for (HookList& list : hookLists_) list.items.reserve(live_.capacity());
     pendingStart_.reserve(pendingStart_.size() + room);
     startBatch_.reserve(pendingStart_.capacity());
     calls_.reserve(calls_.size() + kLiveHeadroom); // a pooled object's first Start often schedules its calls
@@ -98,6 +99,13 @@ void Scene::MakeLive(Component& c) {
     c.live_ = true;
     c.liveIndex_ = int(live_.size());
     live_.push_back(&c);
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+        if (c.idleHooks_ & Component::HookBit(hook)) continue;
+        HookList& list = hookLists_[hook];
+        if (list.items.size() == list.items.capacity()) Compact();
+        c.hookIndex_[hook] = int(list.items.size());
+        list.items.push_back(&c);
+    }
     if (!c.started_) pendingStart_.push_back(&c);
     c.OnEnable();
 }
@@ -109,19 +117,43 @@ void Scene::MakeDead(Component& c) {
         ++liveHoles_;
         c.liveIndex_ = -1;
     }
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook)
+        if (c.hookIndex_[hook] >= 0) DropHook(c, hook);
     c.OnDisable();
 }
 
+void Scene::DropHook(Component& c, int hook) {
+    HookList& list = hookLists_[hook];
+    list.items[size_t(c.hookIndex_[hook])] = nullptr;
+    ++list.holes;
+    c.hookIndex_[hook] = -1;
+}
+
 void Scene::Compact() {
-    if (iterating_ > 0 || liveHoles_ == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < live_.size(); ++r) {
-        if (!live_[r]) continue;
-        live_[r]->liveIndex_ = int(w);
-        live_[w++] = live_[r];
+    if (iterating_ > 0) return;
+    if (liveHoles_ > 0) {
+        size_t w = 0;
+        for (size_t r = 0; r < live_.size(); ++r) {
+            if (!live_[r]) continue;
+            live_[r]->liveIndex_ = int(w);
+            live_[w++] = live_[r];
+        }
+        live_.resize(w);
+        liveHoles_ = 0;
     }
-    live_.resize(w);
-    liveHoles_ = 0;
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+        HookList& list = hookLists_[hook];
+        if (list.holes == 0) continue;
+        size_t w = 0;
+        for (size_t r = 0; r < list.items.size(); ++r) {
+            Component* c = list.items[r];
+            if (!c) continue;
+            c->hookIndex_[hook] = int(w);
+            list.items[w++] = c;
+        }
+        list.items.resize(w);
+        list.holes = 0;
+    }
 }
 
 void Scene::RunPendingStarts() {
@@ -157,37 +189,32 @@ void Scene::RunPendingStarts() {
     }
 }
 
-void Scene::FixedUpdate() {
+template <class Call>
+void Scene::RunHook(int hook, Call call) {
     ++iterating_;
-    size_t n = live_.size();
+    HookList& list = hookLists_[hook];
+    const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_) c->FixedUpdate();
+        Component* c = list.items[i];
+        if (!c || !c->started_) continue;
+        call(*c);
+        // The slot still holds c unless the call made it dead (it may even be gone).
+        if (list.items[i] == c && (c->idleHooks_ & Component::HookBit(hook))) DropHook(*c, hook);
     }
     --iterating_;
     Compact();
+}
+
+void Scene::FixedUpdate() {
+    RunHook(Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::Update() {
-    ++iterating_;
-    size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_) c->Update();
-    }
-    --iterating_;
-    Compact();
+    RunHook(Component::kUpdateHook, [](Component& c) { c.Update(); });
 }
 
 void Scene::LateUpdate() {
-    ++iterating_;
-    size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_) c->LateUpdate();
-    }
-    --iterating_;
-    Compact();
+    RunHook(Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
 }
 
 // ---- routines ----
@@ -457,6 +484,10 @@ void Scene::DestroyAll() {
     Compact();
     live_.clear();
     liveHoles_ = 0;
+    for (HookList& list : hookLists_) {
+        list.items.clear();
+        list.holes = 0;
+    }
 }
 
 } // namespace pf

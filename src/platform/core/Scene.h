@@ -82,6 +82,9 @@ private:
     void MakeLive(Component& c);
     void MakeDead(Component& c);
     void Compact();
+    void DropHook(Component& c, int hook);
+    template <class Call>
+    void RunHook(int hook, Call call);
     void ReserveHeadroom();
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
@@ -122,6 +125,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> live_;
     size_t liveHoles_ = 0;
+    /// The live components each frame hook is called on, in the order they became live. Most
+    /// components (renderers, colliders, lights) have none of these hooks.
+    struct HookList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+    HookList hookLists_[Component::kFrameHookCount];
     int iterating_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_; ///< the starts being run; swapped with pendingStart_ to keep both buffers

@@ -352,4 +352,45 @@ TEST_F(Lifecycle, WorldPosesOfDeepChainsFollowTheDefinition) {
     }
 }
 
+// Frame hooks are called only on types that have them, found through the type itself: one
+// inherited from a parent class counts, and dropping the rest keeps the order of the others.
+class Ticker : public Component {
+public:
+    void Update() override { gLog->push_back(name() + ":Update"); }
+};
+class SubTicker final : public Ticker {
+    PF_COMPONENT(SubTicker)
+};
+class LateOnly final : public Component {
+    PF_COMPONENT(LateOnly)
+public:
+    void LateUpdate() override { gLog->push_back(name() + ":LateUpdate"); }
+};
+class Quiet final : public Component {
+    PF_COMPONENT(Quiet)
+};
+
+TEST_F(Lifecycle, FrameHooksRunOnlyWhereATypeHasThemInTheOrderTheyBecameLive) {
+    LoadScene([](Scene& s) {
+        s.CreateObject("A")->AddComponent<SubTicker>();
+        s.CreateObject("Q")->AddComponent<Quiet>();
+        s.CreateObject("L")->AddComponent<LateOnly>();
+        s.CreateObject("B")->AddComponent<SubTicker>();
+    });
+    const std::vector<std::string> each{"A:Update", "B:Update", "L:LateUpdate"};
+    for (int frame = 0; frame < 3; ++frame) {
+        log.clear();
+        StepFrames(1);
+        EXPECT_EQ(log, each) << "frame " << frame;
+    }
+    GameObject* a = scene().Find("A");
+    a->SetActive(false);
+    a->SetActive(true);
+    Instantiate(*scene().Find("L"))->name = "L2";
+    log.clear();
+    StepFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"B:Update", "A:Update", "L:LateUpdate", "L2:LateUpdate"}));
+}
+
 } // namespace
+
