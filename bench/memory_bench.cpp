@@ -2,6 +2,9 @@
 // quality 1, its peak resident set read when it exits. A process of its own, because the
 // driver's share (shader compilers, rasteriser threads, the window's buffers) is most of it and
 // only a fresh process shows it whole. Needs a display, as the windowed frame benchmarks do.
+// Two ways in: straight into the race scene, and the player's way, through the language choice
+// and the garage, whose leftovers the race then carries. The driver's shader cache
+// (~/.cache/mesa_shader_cache) lowers both: a cold one adds some 10 MiB of compiler memory.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -12,6 +15,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,15 +31,18 @@ bool HaveDisplay() {
 }
 
 // Runs the game with `args` and the automation script `script` on its standard input; its peak
-// resident set in KiB, or -1 when it could not be run or did not end well.
+// resident set in KiB, or -1 when it could not be run, did not end well or refused a command (a
+// button that was not there would measure the wrong screen).
 long PeakResidentKb(const std::vector<std::string>& args, const std::string& script) {
+    const std::filesystem::path replies =
+        std::filesystem::temp_directory_path() / ("zorvex_bench_replies_" + std::to_string(getpid()) + ".txt");
     int in[2];
     if (pipe(in) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, replies.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -52,11 +60,16 @@ long PeakResidentKb(const std::vector<std::string>& args, const std::string& scr
     close(in[1]);
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !sent || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
+    const bool ended = wait4(pid, &status, 0, &usage) == pid && sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::stringstream text;
+    text << std::ifstream(replies).rdbuf();
+    std::error_code ignored;
+    std::filesystem::remove(replies, ignored);
+    if (!ended || text.str().find("\"ok\":false") != std::string::npos) return -1;
     return usage.ru_maxrss;
 }
 
+// Arguments: the race scene (2 day, 3 night), the seed, and 1 to come to it through the menus.
 void BM_RacePeakMemory(benchmark::State& state) {
     if (!HaveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -64,15 +77,24 @@ void BM_RacePeakMemory(benchmark::State& state) {
     }
     const int scene = int(state.range(0));
     const std::string seed = std::to_string(state.range(1));
+    const bool fromMenu = state.range(2) != 0;
     const std::filesystem::path prefs =
         std::filesystem::temp_directory_path() / ("zorvex_bench_prefs_" + std::to_string(getpid()) + ".json");
+    std::vector<std::string> args{ZORVEX_GAME_BINARY, "--width", "1280", "--height", "720", "--quality", "1",
+                                  "--seed", seed, "--prefs", prefs.string(), "--automation"};
+    std::string script = "wait 40\nquit\n";
+    if (fromMenu) {
+        // A player past the tutorial: the language, then the garage, one way, the location.
+        script = std::string("pref set-int XTutorialState 2\nwait 3.2\ntap-text English\nwait 4\n"
+                             "tap-text PLAY\nwait 1\ntap-text ONE WAY\nwait 1\nbot on\ntap-text ") +
+                 (scene == 3 ? "NIGHT HIGHWAY" : "DAY HIGHWAY") + "\nwait 40\nquit\n";
+    } else {
+        args.insert(args.end(), {"--scene", std::to_string(scene), "--bot"});
+    }
     long peak = -1;
     for (auto _ : state) {
         std::filesystem::remove(prefs);
-        peak = PeakResidentKb({ZORVEX_GAME_BINARY, "--width", "1280", "--height", "720", "--quality", "1",
-                               "--seed", seed, "--prefs", prefs.string(), "--scene", std::to_string(scene),
-                               "--bot", "--automation"},
-                              "wait 40\nquit\n");
+        peak = PeakResidentKb(args, script);
     }
     std::error_code ignored;
     std::filesystem::remove(prefs, ignored);
@@ -82,13 +104,13 @@ void BM_RacePeakMemory(benchmark::State& state) {
     }
     state.counters["peak_MiB"] = double(peak) / 1024.0;
     state.counters["peak_MB"] = double(peak) * 1024.0 / 1e6;
-    state.SetLabel(scene == 3 ? "night" : "day");
+    state.SetLabel(std::string(scene == 3 ? "night" : "day") + (fromMenu ? ", from the menu" : ""));
 }
 
 } // namespace
 
 BENCHMARK(BM_RacePeakMemory)
-    ->ArgsProduct({{2, 3}, {5, 11, 23}})
-    ->ArgNames({"scene", "seed"})
+    ->ArgsProduct({{2, 3}, {5, 11, 23}, {0, 1}})
+    ->ArgNames({"scene", "seed", "menu"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
