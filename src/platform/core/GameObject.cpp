@@ -216,20 +216,26 @@ void GameObject::SetLocalScale(const Vector3& s) {
 // own position, rotation and scale again made a deep object's position cost the square of its
 // depth. The operations and their order are those of the plain recursive definition
 // (position = parent's position + parent's rotation * (parent's scale * local position)), so the
-// results are the same to the bit.
+// results are the same to the bit. Chains deeper than the walk holds start from their top part's
+// pose, worked out the same way.
+namespace {
+constexpr int kPoseChain = 32;
+}
+
 GameObject::WorldPose GameObject::worldPose() const {
-    constexpr int kChain = 32;
-    const GameObject* chain[kChain];
+    const GameObject* chain[kPoseChain];
     int n = 0;
-    const GameObject* g = this;
-    for (; g && n < kChain; g = g->parent_) chain[n++] = g;
-    WorldPose pose = g ? g->worldPose() : WorldPose{Vector3::Zero(), Quaternion::Identity(), Vector3::One()};
-    for (int i = n - 1; i >= 0; --i) {
-        const GameObject* o = chain[i];
-        if (i == n - 1 && !g) {
-            pose = {o->localPosition_, o->localRotation_, o->localScale_};
-            continue;
-        }
+    const GameObject* above = this;
+    for (; above && n < kPoseChain; above = above->parent_) chain[n++] = above;
+    WorldPose pose;
+    if (above) {
+        pose = above->worldPose();
+    } else {
+        const GameObject* top = chain[--n];
+        pose = {top->localPosition_, top->localRotation_, top->localScale_};
+    }
+    while (n > 0) {
+        const GameObject* o = chain[--n];
         pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, o->localPosition_);
         pose.rotation = pose.rotation * o->localRotation_;
         pose.scale = Vector3::Scale(pose.scale, o->localScale_);
@@ -243,16 +249,15 @@ Vector3 GameObject::position() const {
     return p.position + p.rotation * Vector3::Scale(p.scale, localPosition_);
 }
 
+// The rotation alone, the same walk without the positions and scales.
 Quaternion GameObject::rotation() const {
-    if (!parent_) return localRotation_;
-    Quaternion q = localRotation_;
-    const GameObject* chain[32];
+    const GameObject* chain[kPoseChain];
     int n = 0;
-    const GameObject* g = parent_;
-    for (; g && n < 32; g = g->parent_) chain[n++] = g;
-    Quaternion r = g ? g->rotation() : chain[--n]->localRotation_;
+    const GameObject* above = this;
+    for (; above && n < kPoseChain; above = above->parent_) chain[n++] = above;
+    Quaternion r = above ? above->rotation() : chain[--n]->localRotation_;
     while (n > 0) r = r * chain[--n]->localRotation_;
-    return r * q;
+    return r;
 }
 
 Vector3 GameObject::lossyScale() const {
