@@ -55,8 +55,7 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
             clip->sampleRate = 22050;
             clip->samples.clear();
         }
-        e->clip = std::move(clip);
-        e->generator = nullptr;
+        e->clip = std::move(clip); // the generator stays, to make it again once let go
 #ifdef __GLIBC__
         // Making a clip, a music loop above all, takes several times its size in scratch buffers.
         // glibc keeps the freed pages, and a race would carry them to its peak (2 MB by night).
@@ -64,6 +63,20 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
 #endif
     }
     return e->clip;
+}
+
+int AudioClips::ReleaseUnused(size_t minBytes) {
+    int released = 0;
+    for (auto& e : Library()) {
+        if (!e.generator || !e.clip || e.clip.use_count() > 1) continue;
+        if (e.clip->samples.size() * sizeof(int16_t) < minBytes) continue;
+        e.clip.reset();
+        ++released;
+    }
+#ifdef __GLIBC__
+    if (released > 0) malloc_trim(0);
+#endif
+    return released;
 }
 
 bool AudioClips::Has(std::string_view name) { return FindEntry(name) != nullptr; }

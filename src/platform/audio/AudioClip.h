@@ -36,6 +36,9 @@ public:
     static void RegisterLazy(std::string name, Generator generator);
     /// The clip of that name (generating it if needed), or nullptr when there is none.
     static AudioClipPtr Find(std::string_view name);
+    /// Lets go of clips made by a generator, of at least `minBytes` of samples, that nothing but the
+    /// library holds; the next Find makes them again. Returns how many were let go.
+    static int ReleaseUnused(size_t minBytes);
     /// Whether a clip (made or not yet made) is registered under `name`.
     static bool Has(std::string_view name);
     /// Names of every registered clip, in registration order.

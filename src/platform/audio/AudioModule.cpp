@@ -76,6 +76,8 @@ struct BufferEntry {
     std::weak_ptr<const AudioClip> clip;
     ALuint buffer = 0;
 };
+// Generated clips this large (music) are made again rather than kept while another scene runs.
+constexpr size_t kLetGoBytes = 512 * 1024;
 // Distinct clips a session loads into OpenAL; the table is searched only when a voice is bound.
 constexpr size_t kBufferRoom = 256;
 
@@ -221,8 +223,16 @@ private:
     }
 
     // Loads the clips of the new scene's sources, pooled and switched-off ones too, before it
-    // runs: a clip's first play mid-race then finds its buffer.
+    // runs: a clip's first play mid-race then finds its buffer. On the way into another scene,
+    // the last one's music (a few MB of samples, and OpenAL's copy of them) is let go before the
+    // new scene makes its own; a restart of the same scene keeps it.
     void SceneBuilt(Scene& scene) override {
+        const bool otherScene = scene.buildIndex() != lastBuildIndex_;
+        lastBuildIndex_ = scene.buildIndex();
+        if (otherScene) {
+            if (context_) ReleaseOrphanVoices();
+            if (AudioClips::ReleaseUnused(kLetGoBytes) > 0 && context_) DropDeadBuffers();
+        }
         if (!context_) return;
         for (AudioSource* s : scene.FindObjectsOfType<AudioSource>(true))
             if (s->clip) BufferFor(s->clip);
@@ -369,6 +379,7 @@ private:
     Vector3 lastListenerPos_;
     bool hasListenerPos_ = false;
     bool poolFullLogged_ = false;
+    int lastBuildIndex_ = -1;
 };
 
 // `audio`: every enabled source with its state, so end-to-end tests can hear what plays.

@@ -222,6 +222,44 @@ TEST_F(AudioSourceTest, AVoiceTakenOverByAnotherSoundCarriesThatSoundsSettings) 
     EXPECT_FLOAT_EQ(gain, 1.0f);
 }
 
+// Music made for one scene is let go on the way into another and made again when asked for; a
+// restart of the same scene keeps it, as does anyone still holding it, and small clips stay.
+TEST_F(AudioSourceTest, AnotherSceneLetsGoOfTheLastOnesMusicButARestartKeepsIt) {
+    static int made = 0;
+    made = 0;
+    pf::AudioClips::RegisterLazy("Test Loop", [] {
+        ++made;
+        return *MakeClip(40.0f, 2); // 1.3 MB of samples
+    });
+    pf::AudioClips::RegisterLazy("Test Beep", [] {
+        ++made;
+        return *MakeClip(0.1f);
+    });
+    pf::AudioClips::RegisterLazy("Test Held", [] {
+        ++made;
+        return *MakeClip(40.0f, 2);
+    });
+    auto* music = NewSource(pf::AudioClips::Find("Test Loop"), true);
+    music->Play();
+    NewSource(pf::AudioClips::Find("Test Beep"))->Play();
+    pf::AudioClipPtr held = pf::AudioClips::Find("Test Held");
+    Real(0.1);
+    ASSERT_EQ(made, 3);
+
+    engine->LoadSceneImmediate(scene().buildIndex());
+    pf::AudioClips::Find("Test Loop");
+    EXPECT_EQ(made, 3) << "a restart keeps the scene's music";
+
+    LoadScene([](pf::Scene& s) { s.CreateObject("Camera")->AddComponent<pf::AudioListener>(); }, "Other");
+    pf::AudioClips::Find("Test Beep");
+    pf::AudioClips::Find("Test Held");
+    EXPECT_EQ(made, 3) << "small and held clips stay";
+    auto again = pf::AudioClips::Find("Test Loop");
+    EXPECT_EQ(made, 4) << "the music was let go and is made again";
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->samples.size(), held->samples.size());
+}
+
 // Clips come and go (generated sounds, scene switches): each new one gets its own buffer, also
 // when it takes a dead clip's address, and one loaded with the scene plays when its source wakes.
 TEST_F(AudioSourceTest, EveryClipFindsItsBufferWhetherLoadedWithTheSceneOrOnFirstPlay) {
