@@ -68,13 +68,19 @@ struct Bus {
 /// laid end to end (or silence). Only the stretches something was written into are held, in chunks
 /// copied from the repeat when first touched: a fill over a repeating groove costs a few chunks, not
 /// another copy of the loop. Values are those of a full buffer filled the same way, to the bit.
+/// One voice at one pan position (the lead) is held as the voice alone and panned when read,
+/// which halves what it holds.
 class PatchedBus {
 public:
-    PatchedBus(size_t n, const Bus* repeat)
-        : frames(n), repeat_(repeat), chunks_((n + kChunk - 1) / kChunk) {}
+    PatchedBus(size_t n, const Bus* repeat) : frames(n), repeat_(repeat), chunks_((n + kChunk - 1) / kChunk) {}
+    PatchedBus(size_t n, Bus::Pan pan) : frames(n), repeat_(nullptr), pan_(pan), mono_(true), chunks_((n + kChunk - 1) / kChunk) {}
     void Add(size_t i, float v, Bus::Pan p) {
         size_t k = i < frames ? i : i % frames;
         Chunk& c = Touch(k / kChunk);
+        if (mono_) {
+            c.l[k % kChunk] += v; // every write comes at pan_
+            return;
+        }
         c.l[k % kChunk] += v * p.l;
         c.r[k % kChunk] += v * p.r;
     }
@@ -82,8 +88,9 @@ public:
     void Get(size_t k, size_t u, float& l, float& r) const {
         const Chunk& c = chunks_[k / kChunk];
         if (!c.l.empty()) {
-            l = c.l[k % kChunk];
-            r = c.r[k % kChunk];
+            const float a = c.l[k % kChunk];
+            l = mono_ ? a * pan_.l : a;
+            r = mono_ ? a * pan_.r : c.r[k % kChunk];
         } else if (repeat_) {
             l = repeat_->l[u];
             r = repeat_->r[u];
@@ -103,7 +110,7 @@ private:
         if (c.l.empty()) {
             size_t first = index * kChunk, n = std::min(kChunk, frames - first);
             c.l.assign(n, 0.0f);
-            c.r.assign(n, 0.0f);
+            if (!mono_) c.r.assign(n, 0.0f);
             if (repeat_)
                 for (size_t j = 0; j < n; ++j) {
                     c.l[j] = repeat_->l[(first + j) % repeat_->frames];
@@ -114,6 +121,8 @@ private:
     }
 
     const Bus* repeat_;
+    Bus::Pan pan_{0.0f};
+    bool mono_ = false;
     std::vector<Chunk> chunks_;
 };
 
@@ -356,7 +365,7 @@ struct Reverb {
 struct Stems {
     Stems(size_t frames, size_t unitFrames)
         : drumsUnit(unitFrames), bass(unitFrames), pad(unitFrames), arp(unitFrames), sendUnit(unitFrames),
-          duck(unitFrames, 1.0f), drums(frames, &drumsUnit), send(frames, &sendUnit), lead(frames, nullptr) {}
+          duck(unitFrames, 1.0f), drums(frames, &drumsUnit), send(frames, &sendUnit), lead(frames, kLeadPan) {}
     Bus drumsUnit, bass, pad, arp, sendUnit;
     std::vector<float> duck;
     PatchedBus drums, send, lead;
