@@ -116,7 +116,6 @@ private:
     bool started_ = false;
     bool live_ = false;      ///< OnEnable has run and OnDisable has not
     bool destroying_ = false;
-    int liveIndex_ = -1;     ///< slot in the scene's list of live components
     uint8_t idleHooks_ = 0;  ///< frame hooks found to be the no-ops above
     int hookIndex_[kFrameHookCount] = {-1, -1, -1}; ///< slots in the scene's hook lists
 };

@@ -78,9 +78,8 @@ void Scene::Activate() {
 void Scene::ReserveHeadroom() {
     // Pooled objects are switched on and off all through a race; their components should find
     // room in the lists rather than grow them mid-frame.
-    size_t room = std::max(kLiveHeadroom, live_.size() / 2);
-    live_.reserve(live_.size() + room);
-    for (HookList& list : hookLists_) list.items.reserve(live_.capacity());
+    size_t room = std::max(kLiveHeadroom, liveCount_ / 2);
+    for (HookList& list : hookLists_) list.items.reserve(liveCount_ + room);
     pendingStart_.reserve(pendingStart_.size() + room);
     startBatch_.reserve(pendingStart_.capacity());
     calls_.reserve(calls_.size() + kLiveHeadroom); // a pooled object's first Start often schedules its calls
@@ -93,15 +92,13 @@ void Scene::ReserveHeadroom() {
 }
 
 void Scene::MakeLive(Component& c) {
-    // A full list gives back its holes first (compacting keeps the order in which components became
-    // live); it only grows when it is full of live components or a pass over it is running.
-    if (live_.size() == live_.capacity()) Compact();
     c.live_ = true;
-    c.liveIndex_ = int(live_.size());
-    live_.push_back(&c);
+    ++liveCount_;
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
         if (c.idleHooks_ & Component::HookBit(hook)) continue;
         HookList& list = hookLists_[hook];
+        // A full list gives back its holes first (compacting keeps the order in which components
+        // became live); it only grows when it is full of live components or a pass over it is running.
         if (list.items.size() == list.items.capacity()) Compact();
         c.hookIndex_[hook] = int(list.items.size());
         list.items.push_back(&c);
@@ -112,11 +109,7 @@ void Scene::MakeLive(Component& c) {
 
 void Scene::MakeDead(Component& c) {
     c.live_ = false;
-    if (c.liveIndex_ >= 0) {
-        live_[size_t(c.liveIndex_)] = nullptr;
-        ++liveHoles_;
-        c.liveIndex_ = -1;
-    }
+    --liveCount_;
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook)
         if (c.hookIndex_[hook] >= 0) DropHook(c, hook);
     c.OnDisable();
@@ -131,16 +124,6 @@ void Scene::DropHook(Component& c, int hook) {
 
 void Scene::Compact() {
     if (iterating_ > 0) return;
-    if (liveHoles_ > 0) {
-        size_t w = 0;
-        for (size_t r = 0; r < live_.size(); ++r) {
-            if (!live_[r]) continue;
-            live_[r]->liveIndex_ = int(w);
-            live_[w++] = live_[r];
-        }
-        live_.resize(w);
-        liveHoles_ = 0;
-    }
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
         HookList& list = hookLists_[hook];
         if (list.holes == 0) continue;
@@ -481,9 +464,7 @@ void Scene::DestroyAll() {
     calls_.clear();
     destroyQueue_.clear();
     pendingStart_.clear();
-    Compact();
-    live_.clear();
-    liveHoles_ = 0;
+    liveCount_ = 0;
     for (HookList& list : hookLists_) {
         list.items.clear();
         list.holes = 0;

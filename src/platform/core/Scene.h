@@ -62,7 +62,7 @@ public:
     /// Destroys everything at once (scene unload).
     void DestroyAll();
 
-    size_t liveComponentCount() const { return live_.size() - liveHoles_; }
+    size_t liveComponentCount() const { return liveCount_; }
 
     // ---- used by objects and components ----
     RoutineId StartRoutine(Component& owner, Routine routine);
@@ -123,8 +123,7 @@ private:
     int buildIndex_;
     bool loaded_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> live_;
-    size_t liveHoles_ = 0;
+    size_t liveCount_ = 0; ///< components between OnEnable and OnDisable
     /// The live components each frame hook is called on, in the order they became live. Most
     /// components (renderers, colliders, lights) have none of these hooks.
     struct HookList {
