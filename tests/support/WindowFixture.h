@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/app/Backends.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderCommands.h"
 #include "support/EngineFixture.h"
@@ -25,6 +28,17 @@ protected:
         auto video = pf::CreateVideoModule({false, 320, 240, false, 1});
         if (!video) GTEST_SKIP() << "no window could be opened";
         engine->AddModule(std::move(video));
+    }
+
+    /// The scene's main camera over a black background, at `position` looking along `rotation`.
+    static pf::Camera* AddMainCamera(pf::Scene& s, const pf::Vector3& position, const pf::Quaternion& rotation) {
+        auto* cam = s.CreateObject("Main Camera")->AddComponent<pf::Camera>();
+        cam->taggedMain = true;
+        cam->clearFlags = pf::Camera::ClearFlags::SolidColor;
+        cam->backgroundColor = pf::Color::Black();
+        cam->gameObject()->SetPosition(position);
+        cam->gameObject()->SetRotation(rotation);
+        return cam;
     }
 
     struct Frame {

@@ -56,12 +56,7 @@ TEST_F(FoggedDrawing, AHugeTriangleIsFoggedAsSmallOnesAre) {
         rs.fogColor = Color::Hex(0xC4D9EC);
         rs.fogStartDistance = 10.0f;
         rs.fogEndDistance = 100.0f;
-        auto* cam = s.CreateObject("Main Camera")->AddComponent<pf::Camera>();
-        cam->taggedMain = true;
-        cam->clearFlags = pf::Camera::ClearFlags::SolidColor;
-        cam->backgroundColor = Color::Black();
-        cam->gameObject()->SetPosition({0, 2.5f, -2});
-        cam->gameObject()->SetRotation(Quaternion::Euler(8, 0, 0));
+        AddMainCamera(s, {0, 2.5f, -2}, Quaternion::Euler(8, 0, 0));
         auto* sun = s.CreateObject("Sun")->AddComponent<pf::Light>();
         sun->gameObject()->SetRotation(Quaternion::Euler(50, 30, 0));
         ground = s.CreateObject("Ground")->AddComponent<pf::MeshRenderer>();

@@ -35,12 +35,7 @@ TEST_F(SectionedDrawing, ASpotLightsSectionsAsItLightsTheWhole) {
     LoadScene([&](pf::Scene& s) {
         pf::RenderSettings::Reset();
         pf::RenderSettings::Get().ambientIntensity = 0.2f; // a night, where the spot shows
-        auto* cam = s.CreateObject("Main Camera")->AddComponent<pf::Camera>();
-        cam->taggedMain = true;
-        cam->clearFlags = pf::Camera::ClearFlags::SolidColor;
-        cam->backgroundColor = Color::Black();
-        cam->gameObject()->SetPosition({0, 9, -6});
-        cam->gameObject()->SetRotation(Quaternion::Euler(40, 0, 0));
+        AddMainCamera(s, {0, 9, -6}, Quaternion::Euler(40, 0, 0));
         auto* moon = s.CreateObject("Moon")->AddComponent<pf::Light>();
         moon->intensity = 0.05f;
         moon->gameObject()->SetRotation(Quaternion::Euler(50, 30, 0));
