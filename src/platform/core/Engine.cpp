@@ -92,7 +92,9 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
 
 std::unique_ptr<Scene> Engine::Build(int buildIndex) {
     auto s = std::make_unique<Scene>(buildList_[size_t(buildIndex)].name, buildIndex);
+    for (auto& m : modules_) m->SceneBuilding(*s);
     buildList_[size_t(buildIndex)].builder(*s);
+    for (auto& m : modules_) m->SceneBuildDone(*s);
     return s;
 }
 

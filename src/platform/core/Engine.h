@@ -24,6 +24,11 @@ public:
     virtual void EndFrame() {}
     /// Before the current scene's objects are destroyed.
     virtual void SceneUnloading(Scene& scene) { (void)scene; }
+    /// Just before and just after a scene's builder runs. A scene may be built while another one
+    /// still runs (a load in the background), so what a builder sets in shared state is the new
+    /// scene's, to be kept aside until it takes over.
+    virtual void SceneBuilding(Scene& scene) { (void)scene; }
+    virtual void SceneBuildDone(Scene& scene) { (void)scene; }
     /// After a new scene is built and before it is activated.
     virtual void SceneBuilt(Scene& scene) { (void)scene; }
 };

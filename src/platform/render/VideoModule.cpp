@@ -1,8 +1,10 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "platform/app/Backends.h"
 #include "platform/app/Screen.h"
@@ -25,13 +27,51 @@ namespace {
 
 void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
+/// Each scene's environment (sky, fog, ambient light, sun). A builder sets it from defaults for
+/// its own scene; one built in the background, while another scene is shown, has it kept aside
+/// until it takes over, so neither scene draws in the other's.
+class SceneLooks {
+public:
+    void Building() {
+        running_ = RenderSettings::Get();
+        RenderSettings::Reset();
+    }
+    void BuildDone(const Scene& scene) {
+        std::erase_if(built_, [&](const Built& b) { return b.scene == &scene; });
+        built_.push_back({&scene, RenderSettings::Get()});
+        RenderSettings::Get() = running_;
+    }
+    void TakeOver(const Scene& scene) {
+        auto it = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.scene == &scene; });
+        if (it == built_.end()) {
+            RenderSettings::Reset();
+            return;
+        }
+        RenderSettings::Get() = it->state;
+        built_.erase(it);
+    }
+
+private:
+    struct Built {
+        const Scene* scene;
+        RenderSettings::State state;
+    };
+    RenderSettings::State running_;
+    std::vector<Built> built_; ///< one at a time in practice; a dropped background load leaves its entry
+};
+
 /// Headless twin: no window and no GL, but scenes still get a fresh environment each load.
 class NullVideoModule final : public EngineModule {
 public:
     NullVideoModule() { RegisterRenderCommands(); }
     // No device events headless, but injected keys and pointers still need their per-frame edges.
     void BeginFrame() override { Input::NewFrame(); }
-    void SceneUnloading(Scene&) override { RenderSettings::Reset(); }
+    void SceneBuilding(Scene&) override { looks_.Building(); }
+    void SceneBuildDone(Scene& scene) override { looks_.BuildDone(scene); }
+    void SceneBuilt(Scene& scene) override { looks_.TakeOver(scene); }
+
+private:
+    SceneLooks looks_;
 };
 
 class SdlVideoModule;
@@ -113,8 +153,12 @@ public:
         Pace();
     }
 
-    void SceneUnloading(Scene&) override { RenderSettings::Reset(); }
-    void SceneBuilt(Scene&) override { renderer_->SweepCaches(); }
+    void SceneBuilding(Scene&) override { looks_.Building(); }
+    void SceneBuildDone(Scene& scene) override { looks_.BuildDone(scene); }
+    void SceneBuilt(Scene& scene) override {
+        looks_.TakeOver(scene);
+        renderer_->SweepCaches();
+    }
 
     /// Draws the current state again into the back buffer and reads it: the same picture as the
     /// last presented frame, without keeping a copy of every frame around.
@@ -227,6 +271,7 @@ private:
     int width_ = 0, height_ = 0;
     std::unique_ptr<GlRenderer> renderer_;
     BackBufferAge backBufferAge_;
+    SceneLooks looks_;
     std::chrono::steady_clock::time_point lastPresent_{};
     bool framePending_ = false; ///< the back buffer holds a drawn frame not yet shown
 };

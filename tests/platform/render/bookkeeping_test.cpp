@@ -430,4 +430,39 @@ TEST(GeneratedMeshTest, CoarserLevelsKeepTheShapeWithFewerTriangles) {
     }
 }
 
+// A scene's sky and fog are its own: one loaded in the background while the menu shows must
+// neither change the menu's nor lose its own when it takes over; a scene that sets none starts
+// from the defaults.
+TEST_F(RenderBookkeeping, AScenesEnvironmentIsItsOwnThoughItIsBuiltWhileAnotherRuns) {
+    const Color menuSky = Color::Hex(0x0B1220), nightSky = Color::Hex(0x050A1A);
+    const Color defaultSky = pf::RenderSettings::State{}.skyTopColor;
+    auto sky = [](Color c, float fogEnd) {
+        return [c, fogEnd](pf::Scene& s) {
+            s.CreateObject("Root");
+            pf::RenderSettings::Get().skyTopColor = c;
+            pf::RenderSettings::Get().fogEndDistance = fogEnd;
+        };
+    };
+    const int menu = engine->AddScene("Menu", sky(menuSky, 300.0f));
+    engine->AddScene("Night", sky(nightSky, 450.0f));
+    const int plain = engine->AddScene("Plain", [](pf::Scene& s) { s.CreateObject("Root"); });
+    engine->LoadSceneImmediate(menu);
+    EXPECT_EQ(pf::RenderSettings::Get().skyTopColor, menuSky);
+
+    auto op = engine->LoadSceneAsync("Night");
+    op->allowSceneActivation = false;
+    StepFrames(3);
+    ASSERT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_EQ(pf::RenderSettings::Get().skyTopColor, menuSky) << "the menu keeps its sky while the race waits";
+    op->allowSceneActivation = true;
+    StepFrames(1);
+    ASSERT_TRUE(op->isDone);
+    EXPECT_EQ(pf::RenderSettings::Get().skyTopColor, nightSky);
+    EXPECT_FLOAT_EQ(pf::RenderSettings::Get().fogEndDistance, 450.0f);
+
+    engine->LoadSceneImmediate(plain);
+    EXPECT_EQ(pf::RenderSettings::Get().skyTopColor, defaultSky);
+}
+
 } // namespace
+
