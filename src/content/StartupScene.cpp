@@ -4,8 +4,10 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "content/cars/PlayerCars.h"
 #include "content/race_ui/RaceUiKit.h"
@@ -72,26 +74,28 @@ public:
                         }
                 return;
             }
-            requested_[name] = nullptr;
+            requested_.insert(name);
             if (first) queue_.push_front(name);
             else queue_.push_back(name);
             if (!worker_.joinable()) worker_ = std::jthread([this](std::stop_token stop) { Work(stop); });
         }
         wake_.notify_one();
     }
-    /// The clip once made (and then in the clip library too), else nullptr. Main thread only.
+    /// The clip once made, else nullptr. Main thread only. A made clip is handed to the clip
+    /// library, which is then its only keeper here: the library lets a scene's music go when
+    /// another scene comes, and a loop is a few MB.
     pf::AudioClipPtr Take(const std::string& name) {
+        if (handed_.count(name)) return pf::AudioClips::Find(name);
         pf::AudioClipPtr clip;
         {
             std::lock_guard lock(mutex_);
-            auto it = requested_.find(name);
-            if (it == requested_.end() || !it->second) return nullptr;
-            clip = it->second;
+            auto it = made_.find(name);
+            if (it == made_.end()) return nullptr;
+            clip = std::move(it->second);
+            made_.erase(it);
         }
-        if (!registered_.count(name)) {
-            pf::AudioClips::Register(name, clip);
-            registered_[name] = true;
-        }
+        pf::AudioClips::Provide(name, clip);
+        handed_.insert(name);
         return clip;
     }
     /// Hands every clip made so far to the clip library. Main thread only.
@@ -99,8 +103,7 @@ public:
         std::vector<std::string> names;
         {
             std::lock_guard lock(mutex_);
-            for (auto& [name, clip] : requested_)
-                if (clip && !registered_.count(name)) names.push_back(name);
+            for (auto& [name, clip] : made_) names.push_back(name);
         }
         for (auto& name : names) Take(name);
     }
@@ -126,15 +129,16 @@ private:
             }
             auto clip = std::make_shared<pf::AudioClip>(GenerateSound(name));
             std::lock_guard lock(mutex_);
-            requested_[name] = std::move(clip);
+            made_[name] = std::move(clip);
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::string> queue_;
-    std::map<std::string, pf::AudioClipPtr> requested_; // nullptr until made
-    std::map<std::string, bool> registered_;            // main thread only
+    std::set<std::string> requested_;              // queued, being made or made
+    std::map<std::string, pf::AudioClipPtr> made_; // made and not yet handed over
+    std::set<std::string> handed_;                 // main thread only
     std::jthread worker_;
 };
 

@@ -43,6 +43,15 @@ void AudioClips::RegisterLazy(std::string name, Generator generator) {
     Library().push_back(Entry{std::move(name), nullptr, std::move(generator)});
 }
 
+void AudioClips::Provide(std::string name, AudioClipPtr clip) {
+    Entry* e = FindEntry(name);
+    if (!e || !e->generator) {
+        Register(std::move(name), std::move(clip));
+        return;
+    }
+    e->clip = std::move(clip);
+}
+
 AudioClipPtr AudioClips::Find(std::string_view name) {
     Entry* e = FindEntry(name);
     if (!e) return nullptr;

@@ -34,6 +34,9 @@ public:
     static void Register(std::string name, AudioClipPtr clip);
     /// Adds a clip that is made by `generator` on its first `Find`, so start-up stays cheap.
     static void RegisterLazy(std::string name, Generator generator);
+    /// Hands over a clip made elsewhere (on a worker) from the recipe registered under `name`.
+    /// Unlike Register the generator stays, so the clip can still be let go and made again.
+    static void Provide(std::string name, AudioClipPtr clip);
     /// The clip of that name (generating it if needed), or nullptr when there is none.
     static AudioClipPtr Find(std::string_view name);
     /// Lets go of clips made by a generator, of at least `minBytes` of samples, that nothing but the

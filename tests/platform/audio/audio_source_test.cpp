@@ -223,7 +223,8 @@ TEST_F(AudioSourceTest, AVoiceTakenOverByAnotherSoundCarriesThatSoundsSettings) 
 }
 
 // Music made for one scene is let go on the way into another and made again when asked for; a
-// restart of the same scene keeps it, as does anyone still holding it, and small clips stay.
+// restart of the same scene keeps it, as does anyone still holding it, and small clips stay. A
+// loop made on a worker and handed over is let go the same way.
 TEST_F(AudioSourceTest, AnotherSceneLetsGoOfTheLastOnesMusicButARestartKeepsIt) {
     static int made = 0;
     made = 0;
@@ -243,6 +244,12 @@ TEST_F(AudioSourceTest, AnotherSceneLetsGoOfTheLastOnesMusicButARestartKeepsIt) 
     music->Play();
     NewSource(pf::AudioClips::Find("Test Beep"))->Play();
     pf::AudioClipPtr held = pf::AudioClips::Find("Test Held");
+    pf::AudioClips::RegisterLazy("Test Worker Loop", [] {
+        ++made;
+        return *MakeClip(40.0f, 2);
+    });
+    pf::AudioClips::Provide("Test Worker Loop", MakeClip(40.0f, 2));
+    NewSource(pf::AudioClips::Find("Test Worker Loop"), true)->Play();
     Real(0.1);
     ASSERT_EQ(made, 3);
 
@@ -258,6 +265,8 @@ TEST_F(AudioSourceTest, AnotherSceneLetsGoOfTheLastOnesMusicButARestartKeepsIt) 
     EXPECT_EQ(made, 4) << "the music was let go and is made again";
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->samples.size(), held->samples.size());
+    EXPECT_NE(pf::AudioClips::Find("Test Worker Loop"), nullptr);
+    EXPECT_EQ(made, 5) << "the worker's loop was let go too, and its recipe makes it again";
 }
 
 // Clips come and go (generated sounds, scene switches): each new one gets its own buffer, also
