@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/Log.h"
+#include "platform/core/Templates.h"
 #include "platform/prefs/Prefs.h"
 
 namespace pf {
@@ -92,6 +93,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
 
 std::unique_ptr<Scene> Engine::Build(int buildIndex) {
     auto s = std::make_unique<Scene>(buildList_[size_t(buildIndex)].name, buildIndex);
+    TemplateLibrary::SceneBuilding();
     for (auto& m : modules_) m->SceneBuilding(*s);
     buildList_[size_t(buildIndex)].builder(*s);
     for (auto& m : modules_) m->SceneBuildDone(*s);
@@ -104,6 +106,8 @@ void Engine::SwitchTo(int buildIndex, std::unique_ptr<Scene> prebuilt) {
     // A quiet moment: let the store do its slow housekeeping between scenes, never mid-race.
     Prefs::Backend().Maintain();
     scene_ = prebuilt ? std::move(prebuilt) : Build(buildIndex);
+    // Before the modules sweep their caches, so meshes only the last scene's templates held go too.
+    TemplateLibrary::ReleaseUnwanted();
     for (auto& m : modules_) m->SceneBuilt(*scene_);
     time_.levelLoadGameTime = time_.gameTime;
     scene_->Activate();

@@ -11,7 +11,9 @@ struct Entry {
     TemplateLibrary::Builder builder;
     std::unique_ptr<GameObject> root;
     bool building = false;
+    uint64_t wantedIn = 0; // the scene build that last looked it up
 };
+uint64_t gBuild = 0;
 std::map<std::string, Entry, std::less<>>& Library() {
     static std::map<std::string, Entry, std::less<>> lib;
     return lib;
@@ -32,6 +34,7 @@ GameObject* TemplateLibrary::Find(std::string_view name) {
         return nullptr;
     }
     Entry& e = it->second;
+    e.wantedIn = gBuild;
     if (!e.root) {
         if (e.building) {
             Log::Error("Templates", "template " + std::string(name) + " refers to itself while being built");
@@ -54,5 +57,17 @@ GameObject* TemplateLibrary::Create(std::string name) {
 }
 
 void TemplateLibrary::Clear() { Library().clear(); }
+
+void TemplateLibrary::SceneBuilding() { ++gBuild; }
+
+int TemplateLibrary::ReleaseUnwanted() {
+    int released = 0;
+    for (auto& [name, e] : Library()) {
+        if (!e.root || !e.builder || e.building || e.wantedIn == gBuild) continue;
+        e.root.reset();
+        ++released;
+    }
+    return released;
+}
 
 } // namespace pf

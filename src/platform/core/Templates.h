@@ -11,7 +11,8 @@ namespace pf {
 
 /// Object trees held outside any scene (what an authoring tool calls prefabs): built once from a
 /// registered builder on first lookup, never active in a scene, copied into scenes with
-/// `Instantiate`. Live for the whole process.
+/// `Instantiate`. A built template lives until a scene switch finds that no scene since the last
+/// one has asked for it; its next lookup builds it again.
 class TemplateLibrary {
 public:
     using Builder = std::function<void(GameObject& root)>;
@@ -26,6 +27,13 @@ public:
     static GameObject* Create(std::string name);
     /// Frees every built template (tests).
     static void Clear();
+
+    /// A scene is about to be built: what is looked up from now on is wanted by it.
+    static void SceneBuilding();
+    /// Frees the built templates that nothing has looked up since the last SceneBuilding: the
+    /// last scene's, once it is gone (a garage builds every car; a race wants one). Trees made with
+    /// Create have no builder to make them again and stay. Returns how many were freed.
+    static int ReleaseUnwanted();
 };
 
 } // namespace pf

@@ -66,11 +66,12 @@ TEST_F(Copies, TemplatesStayQuietUntilCopiedIntoAScene) {
         root.AddComponent<Linker>()->value = 3;
         root.CreateChild("Lamp")->AddComponent<Linker>();
     });
+    LoadScene([](Scene&) {});
     GameObject* tpl = TemplateLibrary::Find("TplBox");
     ASSERT_NE(tpl, nullptr);
     EXPECT_EQ(tpl->GetComponent<Linker>()->awakes, 0);
     EXPECT_EQ(tpl->scene(), nullptr);
-    LoadScene([](Scene&) {});
+    StepFrames(1);
     GameObject* a = Instantiate(*tpl);
     GameObject* b = Instantiate(*tpl);
     EXPECT_EQ(a->GetComponent<Linker>()->awakes, 1);
@@ -82,6 +83,31 @@ TEST_F(Copies, TemplatesStayQuietUntilCopiedIntoAScene) {
         EXPECT_EQ(TemplateLibrary::Find("Missing"), nullptr);
         EXPECT_EQ(log.Entries().size(), 1u);
     }
+}
+
+// A garage builds every car and a race wants one: on the switch the others are freed, to be built
+// again when asked for. What the new scene's builder looked up stays, as do trees made by Create,
+// which have no builder to make them again.
+TEST_F(Copies, ASceneSwitchFreesTheTemplatesOnlyTheLastSceneAskedFor) {
+    static int builds = 0;
+    builds = 0;
+    TemplateLibrary::Register("TplGarageCar", [](GameObject&) { ++builds; });
+    TemplateLibrary::Register("TplRaceCar", [](GameObject&) { ++builds; });
+    TemplateLibrary::Create("TplMade")->CreateChild("Part");
+    LoadScene(
+        [](Scene&) {
+            TemplateLibrary::Find("TplGarageCar");
+            TemplateLibrary::Find("TplRaceCar");
+        },
+        "Garage");
+    ASSERT_EQ(builds, 2);
+    LoadScene([](Scene&) { TemplateLibrary::Find("TplRaceCar"); }, "Race");
+    EXPECT_EQ(builds, 2) << "the race's car is kept";
+    GameObject* made = TemplateLibrary::Find("TplMade");
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->Find("Part"), nullptr);
+    ASSERT_NE(TemplateLibrary::Find("TplGarageCar"), nullptr);
+    EXPECT_EQ(builds, 3) << "the garage's car was freed and is built again";
 }
 
 TEST_F(Copies, ReferencesReadNoneAfterDestroyEvenWhenSlotsAreReused) {
