@@ -98,9 +98,8 @@ void FontLibrary::Load() {
                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     paths_[2] = Locate("wqy-microhei.ttc", "WenQuanYi Micro Hei", false,
                        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-    const char* roles[3] = {"regular face (DejaVu Sans)", "bold face (DejaVu Sans Bold)",
-                            "fallback face (WenQuanYi Micro Hei)"};
-    for (int i = 0; i < 3; ++i) {
+    const char* roles[2] = {"regular face (DejaVu Sans)", "bold face (DejaVu Sans Bold)"};
+    for (int i = 0; i < 2; ++i) {
         FT_Face face = nullptr;
         if (paths_[i].empty() || FT_New_Face(lib, paths_[i].c_str(), 0, &face) != 0) {
             Log::Warn(kTag, std::string("no ") + roles[i] + (paths_[i].empty() ? " found" : " at " + paths_[i]));
@@ -110,11 +109,25 @@ void FontLibrary::Load() {
         faces_[i] = face;
     }
     if (!faces_[0] && faces_[1]) Log::Warn(kTag, "using the bold face for regular text");
+    if (paths_[2].empty()) Log::Warn(kTag, "no fallback face (WenQuanYi Micro Hei) found");
+}
+
+void* FontLibrary::Fallback() {
+    if (faces_[2] || paths_[2].empty() || !ft_) return faces_[2];
+    FT_Face face = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(ft_), paths_[2].c_str(), 0, &face) != 0) {
+        Log::Warn(kTag, "no fallback face (WenQuanYi Micro Hei) at " + paths_[2]);
+        paths_[2].clear();
+        return nullptr;
+    }
+    faces_[2] = face;
+    faceSize_[2] = 0;
+    return face;
 }
 
 bool FontLibrary::available() {
     if (!loaded_) Load();
-    return faces_[0] || faces_[1] || faces_[2];
+    return faces_[0] || faces_[1] || Fallback();
 }
 
 void FontLibrary::Clear() {
@@ -124,12 +137,21 @@ void FontLibrary::Clear() {
     ++epoch_;
 }
 
+void FontLibrary::Trim() {
+    Clear();
+    if (faces_[2]) {
+        FT_Done_Face(static_cast<FT_Face>(faces_[2]));
+        faces_[2] = nullptr;
+        faceSize_[2] = 0;
+    }
+}
+
 FontMetrics FontLibrary::Metrics(int px, bool bold) {
     if (!loaded_) Load();
     FontMetrics m;
     int order[3] = {bold ? 1 : 0, bold ? 0 : 1, 2};
     for (int i : order) {
-        auto* face = static_cast<FT_Face>(faces_[i]);
+        auto* face = static_cast<FT_Face>(i == 2 ? Fallback() : faces_[i]);
         if (!face) continue;
         if (faceSize_[i] != px) {
             FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
@@ -159,7 +181,7 @@ const GlyphInfo& FontLibrary::Glyph(uint32_t cp, int px, bool bold) {
     FT_UInt index = 0;
     int which = -1;
     for (int i : order) {
-        auto* f = static_cast<FT_Face>(faces_[i]);
+        auto* f = static_cast<FT_Face>(i == 2 ? Fallback() : faces_[i]);
         if (!f) continue;
         if (FT_UInt gi = FT_Get_Char_Index(f, cp)) {
             face = f;

@@ -54,6 +54,10 @@ public:
     uint32_t epoch() const { return epoch_; }
     /// Drops every glyph and page (the next use rasterises again).
     void Clear();
+    /// Clear, and closes the fallback face until a character needs it again: a screen that showed
+    /// a few Chinese or Korean glyphs leaves megabytes of the CJK font's file resident otherwise.
+    /// For a scene switch, where the new screen's texts are rasterised anyway.
+    void Trim();
     /// The files in use (empty when a face is missing).
     const std::string& regularPath() const { return paths_[0]; }
     const std::string& boldPath() const { return paths_[1]; }
@@ -62,11 +66,12 @@ public:
 private:
     FontLibrary() = default;
     void Load();
+    void* Fallback(); // FT_Face, opened on first need
     void Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h, int pitch);
 
     bool loaded_ = false;
     void* ft_ = nullptr;      // FT_Library
-    void* faces_[3] = {};     // FT_Face: regular, bold, fallback
+    void* faces_[3] = {};     // FT_Face: regular, bold, fallback (opened on first need)
     int faceSize_[3] = {0, 0, 0};
     std::string paths_[3];
     std::unordered_map<uint64_t, GlyphInfo> glyphs_;

@@ -1,6 +1,7 @@
 #include "platform/app/Backends.h"
 #include "platform/app/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/text/FontLibrary.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiAutomation.h"
 #include "platform/ui/UiModule.h"
@@ -73,6 +74,10 @@ void UiModule::SceneUnloading(Scene&) {
     events_.Reset();
     synthetic_.clear();
 }
+
+// The last screen's glyphs (the language list's Chinese and Korean above all) would stay in the
+// atlas, and the CJK font's pages in memory, for the whole of the next scene.
+void UiModule::SceneBuilt(Scene&) { FontLibrary::Get().Trim(); }
 
 int UiModule::SyntheticId(int slot) { return 1000 + slot; }
 

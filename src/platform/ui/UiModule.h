@@ -22,6 +22,7 @@ public:
 
     void BeginFrame() override;
     void SceneUnloading(Scene& scene) override;
+    void SceneBuilt(Scene& scene) override;
     void SetRenderer(std::unique_ptr<UiRenderer> r);
     void Fill(UiDrawList& out, int widthPx, int heightPx);
 

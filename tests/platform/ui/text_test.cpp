@@ -97,6 +97,32 @@ TEST_F(TextTest, EveryScriptOfTheElevenLanguagesHasGlyphs) {
     EXPECT_TRUE(captured.Entries().empty());
 }
 
+// A scene switch trims the atlas and closes the CJK face; the next Chinese or Korean text opens it
+// again and draws the same glyphs.
+TEST_F(TextTest, TrimmedFontsDrawTheSameGlyphsAgain) {
+    FontLibrary& fonts = FontLibrary::Get();
+    ASSERT_TRUE(fonts.available()) << "no interface font on this machine";
+    const uint32_t samples[] = {0x51C6 /* 准 */, 0xC900 /* 준 */, 'W'};
+    GlyphInfo before[3];
+    for (int i = 0; i < 3; ++i) before[i] = fonts.Glyph(samples[i], 24, false);
+    const FontMetrics metrics = fonts.Metrics(24, false);
+    const uint32_t epoch = fonts.epoch();
+    LogCapture captured;
+    fonts.Trim();
+    EXPECT_NE(fonts.epoch(), epoch) << "cached layouts must know their glyphs moved";
+    for (int i = 0; i < 3; ++i) {
+        const GlyphInfo& g = fonts.Glyph(samples[i], 24, false);
+        EXPECT_FALSE(g.missing) << i;
+        EXPECT_GE(g.page, 0) << i;
+        EXPECT_EQ(g.width, before[i].width) << i;
+        EXPECT_EQ(g.height, before[i].height) << i;
+        EXPECT_EQ(g.advance, before[i].advance) << i;
+    }
+    EXPECT_EQ(fonts.Metrics(24, false).lineHeight, metrics.lineHeight);
+    EXPECT_FALSE(fonts.fallbackPath().empty());
+    EXPECT_TRUE(captured.Entries().empty());
+}
+
 TEST_F(TextTest, GlyphPagesHoldOneCoverageBytePerTexelAndNeverRepeatAVersion) {
     FontLibrary& fonts = FontLibrary::Get();
     ASSERT_TRUE(fonts.available()) << "no interface font on this machine";
