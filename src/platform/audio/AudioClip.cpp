@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <malloc.h>
-
+#include "platform/core/FreedMemory.h"
 #include "platform/core/Log.h"
 
 namespace pf {
@@ -65,11 +64,9 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
             clip->samples.clear();
         }
         e->clip = std::move(clip); // the generator stays, to make it again once let go
-#ifdef __GLIBC__
-        // Making a clip, a music loop above all, takes several times its size in scratch buffers.
-        // glibc keeps the freed pages, and a race would carry them to its peak (2 MB by night).
-        malloc_trim(0);
-#endif
+        // Making a clip, a music loop above all, takes several times its size in scratch buffers,
+        // which a race would carry to its peak (2 MB by night).
+        ReturnFreedMemory();
     }
     return e->clip;
 }
@@ -82,9 +79,7 @@ int AudioClips::ReleaseUnused(size_t minBytes) {
         e.clip.reset();
         ++released;
     }
-#ifdef __GLIBC__
-    if (released > 0) malloc_trim(0);
-#endif
+    if (released > 0) ReturnFreedMemory();
     return released;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/FreedMemory.h"
 #include "platform/core/Log.h"
 #include "platform/core/Templates.h"
 #include "platform/prefs/Prefs.h"
@@ -109,6 +110,8 @@ void Engine::SwitchTo(int buildIndex, std::unique_ptr<Scene> prebuilt) {
     // Before the modules sweep their caches, so meshes only the last scene's templates held go too.
     TemplateLibrary::ReleaseUnwanted();
     for (auto& m : modules_) m->SceneBuilt(*scene_);
+    // The last scene's objects, and what the modules let go of with it, were freed all over the heap.
+    ReturnFreedMemory();
     time_.levelLoadGameTime = time_.gameTime;
     scene_->Activate();
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/FreedMemory.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/StableSort.h"
@@ -158,6 +159,12 @@ struct GlRenderer::Impl {
     using LitPair = LitProgram[2];
     LitPair lit[2][kLightingKinds];
     bool litTried[2][kLightingKinds] = {};
+    uint64_t litUsed[2][kLightingKinds] = {}; // frame of last use
+    // After a scene switch, the lit programs the new scene has not drawn with by this frame are let
+    // go (linked again should it ever need them): a software rasteriser holds a megabyte or more of
+    // compiled code for each, and the garage's per-pixel-fog pair is of no use to a race.
+    static constexpr uint64_t kProgramGraceFrames = 120;
+    uint64_t programSweepFrame = 0, sceneSwitchFrame = 0;
     GLuint shadowProg = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
     struct SkyProgram {
@@ -434,6 +441,7 @@ struct GlRenderer::Impl {
     /// The programs for a kind of fog and of lighting, linked on first use. Should a driver
     /// refuse one, the plain per-vertex pair (linked at start) draws instead.
     const LitPair& LitFor(int fog, int lighting) {
+        litUsed[fog][lighting] = frameNumber;
         if (!litTried[fog][lighting]) {
             std::string error;
             if (!LinkLit(fog, lighting, error))
@@ -1554,8 +1562,26 @@ struct GlRenderer::Impl {
 
     /// `screenAge`: how many frames ago the picture the default framebuffer holds was finished
     /// (0 when unknown).
+    void SweepPrograms() {
+        for (int fog = 0; fog < 2; ++fog)
+            for (int lighting = 0; lighting < kLightingKinds; ++lighting) {
+                if ((fog == 0 && lighting == kPerVertex) || !litTried[fog][lighting]) continue; // the fallback stays
+                if (litUsed[fog][lighting] > sceneSwitchFrame) continue;
+                for (LitProgram& lp : lit[fog][lighting]) {
+                    if (lp.id) gl::DeleteProgram(lp.id);
+                    lp = LitProgram{};
+                }
+                litTried[fog][lighting] = false;
+            }
+    }
+
     void Frame(int W, int H, int screenAge, RenderStats& stats) {
         ++frameNumber;
+        if (programSweepFrame && frameNumber >= programSweepFrame) {
+            SweepPrograms();
+            programSweepFrame = 0;
+            ReturnFreedMemory();
+        }
         draws = tris = culled = 0;
         const QualitySettings::Level& q = QualitySettings::current();
         int sw = std::max(1, int(std::lround(W * q.resolutionScale)));
@@ -1707,6 +1733,10 @@ struct GlRenderer::Impl {
         stats.uiRedrawnPixels = !uiReady ? 0 : layerOk ? damage.damagedPixels() : -1;
         stats.uiCopiedPixels = uiReady && layerOk ? UiDamage::Area(damage.opaqueToCopy()) : 0;
         stats.shadows = shadowsOn;
+        stats.litPrograms = 0;
+        for (const auto& byFog : lit)
+            for (const LitPair& pair : byFog)
+                for (const LitProgram& lp : pair) stats.litPrograms += lp.id ? 1 : 0;
     }
 };
 
@@ -1792,6 +1822,13 @@ void GlRenderer::SweepCaches() {
     if (!impl_) return;
     // A new scene's images may take the addresses of freed ones: draw the whole layer again.
     impl_->damage.Invalidate();
+    // The interface's textures are made again from their images on first use: the last scene's
+    // (its glyph pages above all, which the font library lets go of on a switch) go now, not
+    // ten seconds into the next scene.
+    for (auto& [image, texture] : impl_->uiTextures) gl::DeleteTextures(1, &texture.id);
+    impl_->uiTextures.clear();
+    impl_->sceneSwitchFrame = impl_->frameNumber;
+    impl_->programSweepFrame = impl_->frameNumber + Impl::kProgramGraceFrames;
     for (auto it = impl_->meshes.begin(); it != impl_->meshes.end();)
         if (it->second.source.expired()) {
             impl_->FreeMesh(it->second);

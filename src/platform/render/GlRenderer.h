@@ -32,6 +32,7 @@ struct RenderStats {
     /// window that keeps the last picture, where they are still on screen from earlier frames.
     int64_t uiCopiedPixels = 0;
     bool shadows = false;
+    int litPrograms = 0; ///< lit programs linked; a software rasteriser holds a megabyte or more for each
 };
 
 /// Draws the active scene's cameras and the interface with OpenGL 3.3 core / GLES 3.0. Needs a
@@ -51,7 +52,8 @@ public:
     void RenderFrame(int drawableWidth, int drawableHeight, int screenAge = 0);
     /// Reads the default framebuffer's back buffer as top-down RGBA rows.
     bool ReadBack(int width, int height, std::vector<uint8_t>& rgba);
-    /// Frees GPU copies of meshes and textures nobody holds any more (scene changes).
+    /// Frees GPU copies of meshes and textures nobody holds any more (scene changes); lit programs
+    /// the new scene has not drawn with in its first two seconds or so are freed then.
     void SweepCaches();
 
     const RenderStats& stats() const { return stats_; }

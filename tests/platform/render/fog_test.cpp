@@ -100,6 +100,38 @@ TEST_F(FoggedDrawing, AHugeTriangleIsFoggedAsSmallOnesAre) {
     EXPECT_LT(sum / (double(w) * double(h) * 3.0), 1.0);
 }
 
+// The per-pixel-fog programs are let go some seconds into a scene that does not draw with them, and
+// linked again, drawing the same picture, when a scene needs them once more.
+TEST_F(FoggedDrawing, ProgramsANewSceneDoesNotDrawWithAreLetGoAndComeBackWhenNeeded) {
+    auto build = [&](bool slab) {
+        return [this, slab](pf::Scene& s) {
+            pf::RenderSettings::Reset();
+            pf::RenderSettings::State& rs = pf::RenderSettings::Get();
+            rs.fog = true;
+            rs.fogMode = pf::RenderSettings::FogMode::Linear;
+            rs.fogStartDistance = 10.0f;
+            rs.fogEndDistance = 100.0f;
+            AddMainCamera(s, {0, 2.5f, -2}, Quaternion::Euler(8, 0, 0));
+            auto* ground = s.CreateObject("Ground")->AddComponent<pf::MeshRenderer>();
+            ground->material = pf::Material(pf::Material::Kind::Opaque, Color(0.6f, 0.6f, 0.6f));
+            ground->mesh = Ground(!slab);
+        };
+    };
+    auto linked = [] { return pf::CurrentRenderStats() ? pf::CurrentRenderStats()->litPrograms : -1; };
+    LoadScene(build(true), "Slab");
+    const Frame before = Draw("slab_before");
+    const int withPixelFog = linked();
+    LoadScene(build(false), "Rows");
+    StepFrames(10);
+    EXPECT_EQ(linked(), withPixelFog) << "kept for a while: the scene may yet draw with them";
+    StepFrames(600);
+    EXPECT_EQ(linked(), withPixelFog - 2) << "the per-pixel-fog pair is let go";
+    LoadScene(build(true), "Slab again");
+    const Frame after = Draw("slab_after");
+    EXPECT_EQ(linked(), withPixelFog);
+    EXPECT_EQ(after.px, before.px);
+}
+
 TEST(FogSlope, IsTheSteepestRiseOfTheFogFactor) {
     using Mode = pf::RenderSettings::FogMode;
     struct Case {
