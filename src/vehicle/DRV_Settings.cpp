@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -10,10 +11,15 @@ constexpr const char* kAssetName = "DRV_Settings";
 }
 
 DRV_Settings* DRV_Settings::Instance() {
-    if (auto* s = pf::Resources::Load<DRV_Settings>(kAssetName)) return s;
-    // Without its asset the game still drives on the code defaults; the loader has logged why.
-    pf::Log::Warn("DRV_Settings", "using the code defaults");
-    return pf::Resources::Put<DRV_Settings>(kAssetName, std::make_unique<DRV_Settings>());
+    DRV_Settings* s = pf::Resources::Load<DRV_Settings>(kAssetName);
+    if (!s) {
+        // Without its asset the game still drives on the code defaults; the loader has logged why.
+        pf::Log::Warn("DRV_Settings", "using the code defaults");
+        s = pf::Resources::Put<DRV_Settings>(kAssetName, std::make_unique<DRV_Settings>());
+    }
+    // The asset is the desktop's; a player on a touch screen has no keys to drive with.
+    if (pf::Input::touchScreen()) s->mobileControllerEnabled = true;
+    return s;
 }
 
 std::unique_ptr<DRV_Settings> DRV_Settings::FromJson(const nlohmann::json& j) {

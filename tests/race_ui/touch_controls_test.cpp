@@ -221,4 +221,14 @@ TEST_F(TouchControls, WithTouchControlsOffEveryControlHidesAndTheRecordIsLeftAlo
     EXPECT_FLOAT_EQ(record().throttleInput, 0.0f);
 }
 
+// The settings asset is the desktop's, with the on-screen controls off; a player on a touch screen
+// gets them all the same.
+TEST_F(TouchControls, APlayerOnATouchScreenGetsTheControlsThoughTheAssetHasThemOff) {
+    DRV_Settings::Instance()->mobileControllerEnabled = false;
+    pf::Input::SetTouchScreen(true);
+    Build();
+    StepFrames(2);
+    for (const DRV_UIController* c : {gas, brake, left, right, nos}) EXPECT_TRUE(Shown(c));
+}
+
 } // namespace

@@ -62,6 +62,7 @@ struct InputState {
     Vector3 acceleration = kRestingAcceleration;
     bool deviceAcceleration = false; ///< a sensor (or a test) reports; the stand-in is off
     bool accelerometerOn = false;
+    bool touchScreen = false;
     std::vector<Pointer> pointers;
     std::vector<PointerChange> pointerChanges;
     std::unordered_set<std::string> unknownButtons;
@@ -182,6 +183,10 @@ bool Input::GetButton(std::string_view buttonName) {
 }
 
 bool Input::PadConnected() { return S().padConnected; }
+
+bool Input::touchScreen() { return S().touchScreen; }
+
+void Input::SetTouchScreen(bool present) { S().touchScreen = present; }
 bool Input::GetPadButton(PadButton b) {
     int i = int(b);
     return i >= 0 && i < int(PadButton::Count) && S().pad[i].held;
@@ -264,6 +269,7 @@ void Input::Reset() {
     s.acceleration = kRestingAcceleration;
     s.deviceAcceleration = false;
     s.accelerometerOn = false;
+    s.touchScreen = false;
     s.pointers.clear();
     s.pointerChanges.clear();
 }

@@ -50,6 +50,12 @@ public:
     static void SetAccelerometerEnabled(bool on);
     static bool accelerometerEnabled();
 
+    /// Whether the player uses a touch screen: on a phone or tablet, or since a finger touched
+    /// the screen.
+    static bool touchScreen();
+    /// Device layer and tests.
+    static void SetTouchScreen(bool present);
+
     /// Every pointer that is down or was released this frame, in the order they went down.
     /// The user-interface module turns these into pointer down/up/click/drag events.
     static int pointerCount();

@@ -129,6 +129,10 @@ void InputDevices::Open() {
     // Pads plugged in before start-up also arrive as device-added events; opening them here as
     // well makes the first frame see them. AddPad skips duplicates.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) AddPad(i);
+    // A phone or tablet is driven by touch. A desktop's touch screen counts once a finger uses it:
+    // a laptop may have one that its player never touches.
+    const std::string_view platform = SDL_GetPlatform();
+    if (platform == "Android" || platform == "iOS") Input::SetTouchScreen(true);
 }
 
 void InputDevices::Close() {
@@ -172,6 +176,7 @@ void InputDevices::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERMOTION: {
         // A mouse's own synthesised touches (a hint on phones): the mouse events above carry it.
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+        Input::SetTouchScreen(true);
         // Finger ids are 64-bit and arbitrary; keep them non-negative so they never meet the mouse's -1.
         int id = int(e.tfinger.fingerId & 0x3fffffff);
         Input::SetPointer(id, e.tfinger.x * float(Screen::width()), e.tfinger.y * float(Screen::height()),
