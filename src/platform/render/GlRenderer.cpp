@@ -1560,8 +1560,6 @@ struct GlRenderer::Impl {
         }
     }
 
-    /// `screenAge`: how many frames ago the picture the default framebuffer holds was finished
-    /// (0 when unknown).
     void SweepPrograms() {
         for (int fog = 0; fog < 2; ++fog)
             for (int lighting = 0; lighting < kLightingKinds; ++lighting) {
@@ -1575,6 +1573,8 @@ struct GlRenderer::Impl {
             }
     }
 
+    /// `screenAge`: how many frames ago the picture the default framebuffer holds was finished
+    /// (0 when unknown).
     void Frame(int W, int H, int screenAge, RenderStats& stats) {
         ++frameNumber;
         if (programSweepFrame && frameNumber >= programSweepFrame) {
