@@ -1,6 +1,5 @@
 #include "content/StartupScene.h"
 
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -77,9 +76,14 @@ public:
             requested_.insert(name);
             if (first) queue_.push_front(name);
             else queue_.push_back(name);
-            if (!worker_.joinable()) worker_ = std::jthread([this](std::stop_token stop) { Work(stop); });
+            if (!working_) {
+                // The worker ends when it runs out of work, so its stack (a megabyte the renders
+                // touched) does not stay for the whole game.
+                if (worker_.joinable()) worker_.join();
+                working_ = true;
+                worker_ = std::jthread([this](std::stop_token stop) { Work(stop); });
+            }
         }
-        wake_.notify_one();
     }
     /// The clip once made, else nullptr. Main thread only. A made clip is handed to the clip
     /// library, which is then its only keeper here: the library lets a scene's music go when
@@ -112,18 +116,17 @@ private:
     // The sound library's own tables are made first, so they outlive the worker at exit.
     MusicRenderer() { GeneratedSoundNames(); }
     ~MusicRenderer() {
-        if (worker_.joinable()) {
-            worker_.request_stop();
-            wake_.notify_all();
-        }
+        if (worker_.joinable()) worker_.request_stop();
     }
     void Work(std::stop_token stop) {
         for (;;) {
             std::string name;
             {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stop.stop_requested() || !queue_.empty(); });
-                if (stop.stop_requested()) return;
+                std::lock_guard lock(mutex_);
+                if (stop.stop_requested() || queue_.empty()) {
+                    working_ = false;
+                    return;
+                }
                 name = queue_.front();
                 queue_.pop_front();
             }
@@ -134,7 +137,7 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    bool working_ = false; // a worker runs and will look at the queue again
     std::deque<std::string> queue_;
     std::set<std::string> requested_;              // queued, being made or made
     std::map<std::string, pf::AudioClipPtr> made_; // made and not yet handed over
