@@ -166,6 +166,7 @@ struct GlRenderer::Impl {
     static constexpr uint64_t kProgramGraceFrames = 120;
     uint64_t programSweepFrame = 0, sceneSwitchFrame = 0;
     GLuint shadowProg = 0;
+    bool shadowTried = false;
     GLint shadowModel = -1, shadowViewProj = -1;
     struct SkyProgram {
         GLuint id = 0;
@@ -176,6 +177,7 @@ struct GlRenderer::Impl {
     // is off screen.
     SkyProgram sky[2];
     GLuint starProg = 0, starVao = 0, starVbo = 0;
+    bool starTried = false;
     GLint starViewProj = -1, starParams = -1;
     GLsizei starCount = 0;
     GLuint haloProg = 0;
@@ -452,31 +454,51 @@ struct GlRenderer::Impl {
         return lit[fog][lighting][0].id ? lit[fog][lighting] : lit[0][kPerVertex];
     }
 
+    // Programs only some scenes or levels draw with are linked on first use: a software
+    // rasteriser holds over half a megabyte for each, and a day race has no stars, nor Medium
+    // shadows. A driver that refuses one draws without that layer.
+    GLuint LinkOnce(bool& tried, const char* vs, const char* fs, const char* what) {
+        tried = true;
+        std::string error;
+        GLuint prog = Link(vs, fs, "", error);
+        if (!prog)
+            Log::Error("Render", std::string(what) + " program does not build here (" + error + "); drawn without");
+        return prog;
+    }
+    bool ShadowProgram() {
+        if (!shadowTried &&
+            (shadowProg = LinkOnce(shadowTried, shaders::kShadowVertex, shaders::kDepthOnlyFragment, "shadow"))) {
+            shadowModel = gl::GetUniformLocation(shadowProg, "uModel");
+            shadowViewProj = gl::GetUniformLocation(shadowProg, "uViewProj");
+        }
+        return shadowProg != 0;
+    }
+    bool StarProgram() {
+        if (!starTried && (starProg = LinkOnce(starTried, shaders::kStarVertex, shaders::kStarFragment, "star"))) {
+            starViewProj = gl::GetUniformLocation(starProg, "uViewProj");
+            starParams = gl::GetUniformLocation(starProg, "uStars");
+        }
+        return starProg != 0;
+    }
+
     bool Init(std::string& error) {
         occluderRects.reserve(32);
         if (!LinkLit(0, kPerVertex, error)) return false;
-        shadowProg = Link(shaders::kShadowVertex, shaders::kDepthOnlyFragment, "", error);
         for (int disc = 0; disc < 2; ++disc)
             if (!InitSky(sky[disc], disc ? "#define SUN_DISC 1\n" : "", error)) return false;
-        starProg = Link(shaders::kStarVertex, shaders::kStarFragment, "", error);
-        if (!starProg) return false;
-        starViewProj = gl::GetUniformLocation(starProg, "uViewProj");
-        starParams = gl::GetUniformLocation(starProg, "uStars");
         if (!gles) gl::Enable(GL_PROGRAM_POINT_SIZE); // ES always takes gl_PointSize
         haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
         uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
         uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
         occluderProg = Link(shaders::kOccluderVertex, shaders::kDepthOnlyFragment, "", error);
         uiLayerProg = Link(shaders::kUiVertex, shaders::kUiLayerFragment, "", error);
-        if (!shadowProg || !haloProg || !uiProg || !uiSolidProg || !occluderProg || !uiLayerProg) return false;
+        if (!haloProg || !uiProg || !uiSolidProg || !occluderProg || !uiLayerProg) return false;
         uiLayerScreen = gl::GetUniformLocation(uiLayerProg, "uScreen");
         uiLayerTex = gl::GetUniformLocation(uiLayerProg, "uLayer");
         gl::UseProgram(uiLayerProg);
         gl::Uniform1i(uiLayerTex, 0);
         uiSolidScreen = gl::GetUniformLocation(uiSolidProg, "uScreen");
         occluderScreen = gl::GetUniformLocation(occluderProg, "uScreen");
-        shadowModel = gl::GetUniformLocation(shadowProg, "uModel");
-        shadowViewProj = gl::GetUniformLocation(shadowProg, "uViewProj");
         haloViewProj = gl::GetUniformLocation(haloProg, "uViewProj");
         uiScreen = gl::GetUniformLocation(uiProg, "uScreen");
         uiTex = gl::GetUniformLocation(uiProg, "uTex");
@@ -1014,7 +1036,7 @@ struct GlRenderer::Impl {
 
     bool RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd, const QualitySettings::Level& q,
                          Matrix4& shadowMat) {
-        if (!EnsureShadowMap(q.shadowMapSize)) return false;
+        if (!ShadowProgram() || !EnsureShadowMap(q.shadowMapSize)) return false;
         float distance = q.shadowDistance;
         float radius = distance * 0.55f;
         Vector3 center = camPos + camFwd * (distance * 0.45f);
@@ -1284,7 +1306,7 @@ struct GlRenderer::Impl {
                              (void*)(uintptr_t(skipped) * sizeof(uint16_t)));
             ++draws;
         }
-        if (rs.starIntensity > 0.0f && starCount > 0 && firstRow < SkyGrid::kRows)
+        if (rs.starIntensity > 0.0f && starCount > 0 && firstRow < SkyGrid::kRows && StarProgram())
             DrawStars(viewProj, rs.starIntensity, pixelsPerRadian);
         gl::DepthFunc(GL_LESS);
         gl::DepthMask(GL_TRUE);
