@@ -43,6 +43,15 @@ struct SentFields {
     int relative = -1, looping = -1;
 };
 
+// Clips this large (music) are streamed: a voice queues a few short chunks of the clip and refills
+// them as they play, so OpenAL holds a quarter of a megabyte per voice rather than a second copy
+// of every loop. About 1.5 s are queued ahead, more than a scene switch holds the main thread.
+constexpr size_t kStreamBytes = 512 * 1024;
+constexpr int kStreamChunks = 4;
+constexpr size_t kStreamChunkFrames = 16384;
+
+bool Streamed(const AudioClip& clip) { return clip.samples.size() * sizeof(int16_t) >= kStreamBytes; }
+
 struct Voice {
     ALuint source = 0;
     ObjectId owner;
@@ -50,6 +59,10 @@ struct Voice {
     uint32_t playSerial = 0;
     bool started = false; ///< alSourcePlay issued for this play serial
     bool bound = false;
+    bool streaming = false;
+    std::array<ALuint, kStreamChunks> chunks{}; ///< a streaming voice's buffers, made on first use
+    size_t nextFrame = 0;                       ///< the clip frame the next queued chunk starts at
+    bool streamEnded = false;                   ///< a clip that does not loop is queued to its end
     SentFields sent;
 };
 
@@ -77,7 +90,7 @@ struct BufferEntry {
     ALuint buffer = 0;
 };
 // Generated clips this large (music) are made again rather than kept while another scene runs.
-constexpr size_t kLetGoBytes = 512 * 1024;
+constexpr size_t kLetGoBytes = kStreamBytes;
 // Distinct clips a session loads into OpenAL; the table is searched only when a voice is bound.
 constexpr size_t kBufferRoom = 256;
 
@@ -118,6 +131,7 @@ public:
             return;
         }
         buffers_.reserve(kBufferRoom);
+        chunk_.reserve(kStreamChunkFrames * 2);
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         alDopplerFactor(1.0f);
         alSpeedOfSound(343.3f);
@@ -206,6 +220,7 @@ private:
             alSourceStop(v.source);
             alSourcei(v.source, AL_BUFFER, 0);
             alDeleteSources(1, &v.source);
+            if (v.chunks[0]) alDeleteBuffers(kStreamChunks, v.chunks.data());
             v = Voice{};
         }
         voiceCount_ = 0;
@@ -235,7 +250,7 @@ private:
         }
         if (!context_) return;
         for (AudioSource* s : scene.FindObjectsOfType<AudioSource>(true))
-            if (s->clip) BufferFor(s->clip);
+            if (s->clip && !Streamed(*s->clip)) BufferFor(s->clip);
     }
 
     ALuint BufferFor(const AudioClipPtr& clip) {
@@ -275,6 +290,7 @@ private:
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
         v.bound = false;
+        v.streaming = false;
         v.sent = SentFields{};
         v.owner = {};
         v.clip.reset();
@@ -299,9 +315,24 @@ private:
         for (int i = 0; i < voiceCount_; ++i) {
             Voice& v = voices_[size_t(i)];
             if (v.bound) continue;
-            ALuint buffer = BufferFor(s.clip);
-            if (!buffer) return -1;
-            alSourcei(v.source, AL_BUFFER, ALint(buffer));
+            v.streaming = Streamed(*s.clip);
+            if (v.streaming) {
+                if (!v.chunks[0]) {
+                    alGetError();
+                    alGenBuffers(kStreamChunks, v.chunks.data());
+                    if (alGetError() != AL_NO_ERROR) {
+                        Log::Error("Audio", "No buffers to stream " + s.clip->name + " with");
+                        v.chunks = {};
+                        v.streaming = false;
+                        return -1;
+                    }
+                }
+                alSourcei(v.source, AL_BUFFER, 0);
+            } else {
+                ALuint buffer = BufferFor(s.clip);
+                if (!buffer) return -1;
+                alSourcei(v.source, AL_BUFFER, ALint(buffer));
+            }
             v.bound = true;
             v.owner = s.Id();
             v.clip = s.clip;
@@ -346,7 +377,8 @@ private:
         }
         SendFloat(src, AL_GAIN, s.EffectiveVolume(), sent.gain);
         SendFloat(src, AL_PITCH, std::clamp(s.pitch, 0.01f, 4.0f), sent.pitch);
-        SendInt(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE, sent.looping);
+        // A streamed clip loops by its refills; OpenAL looping would replay the queue.
+        SendInt(src, AL_LOOPING, s.loop && !v.streaming ? AL_TRUE : AL_FALSE, sent.looping);
 
         ALint state = AL_INITIAL;
         alGetSourcei(src, AL_SOURCE_STATE, &state);
@@ -358,10 +390,17 @@ private:
             state = AL_STOPPED;
         }
         if (s.IsAdvancing()) {
+            if (v.streaming && v.started) {
+                Refill(v, s);
+                // Ran dry (the main thread held up for longer than the queue lasts): go on from where
+                // the source's own count is.
+                if (state == AL_STOPPED && !v.streamEnded) v.started = false;
+            }
             if (state == AL_PAUSED) {
                 alSourcePlay(src);
             } else if (state != AL_PLAYING && !v.started) {
-                alSourcef(src, AL_SEC_OFFSET, s.time());
+                if (v.streaming) StartStream(v, s);
+                else alSourcef(src, AL_SEC_OFFSET, s.time());
                 alSourcePlay(src);
                 v.started = true;
             }
@@ -371,11 +410,67 @@ private:
         }
     }
 
+    // Queues the clip's chunks from the source's time on.
+    void StartStream(Voice& v, const AudioSource& s) {
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+        const AudioClip& clip = *v.clip;
+        const size_t frames = clip.frames();
+        v.nextFrame = std::min(size_t(std::max(0.0, double(s.time()) * clip.sampleRate)), frames);
+        v.streamEnded = false;
+        for (ALuint buffer : v.chunks)
+            if (!QueueChunk(v, buffer, s.loop)) break;
+    }
+
+    // Puts the chunks that have played back in the queue with the clip's next frames.
+    void Refill(Voice& v, const AudioSource& s) {
+        ALint processed = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+        while (processed-- > 0) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(v.source, 1, &buffer);
+            if (!QueueChunk(v, buffer, s.loop)) break;
+        }
+    }
+
+    // One chunk from `nextFrame`, wrapping round to the start of a looping clip; false at the end
+    // of one that does not loop.
+    bool QueueChunk(Voice& v, ALuint buffer, bool loop) {
+        const AudioClip& clip = *v.clip;
+        const size_t frames = clip.frames(), channels = size_t(clip.channels);
+        if (frames == 0 || v.streamEnded) return false;
+        if (v.nextFrame >= frames) {
+            if (!loop) {
+                v.streamEnded = true;
+                return false;
+            }
+            v.nextFrame = 0;
+        }
+        size_t count = std::min(kStreamChunkFrames, frames - v.nextFrame);
+        const int16_t* from = clip.samples.data() + v.nextFrame * channels;
+        if (loop && count < kStreamChunkFrames && frames >= kStreamChunkFrames) {
+            // The loop's seam inside one chunk: its end, then its start.
+            chunk_.assign(from, from + count * channels);
+            const size_t rest = kStreamChunkFrames - count;
+            chunk_.insert(chunk_.end(), clip.samples.data(), clip.samples.data() + rest * channels);
+            from = chunk_.data();
+            v.nextFrame = rest;
+            count = kStreamChunkFrames;
+        } else {
+            v.nextFrame += count;
+        }
+        alBufferData(buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, from,
+                     ALsizei(count * channels * sizeof(int16_t)), clip.sampleRate);
+        alSourceQueueBuffers(v.source, 1, &buffer);
+        return true;
+    }
+
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::array<Voice, kMaxVoices> voices_{};
     int voiceCount_ = 0;
     std::vector<BufferEntry> buffers_;
+    std::vector<int16_t> chunk_; // a streamed loop's seam
     Vector3 lastListenerPos_;
     bool hasListenerPos_ = false;
     bool poolFullLogged_ = false;

@@ -269,6 +269,46 @@ TEST_F(AudioSourceTest, AnotherSceneLetsGoOfTheLastOnesMusicButARestartKeepsIt) 
     EXPECT_EQ(made, 5) << "the worker's loop was let go too, and its recipe makes it again";
 }
 
+// A music loop plays from a queue of short chunks, not from a second whole copy in OpenAL; one that
+// ran dry (the main thread held up) goes on from the source's own time.
+TEST_F(AudioSourceTest, MusicIsStreamedInShortChunksAndRecoversWhenItRunsDry) {
+    if (!audio->deviceOpen()) GTEST_SKIP() << "OpenAL's null driver could not be opened here";
+    auto loop = MakeClip(20.0f, 2, 44100); // 3.5 MB of samples
+    auto* music = NewSource(loop, true);
+    music->Play();
+    music->SetTime(19.9f); // the first chunk takes in the loop's seam
+    Real(0.02);
+    ALuint src = PlayingDeviceSource();
+    ASSERT_NE(src, 0u);
+    auto queued = [&] {
+        ALint n = 0;
+        alGetSourcei(src, AL_BUFFERS_QUEUED, &n);
+        return n;
+    };
+    EXPECT_EQ(queued(), 4);
+    ALint looping = AL_TRUE;
+    alGetSourcei(src, AL_LOOPING, &looping);
+    EXPECT_EQ(looping, AL_FALSE) << "the refills loop it; OpenAL looping would replay the queue";
+    int chunks = 0;
+    for (ALuint id = 1; id < 4096; ++id) {
+        if (!alIsBuffer(id)) continue;
+        ALint bytes = 0;
+        alGetBufferi(id, AL_SIZE, &bytes);
+        // Whole chunks only: the one at the seam holds the loop's end, then its start.
+        EXPECT_EQ(bytes, 16384 * 4) << "buffer " << id;
+        ++chunks;
+    }
+    EXPECT_EQ(chunks, 4) << "no whole copy of the loop";
+
+    alSourceStop(src); // as if the queue had played out while nothing refilled it
+    Real(0.02);
+    ALint state = 0;
+    alGetSourcei(src, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_PLAYING);
+    EXPECT_EQ(queued(), 4);
+    EXPECT_TRUE(music->isPlaying());
+}
+
 // Clips come and go (generated sounds, scene switches): each new one gets its own buffer, also
 // when it takes a dead clip's address, and one loaded with the scene plays when its source wakes.
 TEST_F(AudioSourceTest, EveryClipFindsItsBufferWhetherLoadedWithTheSceneOrOnFirstPlay) {
