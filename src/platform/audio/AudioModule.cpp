@@ -51,6 +51,7 @@ constexpr int kStreamChunks = 4;
 constexpr size_t kStreamChunkFrames = 16384;
 
 bool Streamed(const AudioClip& clip) { return clip.samples.size() * sizeof(int16_t) >= kStreamBytes; }
+ALenum FormatOf(const AudioClip& clip) { return clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
 
 struct Voice {
     ALuint source = 0;
@@ -265,7 +266,7 @@ private:
         ALuint buffer = 0;
         alGetError();
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples.data(),
+        alBufferData(buffer, FormatOf(*clip), clip->samples.data(),
                      ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             Log::Error("Audio", "Clip " + clip->name + " could not be loaded into OpenAL");
@@ -459,8 +460,7 @@ private:
         } else {
             v.nextFrame += count;
         }
-        alBufferData(buffer, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, from,
-                     ALsizei(count * channels * sizeof(int16_t)), clip.sampleRate);
+        alBufferData(buffer, FormatOf(clip), from, ALsizei(count * channels * sizeof(int16_t)), clip.sampleRate);
         alSourceQueueBuffers(v.source, 1, &buffer);
         return true;
     }
