@@ -79,7 +79,6 @@ int AudioClips::ReleaseUnused(size_t minBytes) {
         e.clip.reset();
         ++released;
     }
-    if (released > 0) ReturnFreedMemory();
     return released;
 }
 

@@ -40,7 +40,8 @@ public:
     /// The clip of that name (generating it if needed), or nullptr when there is none.
     static AudioClipPtr Find(std::string_view name);
     /// Lets go of clips made by a generator, of at least `minBytes` of samples, that nothing but the
-    /// library holds; the next Find makes them again. Returns how many were let go.
+    /// library holds; the next Find makes them again. Returns how many were let go. For scene
+    /// switches, after which the engine gives the freed heap back.
     static int ReleaseUnused(size_t minBytes);
     /// Whether a clip (made or not yet made) is registered under `name`.
     static bool Has(std::string_view name);

@@ -60,14 +60,9 @@ void TemplateLibrary::Clear() { Library().clear(); }
 
 void TemplateLibrary::SceneBuilding() { ++gBuild; }
 
-int TemplateLibrary::ReleaseUnwanted() {
-    int released = 0;
-    for (auto& [name, e] : Library()) {
-        if (!e.root || !e.builder || e.building || e.wantedIn == gBuild) continue;
-        e.root.reset();
-        ++released;
-    }
-    return released;
+void TemplateLibrary::ReleaseUnwanted() {
+    for (auto& [name, e] : Library())
+        if (e.root && e.builder && !e.building && e.wantedIn != gBuild) e.root.reset();
 }
 
 } // namespace pf

@@ -32,8 +32,8 @@ public:
     static void SceneBuilding();
     /// Frees the built templates that nothing has looked up since the last SceneBuilding: the
     /// last scene's, once it is gone (a garage builds every car; a race wants one). Trees made with
-    /// Create have no builder to make them again and stay. Returns how many were freed.
-    static int ReleaseUnwanted();
+    /// Create have no builder to make them again and stay.
+    static void ReleaseUnwanted();
 };
 
 } // namespace pf

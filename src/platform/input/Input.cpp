@@ -187,6 +187,7 @@ bool Input::PadConnected() { return S().padConnected; }
 bool Input::touchScreen() { return S().touchScreen; }
 
 void Input::SetTouchScreen(bool present) { S().touchScreen = present; }
+
 bool Input::GetPadButton(PadButton b) {
     int i = int(b);
     return i >= 0 && i < int(PadButton::Count) && S().pad[i].held;
