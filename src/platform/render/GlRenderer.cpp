@@ -696,14 +696,17 @@ struct GlRenderer::Impl {
         GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // A software rasteriser's bilinear fetch costs about three nearest ones. Shrunk on screen,
+        // the right mip level's nearest texel looks the same on these noise-like surfaces. It
+        // magnifies with nearest texels too: with the two filters alike the sampler is one path,
+        // while unlike ones make it weigh per pixel which applies, 3-6 % of a race frame for the
+        // asphalt. Texels grow only in the rows nearest the camera, to a pixel or two each.
+        const bool nearest = software && tex->mipmaps;
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
         if (tex->mipmaps) {
             gl::GenerateMipmap(GL_TEXTURE_2D);
-            // A software rasteriser's bilinear fetch costs about three nearest ones. Shrunk on
-            // screen, the right mip level's nearest texel looks the same on these noise-like
-            // surfaces; close up, where texels grow, the magnifying filter stays bilinear.
             gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                              software ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+                              nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
             // Road textures seen at a grazing angle blur to grey without a little anisotropy; software
             // rasterisers take it as a sample loop per texel that costs more than the whole frame.
             if (!software) gl::TexParameteri(GL_TEXTURE_2D, kMaxAnisotropy, 4);
