@@ -164,7 +164,8 @@ struct GlRenderer::Impl {
     // go (linked again should it ever need them): a software rasteriser holds a megabyte or more of
     // compiled code for each, and the garage's per-pixel-fog pair is of no use to a race.
     static constexpr uint64_t kProgramGraceFrames = 120;
-    uint64_t programSweepFrame = 0, sceneSwitchFrame = 0;
+    uint64_t sceneSwitchFrame = 0;
+    bool programSweepDue = false; ///< a switch happened and its grace has not yet run out
     GLuint shadowProg = 0;
     bool shadowTried = false;
     GLint shadowModel = -1, shadowViewProj = -1;
@@ -1602,9 +1603,9 @@ struct GlRenderer::Impl {
     /// (0 when unknown).
     void Frame(int W, int H, int screenAge, RenderStats& stats) {
         ++frameNumber;
-        if (programSweepFrame && frameNumber >= programSweepFrame) {
+        if (programSweepDue && frameNumber >= sceneSwitchFrame + kProgramGraceFrames) {
             SweepPrograms();
-            programSweepFrame = 0;
+            programSweepDue = false;
             ReturnFreedMemory();
         }
         draws = tris = culled = 0;
@@ -1853,7 +1854,7 @@ void GlRenderer::SweepCaches() {
     for (auto& [image, texture] : impl_->uiTextures) gl::DeleteTextures(1, &texture.id);
     impl_->uiTextures.clear();
     impl_->sceneSwitchFrame = impl_->frameNumber;
-    impl_->programSweepFrame = impl_->frameNumber + Impl::kProgramGraceFrames;
+    impl_->programSweepDue = true;
     for (auto it = impl_->meshes.begin(); it != impl_->meshes.end();)
         if (it->second.source.expired()) {
             impl_->FreeMesh(it->second);
