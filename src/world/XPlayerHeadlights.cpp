@@ -8,6 +8,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Halo.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -70,8 +71,11 @@ std::shared_ptr<const pf::Mesh> MakeBeamPool(float start, float length) {
     return mesh;
 }
 
-// Just above the asphalt and its paint.
+// Just above the asphalt and its paint: at 20 m and a 0.2 m near plane the depth buffer still
+// tells 0.1 mm apart, so 3 cm is room to spare.
 constexpr float kPoolHeight = 0.03f;
+// The road is looked for this far above the car's origin, and down to as far below it.
+constexpr float kRoadSearch = 2.0f;
 
 void AddHalo(GameObject* parent, const char* name, const Vector3& at, const Color& color, float size) {
     GameObject* go = parent->CreateChild(name);
@@ -162,7 +166,15 @@ void XPlayerHeadlights::LateUpdate() {
     heading.y = 0.0f;
     if (heading.SqrMagnitude() < 1e-6f) return; // nose straight up or down: keep the last pose
     level->SetRotation(pf::Quaternion::LookRotation(heading.Normalized()));
-    level->SetPosition(car->position() + Vector3{0.0f, kPoolHeight, 0.0f});
+    // Laid on the asphalt, not at the car's origin: a car that settles on its springs sits a few
+    // centimetres low, and a pool that low fought the asphalt for depth in ragged dark patches.
+    Vector3 at = car->position();
+    pf::RaycastHit ground;
+    if (pf::Physics::Raycast(at + Vector3{0.0f, kRoadSearch, 0.0f}, Vector3{0.0f, -1.0f, 0.0f}, ground,
+                             2.0f * kRoadSearch, int(pf::Layers::Bit(pf::Layers::kRoad)),
+                             pf::QueryTriggerInteraction::Ignore))
+        at.y = ground.point.y;
+    level->SetPosition(at + Vector3{0.0f, kPoolHeight, 0.0f});
 }
 
 void XPlayerHeadlights::OnEnable() {

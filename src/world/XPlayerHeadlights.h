@@ -39,9 +39,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    /// Lays the pool flat under the car, turned only with its heading: leaning into a turn or
-    /// pitching under the brakes, the car would tip one side of it under the asphalt, where the
-    /// depth test cut it along a hard line.
+    /// Lays the pool flat on the road under the car (at the car's height where no road is found),
+    /// turned only with its heading: leaning into a turn or pitching under the brakes, the car
+    /// would tip one side of it under the asphalt, where the depth test cut it along a hard line.
     void LateUpdate() override;
     void Reflect(pf::Reflector& r) override;
 };

@@ -90,31 +90,42 @@ TEST_F(PlayerHeadlightsTest, FitsTheSpawnedCarAtNightOnly) {
     }
 }
 
-TEST_F(PlayerHeadlightsTest, TheLightPoolStaysFlatOnTheRoadAsTheCarLeans) {
+TEST_F(PlayerHeadlightsTest, TheLightPoolLiesFlatOnTheRoadHoweverTheCarSits) {
     // Tipped with the car, one side of the pool sank under the asphalt and was cut off along a
-    // hard line. It turns with the car's heading and nothing else.
-    LoadScene([&](pf::Scene& s) {
-        AddQuietHandler(s, VX_GamePlayHandler::Mode::OneWay, true, DayOrNight::Night);
-        headlights = s.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>();
-    });
-    pf::GameObject* car = SpawnCar(scene());
-    StepFrames(1);
-    pf::GameObject* pool = car->Find(std::string(XPlayerHeadlights::kRigName) + "/Pool");
-    ASSERT_NE(pool, nullptr);
+    // hard line; laid at the car's origin, a car settled 3 cm low on its springs put the pool
+    // level with the asphalt, which won the depth test in ragged dark patches. It turns with the
+    // car's heading and nothing else, and lies 3 cm over the road found under the car.
     struct Pose {
-        float pitch, yaw, roll;
+        float y, pitch, yaw, roll;
     };
-    for (const Pose& p : {Pose{0, 0, 0}, Pose{0, 0, 6}, Pose{-3, 0, 0}, Pose{4, 30, -7}, Pose{0, -120, 5}}) {
-        SCOPED_TRACE(testing::Message() << p.pitch << " " << p.yaw << " " << p.roll);
-        car->SetPosition({1.75f, 0.02f, 40.0f});
-        car->SetRotation(pf::Quaternion::Euler(p.pitch, p.yaw, p.roll));
-        headlights->LateUpdate(); // as the frame's late step does, after physics moved the car
-        EXPECT_NEAR(pool->up().y, 1.0f, 1e-4f);
-        const float yaw = p.yaw * pf::Mathf::kDeg2Rad;
-        EXPECT_NEAR(pool->forward().x, std::sin(yaw), 1e-3f);
-        EXPECT_NEAR(pool->forward().z, std::cos(yaw), 1e-3f);
-        EXPECT_NEAR(pool->position().y, 0.05f, 1e-4f);
-        EXPECT_NEAR(pool->position().x, 1.75f, 1e-4f);
+    constexpr Pose kPoses[] = {{-0.03f, 0, 0, 0}, {0.02f, 0, 0, 6}, {-0.05f, -3, 0, 0}, {0.1f, 4, 30, -7}, {0.0f, 0, -120, 5}};
+    for (const bool road : {true, false}) {
+        LoadScene([&](pf::Scene& s) {
+            AddQuietHandler(s, VX_GamePlayHandler::Mode::OneWay, true, DayOrNight::Night);
+            headlights = s.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>();
+            if (!road) return;
+            pf::GameObject* slab = s.CreateObject("Road");
+            slab->SetLayer(pf::Layers::kRoad);
+            auto* box = slab->AddComponent<pf::BoxCollider>();
+            box->size = {20.0f, 1.0f, 200.0f};
+            box->center = {0.0f, -0.5f, 0.0f}; // its top at y = 0
+        });
+        pf::GameObject* car = SpawnCar(scene());
+        StepFrames(1);
+        pf::GameObject* pool = car->Find(std::string(XPlayerHeadlights::kRigName) + "/Pool");
+        ASSERT_NE(pool, nullptr);
+        for (const Pose& p : kPoses) {
+            SCOPED_TRACE(testing::Message() << road << ": " << p.y << " " << p.pitch << " " << p.yaw << " " << p.roll);
+            car->SetPosition({1.75f, p.y, 40.0f});
+            car->SetRotation(pf::Quaternion::Euler(p.pitch, p.yaw, p.roll));
+            headlights->LateUpdate(); // as the frame's late step does, after physics moved the car
+            EXPECT_NEAR(pool->up().y, 1.0f, 1e-4f);
+            const float yaw = p.yaw * pf::Mathf::kDeg2Rad;
+            EXPECT_NEAR(pool->forward().x, std::sin(yaw), 1e-3f);
+            EXPECT_NEAR(pool->forward().z, std::cos(yaw), 1e-3f);
+            EXPECT_NEAR(pool->position().y, (road ? 0.0f : p.y) + 0.03f, 1e-4f) << "no road found: at the car";
+            EXPECT_NEAR(pool->position().x, 1.75f, 1e-4f);
+        }
     }
 }
 
