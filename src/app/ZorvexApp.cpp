@@ -19,6 +19,7 @@
 #include "platform/app/CoreCommands.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FreedMemory.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -84,6 +85,7 @@ int ResolveScene(const pf::Engine& engine, const std::string& text) {
 } // namespace
 
 int RunZorvex(int argc, char** argv) {
+    pf::MapLargeBlocksOnTheirOwn();
     Options o;
     CLI::App cli{"Zorvex: an endless highway racer. Steer through traffic, chain near misses, boost with nitrous.",
                  "zorvex"};

@@ -16,4 +16,15 @@ inline void ReturnFreedMemory() {
 #endif
 }
 
+/// Has blocks of half a megabyte and more mapped on their own, so that freeing one gives it back
+/// at once. glibc otherwise raises that size after each large free (a scene's meshes, a music
+/// render's scratch), and from then on the blocks a driver cycles through every few frames (a
+/// software rasteriser's 1 MiB upload buffers for uniforms) come from the heap, where the small
+/// allocations made meanwhile pin them and the heap only grows. Call once, at start-up.
+inline void MapLargeBlocksOnTheirOwn() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+}
+
 } // namespace pf
