@@ -37,6 +37,10 @@ constexpr int kMaxVertexLights = 4;
 // many as before gave a night race, whose first, nearest pieces are its dearest pixels, about
 // 8 % more frames; by day and in the showcase the two came out the same.
 constexpr int kFlushTriangles = 2000;
+// The first batch of a frame goes sooner: until it is flushed the rasteriser's threads sit idle,
+// the last frame done and presented. Handing them the nearest few hundred triangles at once gave
+// the night showcase some 8 % more frames and a night race about 2 %.
+constexpr int kFirstFlushTriangles = 250;
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
 
 struct Vertex {
@@ -215,13 +219,16 @@ struct GlRenderer::Impl {
     std::unordered_map<const UiImage*, UiTexture> uiTextures;
     uint64_t frameNumber = 0;
     int trianglesUnflushed = 0;
+    int batchesFlushed = 0; ///< this frame
 
     /// On a software rasteriser, starts shading what has been submitted once it is worth a batch
     /// (or whatever there is, with `now`). A GPU, tile-based ones above all, gains nothing from it.
     void FlushBatch(bool now) {
-        if (!software || trianglesUnflushed == 0 || (!now && trianglesUnflushed < kFlushTriangles)) return;
+        const int batch = batchesFlushed == 0 ? kFirstFlushTriangles : kFlushTriangles;
+        if (!software || trianglesUnflushed == 0 || (!now && trianglesUnflushed < batch)) return;
         gl::Flush();
         trianglesUnflushed = 0;
+        ++batchesFlushed;
     }
 
     struct Target {
@@ -1603,6 +1610,7 @@ struct GlRenderer::Impl {
     /// (0 when unknown).
     void Frame(int W, int H, int screenAge, RenderStats& stats) {
         ++frameNumber;
+        batchesFlushed = 0;
         if (programSweepDue && frameNumber >= sceneSwitchFrame + kProgramGraceFrames) {
             SweepPrograms();
             programSweepDue = false;
