@@ -170,7 +170,7 @@ void XPlayerHeadlights::LateUpdate() {
     // centimetres low, and a pool that low fought the asphalt for depth in ragged dark patches.
     Vector3 at = car->position();
     pf::RaycastHit ground;
-    if (pf::Physics::Raycast(at + Vector3{0.0f, kRoadSearch, 0.0f}, Vector3{0.0f, -1.0f, 0.0f}, ground,
+    if (pf::Physics::Raycast(at + Vector3{0.0f, kRoadSearch, 0.0f}, Vector3::Down(), ground,
                              2.0f * kRoadSearch, int(pf::Layers::Bit(pf::Layers::kRoad)),
                              pf::QueryTriggerInteraction::Ignore))
         at.y = ground.point.y;

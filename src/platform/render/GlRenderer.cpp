@@ -219,16 +219,16 @@ struct GlRenderer::Impl {
     std::unordered_map<const UiImage*, UiTexture> uiTextures;
     uint64_t frameNumber = 0;
     int trianglesUnflushed = 0;
-    int batchesFlushed = 0; ///< this frame
+    bool batchFlushedThisFrame = false;
 
     /// On a software rasteriser, starts shading what has been submitted once it is worth a batch
     /// (or whatever there is, with `now`). A GPU, tile-based ones above all, gains nothing from it.
     void FlushBatch(bool now) {
-        const int batch = batchesFlushed == 0 ? kFirstFlushTriangles : kFlushTriangles;
+        const int batch = batchFlushedThisFrame ? kFlushTriangles : kFirstFlushTriangles;
         if (!software || trianglesUnflushed == 0 || (!now && trianglesUnflushed < batch)) return;
         gl::Flush();
         trianglesUnflushed = 0;
-        ++batchesFlushed;
+        batchFlushedThisFrame = true;
     }
 
     struct Target {
@@ -1610,7 +1610,7 @@ struct GlRenderer::Impl {
     /// (0 when unknown).
     void Frame(int W, int H, int screenAge, RenderStats& stats) {
         ++frameNumber;
-        batchesFlushed = 0;
+        batchFlushedThisFrame = false;
         if (programSweepDue && frameNumber >= sceneSwitchFrame + kProgramGraceFrames) {
             SweepPrograms();
             programSweepDue = false;
