@@ -15,6 +15,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipPacking.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
@@ -39,6 +40,34 @@ void BM_GenerateMusicLoop(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zx::GenerateSound(name));
 }
 BENCHMARK(BM_GenerateMusicLoop)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+
+// Packing a made loop, on the worker that made it; `packed_pct` is what it keeps of the samples.
+void BM_PackMusicLoop(benchmark::State& state) {
+    const pf::AudioClip loop = zx::GenerateSound("Music" + std::to_string(state.range(0)));
+    size_t packed = 0;
+    for (auto _ : state) {
+        pf::AudioClip clip = loop;
+        pf::PackLongClip(clip);
+        packed = clip.packed.size();
+    }
+    state.counters["packed_pct"] = 100.0 * double(packed) / double(loop.pcmBytes());
+}
+BENCHMARK(BM_PackMusicLoop)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+
+// One streamed chunk of a packed loop (16384 frames, 0.74 s of music), unpacked on the main
+// thread as the music plays; the seam's wrap and seek back to the start included.
+void BM_StreamPackedMusicChunk(benchmark::State& state) {
+    pf::AudioClip clip = zx::GenerateSound("Music1");
+    pf::PackLongClip(clip);
+    pf::ClipReader reader;
+    reader.Open(clip);
+    std::vector<int16_t> chunk(16384 * 2);
+    for (auto _ : state) {
+        if (reader.position() >= clip.frames()) reader.Seek(0);
+        benchmark::DoNotOptimize(reader.Read(chunk.data(), 16384));
+    }
+}
+BENCHMARK(BM_StreamPackedMusicChunk)->Unit(benchmark::kMicrosecond);
 
 long StatusKb(const char* field) {
     std::ifstream status("/proc/self/status");

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libbullet-dev libopenal-dev libfreetype-dev libfontconfig-dev libsqlite3-dev
+  libsdl2-dev libbullet-dev libopenal-dev libflac-dev libfreetype-dev libfontconfig-dev libsqlite3-dev
   nlohmann-json3-dev libcli11-dev libpng-dev libgl-dev libegl-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth

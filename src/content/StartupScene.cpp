@@ -18,6 +18,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipPacking.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -131,6 +132,7 @@ private:
                 queue_.pop_front();
             }
             auto clip = std::make_shared<pf::AudioClip>(GenerateSound(name));
+            pf::PackLongClip(*clip); // here, not on the main thread
             std::lock_guard lock(mutex_);
             made_[name] = std::move(clip);
         }

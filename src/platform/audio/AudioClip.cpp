@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/ClipPacking.h"
 #include "platform/core/FreedMemory.h"
 #include "platform/core/Log.h"
 
@@ -62,7 +63,9 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
             clip->channels = 1;
             clip->sampleRate = 22050;
             clip->samples.clear();
+            clip->packed.clear();
         }
+        PackLongClip(*clip);
         e->clip = std::move(clip); // the generator stays, to make it again once let go
         // Making a clip, a music loop above all, takes several times its size in scratch buffers,
         // which a race would carry to its peak (2 MB by night).
@@ -75,7 +78,7 @@ int AudioClips::ReleaseUnused(size_t minBytes) {
     int released = 0;
     for (auto& e : Library()) {
         if (!e.generator || !e.clip || e.clip.use_count() > 1) continue;
-        if (e.clip->samples.size() * sizeof(int16_t) < minBytes) continue;
+        if (e.clip->pcmBytes() < minBytes) continue;
         e.clip.reset();
         ++released;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,16 +9,28 @@
 
 namespace pf {
 
+/// Clips of this many bytes of samples and more (music) are streamed, and held packed.
+constexpr size_t kLongClipBytes = 512 * 1024;
+
 /// A sound held in memory as 16-bit PCM, interleaved when it has two channels. Positional sources
-/// need mono clips (OpenAL only places mono sounds in space); music may be stereo.
+/// need mono clips (OpenAL only places mono sounds in space); music may be stereo. A long clip may
+/// be held packed instead (see ClipPacking.h), with no samples; a ClipReader reads either kind.
 struct AudioClip {
     std::string name;
     int sampleRate = 44100; ///< frames per second
     int channels = 1;       ///< 1 or 2
     std::vector<int16_t> samples;
+    std::vector<uint8_t> packed; ///< the samples as a FLAC stream, when packed
+    size_t packedFrames = 0;     ///< the packed stream's length in frames
 
+    bool isPacked() const { return !packed.empty(); }
     /// Sample frames (one sample per channel each).
-    size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+    size_t frames() const {
+        if (isPacked()) return packedFrames;
+        return channels > 0 ? samples.size() / size_t(channels) : 0;
+    }
+    /// The size of the clip's samples unpacked.
+    size_t pcmBytes() const { return frames() * size_t(std::max(channels, 0)) * sizeof(int16_t); }
     /// Length in seconds.
     float length() const { return sampleRate > 0 ? float(double(frames()) / double(sampleRate)) : 0.0f; }
 };

@@ -19,6 +19,7 @@
 #include "platform/app/Backends.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipPacking.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -43,14 +44,14 @@ struct SentFields {
     int relative = -1, looping = -1;
 };
 
-// Clips this large (music) are streamed: a voice queues a few short chunks of the clip and refills
+// Long clips (music) are streamed: a voice queues a few short chunks of the clip and refills
 // them as they play, so OpenAL holds a quarter of a megabyte per voice rather than a second copy
-// of every loop. About 1.5 s are queued ahead, more than a scene switch holds the main thread.
-constexpr size_t kStreamBytes = 512 * 1024;
+// of every loop, and a packed clip is never unpacked whole. About 1.5 s are queued ahead, more
+// than a scene switch holds the main thread.
 constexpr int kStreamChunks = 4;
 constexpr size_t kStreamChunkFrames = 16384;
 
-bool Streamed(const AudioClip& clip) { return clip.samples.size() * sizeof(int16_t) >= kStreamBytes; }
+bool Streamed(const AudioClip& clip) { return clip.pcmBytes() >= kLongClipBytes; }
 ALenum FormatOf(const AudioClip& clip) { return clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
 
 struct Voice {
@@ -62,7 +63,7 @@ struct Voice {
     bool bound = false;
     bool streaming = false;
     std::array<ALuint, kStreamChunks> chunks{}; ///< a streaming voice's buffers, made on first use
-    size_t nextFrame = 0;                       ///< the clip frame the next queued chunk starts at
+    ClipReader reader;                          ///< a streaming voice's place in its clip
     bool streamEnded = false;                   ///< a clip that does not loop is queued to its end
     SentFields sent;
 };
@@ -91,7 +92,7 @@ struct BufferEntry {
     ALuint buffer = 0;
 };
 // Generated clips this large (music) are made again rather than kept while another scene runs.
-constexpr size_t kLetGoBytes = kStreamBytes;
+constexpr size_t kLetGoBytes = kLongClipBytes;
 // Distinct clips a session loads into OpenAL; the table is searched only when a voice is bound.
 constexpr size_t kBufferRoom = 256;
 
@@ -132,7 +133,7 @@ public:
             return;
         }
         buffers_.reserve(kBufferRoom);
-        chunk_.reserve(kStreamChunkFrames * 2);
+        chunk_.resize(kStreamChunkFrames * 2);
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         alDopplerFactor(1.0f);
         alSpeedOfSound(343.3f);
@@ -292,6 +293,7 @@ private:
         alSourcei(v.source, AL_BUFFER, 0);
         v.bound = false;
         v.streaming = false;
+        v.reader.Close();
         v.sent = SentFields{};
         v.owner = {};
         v.clip.reset();
@@ -416,9 +418,7 @@ private:
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
         const AudioClip& clip = *v.clip;
-        const size_t frames = clip.frames();
-        v.nextFrame = std::min(size_t(std::max(0.0, double(s.time()) * clip.sampleRate)), frames);
-        v.streamEnded = false;
+        v.streamEnded = !v.reader.Open(clip, size_t(std::max(0.0, double(s.time()) * clip.sampleRate)));
         for (ALuint buffer : v.chunks)
             if (!QueueChunk(v, buffer, s.loop)) break;
     }
@@ -434,33 +434,23 @@ private:
         }
     }
 
-    // One chunk from `nextFrame`, wrapping round to the start of a looping clip; false at the end
-    // of one that does not loop.
+    // The clip's next chunk, wrapping round to the start of a looping clip; false at the end of
+    // one that does not loop (or of a clip whose packed data breaks off).
     bool QueueChunk(Voice& v, ALuint buffer, bool loop) {
         const AudioClip& clip = *v.clip;
         const size_t frames = clip.frames(), channels = size_t(clip.channels);
         if (frames == 0 || v.streamEnded) return false;
-        if (v.nextFrame >= frames) {
-            if (!loop) {
-                v.streamEnded = true;
-                return false;
-            }
-            v.nextFrame = 0;
+        if (loop && v.reader.position() >= frames && !v.reader.Seek(0)) v.streamEnded = true;
+        size_t count = v.streamEnded ? 0 : v.reader.Read(chunk_.data(), kStreamChunkFrames);
+        // The loop's seam inside one chunk: its end, then its start.
+        if (loop && count > 0 && count < kStreamChunkFrames && v.reader.position() >= frames && v.reader.Seek(0))
+            count += v.reader.Read(chunk_.data() + count * channels, kStreamChunkFrames - count);
+        if (count == 0) {
+            v.streamEnded = true;
+            return false;
         }
-        size_t count = std::min(kStreamChunkFrames, frames - v.nextFrame);
-        const int16_t* from = clip.samples.data() + v.nextFrame * channels;
-        if (loop && count < kStreamChunkFrames && frames >= kStreamChunkFrames) {
-            // The loop's seam inside one chunk: its end, then its start.
-            chunk_.assign(from, from + count * channels);
-            const size_t rest = kStreamChunkFrames - count;
-            chunk_.insert(chunk_.end(), clip.samples.data(), clip.samples.data() + rest * channels);
-            from = chunk_.data();
-            v.nextFrame = rest;
-            count = kStreamChunkFrames;
-        } else {
-            v.nextFrame += count;
-        }
-        alBufferData(buffer, FormatOf(clip), from, ALsizei(count * channels * sizeof(int16_t)), clip.sampleRate);
+        alBufferData(buffer, FormatOf(clip), chunk_.data(), ALsizei(count * channels * sizeof(int16_t)),
+                     clip.sampleRate);
         alSourceQueueBuffers(v.source, 1, &buffer);
         return true;
     }
@@ -470,7 +460,7 @@ private:
     std::array<Voice, kMaxVoices> voices_{};
     int voiceCount_ = 0;
     std::vector<BufferEntry> buffers_;
-    std::vector<int16_t> chunk_; // a streamed loop's seam
+    std::vector<int16_t> chunk_; // a streamed chunk on its way to OpenAL
     Vector3 lastListenerPos_;
     bool hasListenerPos_ = false;
     bool poolFullLogged_ = false;

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipPacking.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -264,49 +265,57 @@ TEST_F(AudioSourceTest, AnotherSceneLetsGoOfTheLastOnesMusicButARestartKeepsIt) 
     auto again = pf::AudioClips::Find("Test Loop");
     EXPECT_EQ(made, 4) << "the music was let go and is made again";
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->samples.size(), held->samples.size());
+    EXPECT_EQ(again->frames(), held->frames());
     EXPECT_NE(pf::AudioClips::Find("Test Worker Loop"), nullptr);
     EXPECT_EQ(made, 5) << "the worker's loop was let go too, and its recipe makes it again";
 }
 
-// A music loop plays from a queue of short chunks, not from a second whole copy in OpenAL; one that
-// ran dry (the main thread held up) goes on from the source's own time.
+// A music loop plays from a queue of short chunks, not from a second whole copy in OpenAL, whether
+// it is held packed (as the library holds music) or not; one that ran dry (the main thread held
+// up) goes on from the source's own time.
 TEST_F(AudioSourceTest, MusicIsStreamedInShortChunksAndRecoversWhenItRunsDry) {
     if (!audio->deviceOpen()) GTEST_SKIP() << "OpenAL's null driver could not be opened here";
-    auto loop = MakeClip(20.0f, 2, 44100); // 3.5 MB of samples
-    auto* music = NewSource(loop, true);
-    music->Play();
-    music->SetTime(19.9f); // the first chunk takes in the loop's seam
-    Real(0.02);
-    ALuint src = PlayingDeviceSource();
-    ASSERT_NE(src, 0u);
-    auto queued = [&] {
-        ALint n = 0;
-        alGetSourcei(src, AL_BUFFERS_QUEUED, &n);
-        return n;
-    };
-    EXPECT_EQ(queued(), 4);
-    ALint looping = AL_TRUE;
-    alGetSourcei(src, AL_LOOPING, &looping);
-    EXPECT_EQ(looping, AL_FALSE) << "the refills loop it; OpenAL looping would replay the queue";
-    int chunks = 0;
-    for (ALuint id = 1; id < 4096; ++id) {
-        if (!alIsBuffer(id)) continue;
-        ALint bytes = 0;
-        alGetBufferi(id, AL_SIZE, &bytes);
-        // Whole chunks only: the one at the seam holds the loop's end, then its start.
-        EXPECT_EQ(bytes, 16384 * 4) << "buffer " << id;
-        ++chunks;
-    }
-    EXPECT_EQ(chunks, 4) << "no whole copy of the loop";
+    for (bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed" : "plain");
+        auto loop = std::make_shared<pf::AudioClip>(*MakeClip(20.0f, 2, 44100)); // 3.5 MB of samples
+        if (packed) pf::PackLongClip(*loop);
+        ASSERT_EQ(loop->isPacked(), packed);
+        auto* music = NewSource(loop, true);
+        music->Play();
+        music->SetTime(19.9f); // the first chunk takes in the loop's seam
+        Real(0.02);
+        ALuint src = PlayingDeviceSource();
+        ASSERT_NE(src, 0u);
+        auto queued = [&] {
+            ALint n = 0;
+            alGetSourcei(src, AL_BUFFERS_QUEUED, &n);
+            return n;
+        };
+        EXPECT_EQ(queued(), 4);
+        ALint looping = AL_TRUE;
+        alGetSourcei(src, AL_LOOPING, &looping);
+        EXPECT_EQ(looping, AL_FALSE) << "the refills loop it; OpenAL looping would replay the queue";
+        int chunks = 0;
+        for (ALuint id = 1; id < 4096; ++id) {
+            if (!alIsBuffer(id)) continue;
+            ALint bytes = 0;
+            alGetBufferi(id, AL_SIZE, &bytes);
+            // Whole chunks only: the one at the seam holds the loop's end, then its start.
+            EXPECT_EQ(bytes, 16384 * 4) << "buffer " << id;
+            ++chunks;
+        }
+        EXPECT_EQ(chunks, 4) << "no whole copy of the loop";
 
-    alSourceStop(src); // as if the queue had played out while nothing refilled it
-    Real(0.02);
-    ALint state = 0;
-    alGetSourcei(src, AL_SOURCE_STATE, &state);
-    EXPECT_EQ(state, AL_PLAYING);
-    EXPECT_EQ(queued(), 4);
-    EXPECT_TRUE(music->isPlaying());
+        alSourceStop(src); // as if the queue had played out while nothing refilled it
+        Real(0.02);
+        ALint state = 0;
+        alGetSourcei(src, AL_SOURCE_STATE, &state);
+        EXPECT_EQ(state, AL_PLAYING);
+        EXPECT_EQ(queued(), 4);
+        EXPECT_TRUE(music->isPlaying());
+        pf::Destroy(music->gameObject()); // its voice, and the voice's chunks, go to the next loop
+        Real(0.02);
+    }
 }
 
 // Clips come and go (generated sounds, scene switches): each new one gets its own buffer, also

@@ -8,15 +8,26 @@
 
 #include "content/sounds/GeneratedSounds.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/ClipPacking.h"
 
 namespace {
 
+// The clip's samples, unpacked when the library holds it packed.
+std::vector<int16_t> Samples(const pf::AudioClip& c) {
+    if (!c.isPacked()) return c.samples;
+    std::vector<int16_t> out(c.frames() * size_t(c.channels));
+    pf::ClipReader reader;
+    if (!reader.Open(c)) return {};
+    out.resize(reader.Read(out.data(), c.frames()) * size_t(c.channels));
+    return out;
+}
+
 // The largest step between neighbouring samples that the clip itself takes 999 times in 1000.
-float TypicalLargeStep(const pf::AudioClip& c, int channel) {
+float TypicalLargeStep(const std::vector<int16_t>& samples, int channels, int channel) {
     std::vector<float> d;
-    size_t ch = size_t(c.channels);
-    for (size_t i = 1; i < c.frames(); ++i)
-        d.push_back(std::fabs(float(c.samples[i * ch + size_t(channel)]) - float(c.samples[(i - 1) * ch + size_t(channel)])));
+    const size_t ch = size_t(channels), frames = samples.size() / ch;
+    for (size_t i = 1; i < frames; ++i)
+        d.push_back(std::fabs(float(samples[i * ch + size_t(channel)]) - float(samples[(i - 1) * ch + size_t(channel)])));
     std::sort(d.begin(), d.end());
     return d.empty() ? 0.0f : d[d.size() * 999 / 1000];
 }
@@ -37,9 +48,15 @@ TEST(GeneratedSounds, RegistersEveryNameLazilyAndRendersIt) {
         bool music = name.rfind("Music", 0) == 0;
         EXPECT_EQ(clip->channels, music ? 2 : 1) << "effects must be mono to be placed in the world";
         EXPECT_GT(clip->length(), music ? 28.0f : 0.05f);
+        EXPECT_EQ(clip->isPacked(), music) << "the library holds music packed, and only music";
+        if (music) {
+            EXPECT_LT(clip->packed.size(), clip->pcmBytes() * 4 / 5) << "packing pays";
+        }
 
+        const std::vector<int16_t> samples = Samples(*clip);
+        ASSERT_EQ(samples.size(), clip->frames() * size_t(clip->channels));
         int peak = 0;
-        for (int16_t s : clip->samples) peak = std::max(peak, std::abs(int(s)));
+        for (int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 8000) << "audible";
         EXPECT_LT(peak, 32000) << "never at full scale, so nothing clips";
         // The loops are levelled from their loudest frame without the mix ever being held whole, so
@@ -50,10 +67,10 @@ TEST(GeneratedSounds, RegistersEveryNameLazilyAndRendersIt) {
 
         for (int ch = 0; ch < clip->channels; ++ch) {
             size_t last = (clip->frames() - 1) * size_t(clip->channels) + size_t(ch);
-            float first = clip->samples[size_t(ch)], end = clip->samples[last];
+            float first = samples[size_t(ch)], end = samples[last];
             if (loops.count(name)) {
                 // Wrapping from the end to the start must be no bigger a step than the sound takes anyway.
-                EXPECT_LE(std::fabs(first - end), TypicalLargeStep(*clip, ch)) << "seam, channel " << ch;
+                EXPECT_LE(std::fabs(first - end), TypicalLargeStep(samples, clip->channels, ch)) << "seam, channel " << ch;
             } else {
                 // One-shots start and end at rest: no click as they begin or stop.
                 EXPECT_LT(std::fabs(first), 400.0f);

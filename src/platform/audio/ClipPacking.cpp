@@ -1,0 +1,261 @@
+#include "platform/audio/ClipPacking.h"
+
+#include <FLAC/stream_decoder.h>
+#include <FLAC/stream_encoder.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace pf {
+
+namespace {
+
+// Level 5 is FLAC's own default; the higher levels pack a generated loop only a few per cent
+// smaller for twice the encoding time.
+constexpr unsigned kCompressionLevel = 5;
+// Level 5's own block size, set so the reader knows the largest block it will be handed.
+constexpr size_t kBlockFrames = 4096;
+
+struct MemoryOut {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+FLAC__StreamEncoderWriteStatus WriteOut(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
+                                        uint32_t, uint32_t, void* data) {
+    auto& out = *static_cast<MemoryOut*>(data);
+    if (out.at + bytes > out.bytes.size()) out.bytes.resize(out.at + bytes);
+    std::memcpy(out.bytes.data() + out.at, buffer, bytes);
+    out.at += bytes;
+    return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+}
+
+// With seeking, the encoder goes back at the end and writes the stream's length and checksum
+// into its header.
+FLAC__StreamEncoderSeekStatus SeekOut(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* data) {
+    auto& out = *static_cast<MemoryOut*>(data);
+    if (offset > out.bytes.size()) return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+    out.at = size_t(offset);
+    return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
+}
+
+FLAC__StreamEncoderTellStatus TellOut(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* data) {
+    *offset = static_cast<MemoryOut*>(data)->at;
+    return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
+}
+
+bool Encode(const AudioClip& clip, std::vector<uint8_t>& packed) {
+    FLAC__StreamEncoder* enc = FLAC__stream_encoder_new();
+    if (!enc) return false;
+    const size_t channels = size_t(clip.channels), frames = clip.frames();
+    bool ok = FLAC__stream_encoder_set_channels(enc, uint32_t(channels)) &&
+              FLAC__stream_encoder_set_bits_per_sample(enc, 16) &&
+              FLAC__stream_encoder_set_sample_rate(enc, uint32_t(clip.sampleRate)) &&
+              FLAC__stream_encoder_set_compression_level(enc, kCompressionLevel) &&
+              FLAC__stream_encoder_set_blocksize(enc, uint32_t(kBlockFrames)) &&
+              FLAC__stream_encoder_set_total_samples_estimate(enc, frames);
+    MemoryOut out;
+    // Room for the whole unpacked size, which a stream seldom needs all of, so the stream is not
+    // copied again and again as it grows; it is cut to size once finished.
+    out.bytes.reserve(clip.pcmBytes());
+    ok = ok && FLAC__stream_encoder_init_stream(enc, WriteOut, SeekOut, TellOut, nullptr, &out) ==
+                   FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+    std::vector<FLAC__int32> block(kBlockFrames * channels);
+    for (size_t first = 0; ok && first < frames; first += kBlockFrames) {
+        const size_t count = std::min(kBlockFrames, frames - first);
+        const int16_t* from = clip.samples.data() + first * channels;
+        for (size_t i = 0; i < count * channels; ++i) block[i] = from[i];
+        ok = FLAC__stream_encoder_process_interleaved(enc, block.data(), uint32_t(count));
+    }
+    ok = FLAC__stream_encoder_finish(enc) && ok;
+    FLAC__stream_encoder_delete(enc);
+    if (!ok) return false;
+    // The encoder ends by going back to its header, so the stream is all that was written.
+    out.bytes.shrink_to_fit();
+    packed = std::move(out.bytes);
+    return true;
+}
+
+} // namespace
+
+void PackLongClip(AudioClip& clip) {
+    if (clip.isPacked() || clip.pcmBytes() < kLongClipBytes) return;
+    if (clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0) return;
+    std::vector<uint8_t> packed;
+    if (!Encode(clip, packed)) {
+        Log::Warn("Audio", "Clip " + clip.name + " could not be packed; it is kept unpacked");
+        return;
+    }
+    clip.packedFrames = clip.frames();
+    clip.packed = std::move(packed);
+    std::vector<int16_t>().swap(clip.samples);
+}
+
+// A FLAC decoder over the clip's packed bytes. Decoded FLAC frames (a few thousand sample frames
+// each) wait in `pending` until Read takes them.
+struct ClipReader::Decoder {
+    FLAC__StreamDecoder* flac = nullptr;
+    const AudioClip* clip = nullptr;
+    size_t at = 0; // read position in the packed bytes
+    std::vector<int16_t> pending;
+    size_t pendingAt = 0; // samples of `pending` already read
+    bool damaged = false;
+
+    ~Decoder() {
+        if (flac) FLAC__stream_decoder_delete(flac);
+    }
+
+    static FLAC__StreamDecoderReadStatus ReadIn(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                void* data) {
+        auto& d = *static_cast<Decoder*>(data);
+        const std::vector<uint8_t>& in = d.clip->packed;
+        const size_t n = std::min(*bytes, in.size() - d.at);
+        std::memcpy(buffer, in.data() + d.at, n);
+        d.at += n;
+        *bytes = n;
+        return n > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    }
+    static FLAC__StreamDecoderSeekStatus SeekIn(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
+        auto& d = *static_cast<Decoder*>(data);
+        if (offset > d.clip->packed.size()) return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+        d.at = size_t(offset);
+        return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
+    }
+    static FLAC__StreamDecoderTellStatus TellIn(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
+        *offset = static_cast<Decoder*>(data)->at;
+        return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+    }
+    static FLAC__StreamDecoderLengthStatus LengthIn(const FLAC__StreamDecoder*, FLAC__uint64* length, void* data) {
+        *length = static_cast<Decoder*>(data)->clip->packed.size();
+        return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+    }
+    static FLAC__bool EndIn(const FLAC__StreamDecoder*, void* data) {
+        auto& d = *static_cast<Decoder*>(data);
+        return d.at >= d.clip->packed.size();
+    }
+    static FLAC__StreamDecoderWriteStatus WriteIn(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                  const FLAC__int32* const buffer[], void* data) {
+        auto& d = *static_cast<Decoder*>(data);
+        const size_t channels = size_t(d.clip->channels), count = frame->header.blocksize;
+        if (frame->header.channels != channels || frame->header.bits_per_sample != 16) {
+            d.damaged = true;
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        }
+        // Seeking hands over the rest of the frame it lands in, so what waits is replaced.
+        d.pending.resize(count * channels);
+        d.pendingAt = 0;
+        for (size_t i = 0; i < count; ++i)
+            for (size_t c = 0; c < channels; ++c) d.pending[i * channels + c] = int16_t(buffer[c][i]);
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    }
+    static void ErrorIn(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data) {
+        static_cast<Decoder*>(data)->damaged = true;
+    }
+
+    bool Start(const AudioClip& c) {
+        clip = &c;
+        at = 0;
+        pending.clear();
+        pendingAt = 0;
+        damaged = false;
+        if (flac) FLAC__stream_decoder_finish(flac);
+        else flac = FLAC__stream_decoder_new();
+        // A block of our own packing, so streaming never grows the buffer.
+        pending.reserve(kBlockFrames * size_t(c.channels));
+        return flac && FLAC__stream_decoder_init_stream(flac, ReadIn, SeekIn, TellIn, LengthIn, EndIn, WriteIn,
+                                                        nullptr, ErrorIn, this) ==
+                           FLAC__STREAM_DECODER_INIT_STATUS_OK;
+    }
+
+    bool Seek(size_t frame) {
+        pending.clear();
+        pendingAt = 0;
+        if (frame >= clip->packedFrames) return true; // at the end: nothing is left to read
+        if (FLAC__stream_decoder_seek_absolute(flac, frame)) return !damaged;
+        // A failed seek leaves the decoder waiting to be flushed; one more try from there.
+        FLAC__stream_decoder_flush(flac);
+        pending.clear();
+        return FLAC__stream_decoder_seek_absolute(flac, frame) && !damaged;
+    }
+
+    // Decodes one more FLAC frame into `pending`; false at the stream's end or on damage.
+    bool Next() {
+        if (damaged) return false;
+        pending.clear();
+        pendingAt = 0;
+        while (pending.empty()) {
+            if (!FLAC__stream_decoder_process_single(flac) || damaged) return false;
+            FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(flac);
+            if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED) break;
+        }
+        return !pending.empty();
+    }
+};
+
+ClipReader::ClipReader() = default;
+ClipReader::~ClipReader() = default;
+ClipReader::ClipReader(ClipReader&&) noexcept = default;
+ClipReader& ClipReader::operator=(ClipReader&&) noexcept = default;
+
+bool ClipReader::Open(const AudioClip& clip, size_t frame) {
+    clip_ = &clip;
+    position_ = 0;
+    if (clip.isPacked()) {
+        if (!decoder_) decoder_ = std::make_unique<Decoder>();
+        if (!decoder_->Start(clip)) {
+            Log::Error("Audio", "Clip " + clip.name + " has packed data that cannot be read; it is left silent");
+            clip_ = nullptr;
+            return false;
+        }
+    }
+    return Seek(frame);
+}
+
+bool ClipReader::Seek(size_t frame) {
+    if (!clip_) return false;
+    position_ = std::min(frame, clip_->frames());
+    if (!clip_->isPacked() || decoder_->Seek(position_)) return true;
+    Log::Error("Audio", "Clip " + clip_->name + " has packed data that is damaged; it is left silent");
+    clip_ = nullptr;
+    return false;
+}
+
+size_t ClipReader::Read(int16_t* out, size_t count) {
+    if (!clip_) return 0;
+    const size_t channels = size_t(clip_->channels);
+    count = std::min(count, clip_->frames() - position_);
+    if (!clip_->isPacked()) {
+        std::copy_n(clip_->samples.data() + position_ * channels, count * channels, out);
+        position_ += count;
+        return count;
+    }
+    Decoder& d = *decoder_;
+    size_t done = 0;
+    while (done < count) {
+        if (d.pendingAt == d.pending.size() && !d.Next()) {
+            if (d.damaged) {
+                Log::Error("Audio", "Clip " + clip_->name + " has packed data that is damaged; it is left silent");
+                clip_ = nullptr;
+            }
+            break;
+        }
+        const size_t n = std::min(count - done, (d.pending.size() - d.pendingAt) / channels);
+        std::copy_n(d.pending.data() + d.pendingAt, n * channels, out + done * channels);
+        d.pendingAt += n * channels;
+        done += n;
+    }
+    position_ += done;
+    return done;
+}
+
+void ClipReader::Close() {
+    clip_ = nullptr;
+    position_ = 0;
+    decoder_.reset();
+}
+
+} // namespace pf

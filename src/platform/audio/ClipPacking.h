@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/AudioClip.h"
+
+namespace pf {
+
+/// Packs a long clip (music) losslessly with FLAC, which holds a generated loop in a third to a
+/// half of its 16-bit size, and lets its samples go. Short clips, clips already packed and clips
+/// the encoder refuses are left as they are (the last with a log line). Takes tens of
+/// milliseconds for a music loop: for the worker that made the clip.
+void PackLongClip(AudioClip& clip);
+
+/// Reads a clip's frames in order, packed or not, so a long clip is streamed without ever being
+/// unpacked whole. A packed clip's decoder is made by Open, never by Read.
+class ClipReader {
+public:
+    ClipReader();
+    ~ClipReader();
+    ClipReader(ClipReader&&) noexcept;
+    ClipReader& operator=(ClipReader&&) noexcept;
+
+    /// Reads `clip` from `frame` on. The clip must outlive the reading. False, with a log line,
+    /// when a packed clip's data cannot be read; Read then gives nothing.
+    bool Open(const AudioClip& clip, size_t frame = 0);
+    /// Goes back (or on) to `frame` of the open clip.
+    bool Seek(size_t frame);
+    /// Up to `count` frames into `out` (`count` × channels samples) from where the last read
+    /// ended. Fewer only at the clip's end, or where its packed data turns out to be damaged.
+    size_t Read(int16_t* out, size_t count);
+    /// The next frame Read gives.
+    size_t position() const { return position_; }
+    /// Lets go of the clip and of the decoder's buffers.
+    void Close();
+
+private:
+    struct Decoder;
+    const AudioClip* clip_ = nullptr;
+    size_t position_ = 0;
+    std::unique_ptr<Decoder> decoder_;
+};
+
+} // namespace pf
