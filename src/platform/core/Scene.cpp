@@ -170,6 +170,12 @@ void Scene::RunPendingStarts() {
         }
         startBatch_.clear();
     }
+    if (!firstStartsRun_ && loaded_) {
+        // The first Starts are still the scene's loading: pools fill their objects then, out of
+        // the room just kept for the race's one-shot objects. It is kept again for them.
+        firstStartsRun_ = true;
+        ReserveHeadroom();
+    }
 }
 
 template <class Call>

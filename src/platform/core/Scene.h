@@ -135,6 +135,7 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_; ///< the starts being run; swapped with pendingStart_ to keep both buffers
     bool startingBatch_ = false;
+    bool firstStartsRun_ = false; ///< the scene's first Start calls, where pools fill, have run
     // Routines in start order. Entries live in chunks that are never freed while the scene lives,
     // so a routine may start another while it runs (the entry it runs from stays put) and a warm
     // scene starts routines without touching the heap.

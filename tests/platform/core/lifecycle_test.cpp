@@ -142,6 +142,7 @@ TEST_F(Lifecycle, ADestroyedObjectLendsItsMemoryToTheNextOfItsShape) {
     if (!small_blocks::kPooling) GTEST_SKIP() << "sanitizer build: blocks go straight back to the heap";
     GameObject* holder = nullptr;
     LoadScene([&](Scene& s) { holder = s.CreateObject("Holder"); });
+    StepFrames(1); // past the scene's first frame, which is still its loading
     auto makeOne = [&] {
         GameObject* g = holder->CreateChild("Shot");
         g->AddComponent<Recorder>();
@@ -162,6 +163,28 @@ TEST_F(Lifecycle, ADestroyedObjectLendsItsMemoryToTheNextOfItsShape) {
     EXPECT_EQ(small_blocks::FreeCount(componentSize), componentsFree);
     EXPECT_EQ(second->name, "Shot");
     EXPECT_EQ(second->componentCount(), 1u);
+}
+
+// A pool that makes its objects in Start, as traffic pools do.
+class StartPool : public Component {
+    PF_COMPONENT(StartPool)
+public:
+    void Start() override {
+        for (int i = 0; i < 80; ++i) {
+            GameObject* pooled = gameObject()->CreateChild("Pooled");
+            pooled->AddComponent<Recorder>();
+            pooled->SetActive(false);
+        }
+    }
+};
+
+TEST_F(Lifecycle, PoolsFilledInTheFirstStartsLeaveTheHeadroomForOneShots) {
+    if (!small_blocks::kPooling) GTEST_SKIP() << "sanitizer build: blocks go straight back to the heap";
+    LoadScene([](Scene& s) { s.CreateObject("Pool")->AddComponent<StartPool>(); });
+    StepFrames(1);
+    ASSERT_EQ(scene().Find("Pool")->childCount(), 80u);
+    EXPECT_GE(small_blocks::FreeCount(sizeof(GameObject)), 8u) << "the pool took the headroom";
+    EXPECT_GE(small_blocks::FreeCount(sizeof(Recorder)), 8u);
 }
 
 TEST_F(Lifecycle, AddComponentOnLiveObjectRunsHooksAtOnceAndStartsNextFrame) {
