@@ -67,6 +67,12 @@ namespace {
 constexpr size_t kLiveHeadroom = 256;
 constexpr size_t kDestroyHeadroom = 64;
 constexpr size_t kSmallBlockHeadroom = 32;
+
+size_t ComponentsIn(const GameObject& g) {
+    size_t n = g.componentCount();
+    for (size_t i = 0; i < g.childCount(); ++i) n += ComponentsIn(*g.GetChild(i));
+    return n;
+}
 } // namespace
 
 void Scene::Activate() {
@@ -77,8 +83,11 @@ void Scene::Activate() {
 
 void Scene::ReserveHeadroom() {
     // Pooled objects are switched on and off all through a race; their components should find
-    // room in the lists rather than grow them mid-frame.
-    size_t room = std::max(kLiveHeadroom, liveCount_ / 2);
+    // room in the lists rather than grow them mid-frame, the first time they go live too.
+    size_t all = 0;
+    for (const auto& r : roots_) all += ComponentsIn(*r);
+    const size_t dormant = all > liveCount_ ? all - liveCount_ : 0;
+    size_t room = std::max({kLiveHeadroom, liveCount_ / 2, dormant});
     for (HookList& list : hookLists_) list.items.reserve(liveCount_ + room);
     pendingStart_.reserve(pendingStart_.size() + room);
     startBatch_.reserve(pendingStart_.capacity());

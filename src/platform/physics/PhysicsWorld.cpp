@@ -735,12 +735,17 @@ struct PhysicsWorld::Impl {
         delete p;
     }
 
+    static constexpr size_t kTriggerRoom = 4;
+
     void AddBody(Rigidbody& rb) {
         GameObject* go = rb.gameObject();
         BodyProxy* b = TakeParked(rb);
         if (!b) {
             b = new BodyProxy();
             b->shape = new btCompoundShape(false);
+            // A pooled car's trigger zones may first ride on it long after the body was made,
+            // on the frame the race starts: room for them now, not then.
+            b->triggers.reserve(kTriggerRoom);
         }
         b->type = Entry::Type::Body;
         b->rb = &rb;
