@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "AllocCounter.h"
 #include "app/Bot.h"
 #include "content/BuildList.h"
 #include "platform/core/Engine.h"
@@ -38,12 +39,18 @@ inline void EnableBotRaces(pf::Engine& engine) {
 }
 
 /// A fresh run of race scene `scene`, past the countdown and with traffic on the road; without
-/// the race interface when `withInterface` is false.
-inline void StartBotRun(pf::Engine& engine, int scene, bool withInterface = true) {
+/// the race interface when `withInterface` is false. Returns the heap allocations made after the
+/// scene's first frame (the last of its loading): in the countdown, at the start, when the
+/// traffic first takes the road, and in the race's first seconds.
+inline uint64_t StartBotRun(pf::Engine& engine, int scene, bool withInterface = true) {
     engine.LoadSceneImmediate(scene);
     if (!withInterface)
         if (pf::GameObject* ui = engine.activeScene().Find("RaceUI")) ui->SetActive(false);
-    engine.StepSeconds(8.0, 1.0 / 60.0);
+    constexpr double kFrame = 1.0 / 60.0;
+    engine.StepFrames(1, kFrame);
+    AllocationScope scope;
+    engine.StepSeconds(8.0 - kFrame, kFrame);
+    return scope.count();
 }
 
 /// The run has ended (or there is none).

@@ -76,7 +76,12 @@ struct Race {
     }
     ~Race() { VX_FixFloatingOrigin::OnOriginShifted.Remove(this); }
 
-    void Restart() { bench::StartBotRun(*engine, 2, withInterface); }
+    uint64_t startAllocs = 0; ///< made in the runs' starts, past their first frame
+    int starts = 0;
+    void Restart() {
+        startAllocs += bench::StartBotRun(*engine, 2, withInterface);
+        ++starts;
+    }
     bool Over() const { return bench::RunOver(); }
 };
 
@@ -130,6 +135,8 @@ void BM_RaceFrame(benchmark::State& state) {
     // Bullet's allocator is not operator new: counted apart, by the physics world.
     state.counters["bullet_allocs_per_frame"] = measured ? double(bulletAllocs) / double(measured) : 0.0;
     state.counters["frames_with_allocs"] = double(framesWithAllocs);
+    // The countdown and the start, where the pooled traffic first goes live, are racing frames too.
+    state.counters["start_allocs"] = race.starts ? double(race.startAllocs) / race.starts : 0.0;
     state.counters["restarts"] = double(restarts);
     state.counters["active_traffic"] = double(activeTraffic);
 }
