@@ -156,6 +156,9 @@ void DRV_CarControllerV3::Awake() {
     }
     if (autoGenerateEngineRPMCurve || engineTorqueCurve.empty()) RebuildTorqueCurve();
     _oldYawValid = false;
+    // The wheel list is refilled every step: room for all of them before the first, which is
+    // already the countdown's.
+    _wheels.reserve(4 + ExtraRearWheelsCollider.size());
 }
 
 void DRV_CarControllerV3::OnDisable() {
