@@ -78,8 +78,9 @@ long StatusKb(const char* field) {
 }
 
 // What rendering and packing one music loop adds to the resident set at its peak (a race renders
-// its loop as it starts), and how much of that is the packed clip that stays. Measured in a forked child, where the
-// peak can be reset and big buffers go straight back to the system when freed.
+// its loop as it starts), and how much of that is the packed clip that stays. Measured in a
+// forked child, where the peak can be reset and big buffers go straight back to the system when
+// freed.
 void BM_MusicLoopPeakResident(benchmark::State& state) {
     std::string name = "Music" + std::to_string(state.range(0));
     long result[2] = {-1, -1};
@@ -102,7 +103,8 @@ void BM_MusicLoopPeakResident(benchmark::State& state) {
                 pf::AudioClip clip = zx::GenerateSound(name);
                 pf::PackLongClip(clip); // as the worker that renders it does
                 out[0] = StatusKb("VmHWM:") - before;
-                out[1] = long((clip.isPacked() ? clip.packed.size() : clip.samples.size() * sizeof(int16_t)) / 1024);
+                const size_t kept = clip.isPacked() ? clip.packed.size() : clip.pcmBytes();
+                out[1] = long(kept / 1024);
             }
             ssize_t written = write(fds[1], out, sizeof out);
             _exit(written == sizeof out ? 0 : 1);

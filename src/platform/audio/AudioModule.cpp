@@ -440,11 +440,15 @@ private:
         const AudioClip& clip = *v.clip;
         const size_t frames = clip.frames(), channels = size_t(clip.channels);
         if (frames == 0 || v.streamEnded) return false;
-        if (loop && v.reader.position() >= frames && !v.reader.Seek(0)) v.streamEnded = true;
-        size_t count = v.streamEnded ? 0 : v.reader.Read(chunk_.data(), kStreamChunkFrames);
-        // The loop's seam inside one chunk: its end, then its start.
-        if (loop && count > 0 && count < kStreamChunkFrames && v.reader.position() >= frames && v.reader.Seek(0))
-            count += v.reader.Read(chunk_.data() + count * channels, kStreamChunkFrames - count);
+        // A looping clip goes on from its start where it ends, in the chunk's middle (the seam:
+        // its end, then its start) as at its edge.
+        size_t count = 0;
+        while (count < kStreamChunkFrames) {
+            if (v.reader.position() >= frames && !(loop && v.reader.Seek(0))) break;
+            const size_t n = v.reader.Read(chunk_.data() + count * channels, kStreamChunkFrames - count);
+            if (n == 0) break; // packed data that breaks off
+            count += n;
+        }
         if (count == 0) {
             v.streamEnded = true;
             return false;

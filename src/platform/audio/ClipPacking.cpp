@@ -178,7 +178,6 @@ struct ClipReader::Decoder {
         if (FLAC__stream_decoder_seek_absolute(flac, frame)) return !damaged;
         // A failed seek leaves the decoder waiting to be flushed; one more try from there.
         FLAC__stream_decoder_flush(flac);
-        pending.clear();
         return FLAC__stream_decoder_seek_absolute(flac, frame) && !damaged;
     }
 
@@ -206,22 +205,22 @@ bool ClipReader::Open(const AudioClip& clip, size_t frame) {
     position_ = 0;
     if (clip.isPacked()) {
         if (!decoder_) decoder_ = std::make_unique<Decoder>();
-        if (!decoder_->Start(clip)) {
-            Log::Error("Audio", "Clip " + clip.name + " has packed data that cannot be read; it is left silent");
-            clip_ = nullptr;
-            return false;
-        }
+        if (!decoder_->Start(clip)) return Fail("cannot be read");
     }
     return Seek(frame);
+}
+
+bool ClipReader::Fail(const char* what) {
+    Log::Error("Audio", "Clip " + clip_->name + " has packed data that " + what + "; it is left silent");
+    clip_ = nullptr;
+    return false;
 }
 
 bool ClipReader::Seek(size_t frame) {
     if (!clip_) return false;
     position_ = std::min(frame, clip_->frames());
     if (!clip_->isPacked() || decoder_->Seek(position_)) return true;
-    Log::Error("Audio", "Clip " + clip_->name + " has packed data that is damaged; it is left silent");
-    clip_ = nullptr;
-    return false;
+    return Fail("is damaged");
 }
 
 size_t ClipReader::Read(int16_t* out, size_t count) {
@@ -237,10 +236,7 @@ size_t ClipReader::Read(int16_t* out, size_t count) {
     size_t done = 0;
     while (done < count) {
         if (d.pendingAt == d.pending.size() && !d.Next()) {
-            if (d.damaged) {
-                Log::Error("Audio", "Clip " + clip_->name + " has packed data that is damaged; it is left silent");
-                clip_ = nullptr;
-            }
+            if (d.damaged) Fail("is damaged");
             break;
         }
         const size_t n = std::min(count - done, (d.pending.size() - d.pendingAt) / channels);

@@ -37,6 +37,8 @@ public:
 
 private:
     struct Decoder;
+    /// Logs what is wrong with the clip's packed data and stops reading it.
+    bool Fail(const char* what);
     const AudioClip* clip_ = nullptr;
     size_t position_ = 0;
     std::unique_ptr<Decoder> decoder_;
