@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/StableSort.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CoveredTiles.h"
 #include "platform/render/GlFunctions.h"
 #include "platform/render/Halo.h"
 #include "platform/render/Light.h"
@@ -41,6 +42,14 @@ constexpr int kFlushTriangles = 2000;
 // the last frame done and presented. Handing them the nearest few hundred triangles at once gave
 // the night showcase some 8 % more frames and a night race about 2 %.
 constexpr int kFirstFlushTriangles = 250;
+// On a software rasteriser an object of at most this many triangles whose box reaches into tiles
+// the interface covers is drawn once per uncovered rectangle it overlaps (see CoveredTiles). Each
+// extra draw shades its vertices again. In the night showcase, whose panels cover 96 of the
+// screen's 240 tiles, splitting up to 300 triangles took 7.5 % of the frame's instructions off
+// (9 % off the rasteriser's threads for 8 % more on the submitting one); up to 1000 the
+// submitting thread's extra work ate the gain again.
+constexpr int kMostTrianglesToSplit = 300;
+constexpr int kRasterTile = 64; // llvmpipe's
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
 
 struct Vertex {
@@ -247,6 +256,12 @@ struct GlRenderer::Impl {
     bool uiReady = false;                      ///< this frame's list is filled and uploaded
     uint32_t occluderFirst = 0, occluderCount = 0; ///< index range of the occluder quads
     std::vector<UiOccluder> occluderRects;     ///< as drawn (inset), window pixels from the top left
+    // This camera's tiles behind the panels, for drawing around them (DrawUncovered).
+    CoveredTiles coveredTiles;
+    bool splitCovered = false;
+    UiOccluder splitView{};  ///< the camera's rectangle in target pixels from the top left
+    Matrix4 splitViewProj;
+    int targetHeight = 0;
     // The interface's own layer: drawn again only where it changed, then laid over the scene.
     // Without it (no framebuffer object) the interface is drawn straight over the scene.
     GLuint layerFbo = 0, layerTex = 0;
@@ -929,22 +944,52 @@ struct GlRenderer::Impl {
     /// rasteriser's setup of every triangle, which the depth test alone would still pay for.
     bool HiddenByUi(const Bounds& b, const Matrix4& viewProj, const UiOccluder& view) const {
         if (occluderRects.empty()) return false;
+        UiOccluder box;
+        if (!ScreenBox(b, viewProj, view, box)) return false;
+        for (const UiOccluder& o : occluderRects)
+            if (box.x0 >= o.x0 && box.x1 <= o.x1 && box.y0 >= o.y0 && box.y1 <= o.y1) return true;
+        return false;
+    }
+
+    /// The rectangle `b` covers seen through `viewProj` in the rectangle `view` (pixels from the
+    /// top left); false when it reaches behind the camera, where its outline is unbounded.
+    static bool ScreenBox(const Bounds& b, const Matrix4& viewProj, const UiOccluder& view, UiOccluder& box) {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         const Vector3 mn = b.Min(), mx = b.Max();
         const float* m = viewProj.m;
         for (int i = 0; i < 8; ++i) {
             const float x = i & 1 ? mx.x : mn.x, y = i & 2 ? mx.y : mn.y, z = i & 4 ? mx.z : mn.z;
             const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
-            if (cw <= 1e-4f) return false; // reaches behind the camera: its outline is unbounded
+            if (cw <= 1e-4f) return false;
             const float nx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / cw;
             const float ny = (m[1] * x + m[5] * y + m[9] * z + m[13]) / cw;
             const float px = view.x0 + (nx * 0.5f + 0.5f) * (view.x1 - view.x0);
             const float py = view.y1 - (ny * 0.5f + 0.5f) * (view.y1 - view.y0);
             x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
         }
-        for (const UiOccluder& o : occluderRects)
-            if (x0 >= o.x0 && x1 <= o.x1 && y0 >= o.y0 && y1 <= o.y1) return true;
-        return false;
+        box = {x0, y0, x1, y1};
+        return true;
+    }
+
+    /// Draws `it` once per rectangle the interface leaves uncovered that its box overlaps, each
+    /// scissored to it, when the box reaches into a covered tile and the object is small enough
+    /// for that to pay (kMostTrianglesToSplit). False when it is to be drawn once, as usual.
+    bool DrawUncovered(const DrawItem& it, const void* firstIndex) {
+        if (!splitCovered || it.indexCount / 3 > kMostTrianglesToSplit) return false;
+        UiOccluder b;
+        UiDamage::PixelRect box{int(splitView.x0), int(splitView.y0), int(splitView.x1), int(splitView.y1)};
+        if (ScreenBox(it.bounds, splitViewProj, splitView, b))
+            box = {int(std::floor(b.x0)), int(std::floor(b.y0)), int(std::ceil(b.x1)), int(std::ceil(b.y1))};
+        if (!coveredTiles.Touches(box)) return false;
+        gl::Enable(GL_SCISSOR_TEST);
+        for (const UiDamage::PixelRect& u : coveredTiles.uncovered()) {
+            if (!u.Overlaps(box)) continue;
+            gl::Scissor(u.x0, targetHeight - u.y1, u.x1 - u.x0, u.y1 - u.y0);
+            gl::DrawElements(GL_TRIANGLES, it.indexCount, GL_UNSIGNED_INT, firstIndex);
+            ++draws;
+        }
+        gl::Disable(GL_SCISSOR_TEST);
+        return true;
     }
 
     /// How much fog a triangle fogged per vertex may span: across it the encoded colour is drawn
@@ -1246,9 +1291,11 @@ struct GlRenderer::Impl {
                 gl::BindVertexArray(it.mesh->vao);
                 lastVao = it.mesh->vao;
             }
-            gl::DrawElements(GL_TRIANGLES, it.indexCount, GL_UNSIGNED_INT,
-                             reinterpret_cast<const void*>(uintptr_t(it.firstIndex) * sizeof(uint32_t)));
-            ++draws;
+            const void* first = reinterpret_cast<const void*>(uintptr_t(it.firstIndex) * sizeof(uint32_t));
+            if (!DrawUncovered(it, first)) {
+                gl::DrawElements(GL_TRIANGLES, it.indexCount, GL_UNSIGNED_INT, first);
+                ++draws;
+            }
             tris += it.indexCount / 3;
             trianglesUnflushed += it.indexCount / 3;
             FlushBatch(false);
@@ -1697,6 +1744,17 @@ struct GlRenderer::Impl {
             gl::FrontFace(GL_CCW);
             gl::Disable(GL_BLEND);
 
+            splitCovered = false;
+            if (software && (clear & GL_DEPTH_BUFFER_BIT) && !occluderRects.empty()) {
+                // The window's rows run from the top in a software rasteriser's memory, an
+                // offscreen target's from the bottom: its tiles are aligned to the first row.
+                const UiDamage::PixelRect view{vx, sh - (vy + vh), vx + vw, sh - vy};
+                coveredTiles.Build(view, occluderRects, float(sw) / float(W), kRasterTile, !offscreen, sh);
+                splitCovered = !coveredTiles.uncovered().empty();
+                splitView = {float(view.x0), float(view.y0), float(view.x1), float(view.y1)};
+                splitViewProj = viewProj;
+                targetHeight = sh;
+            }
             PickLights(camPos, sun, q);
             Collect(*cam, fr, camPos, viewProj, (clear & GL_DEPTH_BUFFER_BIT) ? &uiView : nullptr);
             // Per vertex, the main lights' per-pixel work goes only into the program of the
