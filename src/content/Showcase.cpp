@@ -174,8 +174,10 @@ void BuildRoadside(pf::Scene& scene, ShowcaseLook& look) {
             pf::Matrix4 m = pf::Matrix4::TRS(base, face, Vector3::One());
             poles.SetTransform(m);
             poles.Append(*lamp.pole);
+            poles.EndSection(); // a lamp at a time, for culling
             lenses.SetTransform(m);
             lenses.Append(*lamp.lens);
+            lenses.EndSection();
             GameObject* l = lampRoot->CreateChild("Lamp" + std::to_string(n++));
             l->SetPosition(m.MultiplyPoint3x4(lamp.lensPosition));
             l->SetRotation(Quaternion::Euler(90, 0, 0));

@@ -419,17 +419,21 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
 
 std::shared_ptr<const Mesh> MakeBarrier(float length) {
     MeshBuilder b;
-    b.SetColor(Color(0.55f, 0.56f, 0.58f));
-    for (float z = 2.0f; z < length; z += 6.0f) b.Box({0, 0.36f, z}, {0.1f, 0.72f, 0.1f});
-    b.SetColor(Color(0.8f, 0.81f, 0.83f));
-    // The rails in lengths short enough to be fogged per vertex.
+    // The rails in lengths short enough to be fogged per vertex, each with its posts a section:
+    // what is behind the camera or the interface is left out a length at a time.
     const int pieces = PiecesOf(length, kMaxFoggedLength);
     const float piece = length / float(pieces);
+    float post = 2.0f;
     for (int i = 0; i < pieces; ++i) {
+        b.SetColor(Color(0.55f, 0.56f, 0.58f));
+        for (; post < length && (post < piece * float(i + 1) || i == pieces - 1); post += 6.0f)
+            b.Box({0, 0.36f, post}, {0.1f, 0.72f, 0.1f});
+        b.SetColor(Color(0.8f, 0.81f, 0.83f));
         const float z = piece * (float(i) + 0.5f);
         b.Box({-0.1f, 0.56f, z}, {0.06f, 0.1f, piece});
         b.Box({-0.12f, 0.66f, z}, {0.03f, 0.08f, piece});
         b.Box({-0.12f, 0.46f, z}, {0.03f, 0.08f, piece});
+        b.EndSection();
     }
     return b.Build("Barrier");
 }
@@ -535,6 +539,7 @@ std::shared_ptr<const Mesh> MakeHills(float distance, float zMin, float zMax, un
             // facets never lift it off the ground.
             b.Ellipsoid({side * (distance + r.Range(0.0f, 60.0f)), -rad * 0.62f, z}, {rad, rad * 0.85f, rad * 0.9f}, 2,
                         8, -3.0f);
+            b.EndSection(); // a hill at a time, for culling
         }
     return b.Build("Hills");
 }
@@ -563,6 +568,9 @@ BuildingMeshes MakeBuildings(float x, float zMin, float zMax, unsigned seed) {
                 if (x > 0) windows.Quad(bb, a, dd, cc);
                 else windows.Quad(a, bb, cc, dd);
             }
+        // A building at a time, for culling.
+        walls.EndSection();
+        windows.EndSection();
         z += w + r.Range(4.0f, 14.0f);
     }
     out.walls = walls.Build("Buildings");

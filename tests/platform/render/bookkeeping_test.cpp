@@ -395,6 +395,33 @@ TEST(GeneratedMeshTest, RoadAndFieldsComeInSectionsAlongTheirLength) {
         EXPECT_LE(trees.near->sections()[i - 1].bounds.center.z, trees.near->sections()[i].bounds.center.z + 3.0f);
 }
 
+TEST(GeneratedMeshTest, LongSceneryComesInShortSectionsThatCanBeCulledApart) {
+    // Barriers, hills and buildings reach far along the road: what lies behind the camera or the
+    // interface's panels is left out a section at a time.
+    struct Case {
+        std::shared_ptr<const pf::Mesh> mesh;
+        float longestSection; // along the road, metres
+    };
+    const zx::BuildingMeshes city = zx::MakeBuildings(-80.0f, 0.0f, 400.0f, 3u);
+    const Case cases[] = {
+        {zx::MakeBarrier(600.0f), zx::kMaxFoggedLength + 0.1f},
+        {zx::MakeHills(230.0f, -100.0f, 800.0f, 5u), 2.0f * 95.0f * 0.9f + 0.1f},
+        {city.walls, 26.0f + 0.1f},
+        {city.windows, 26.0f},
+    };
+    for (const Case& c : cases) {
+        const auto& s = c.mesh->sections();
+        EXPECT_GE(s.size(), 8u) << c.mesh->name;
+        uint32_t next = 0;
+        for (const auto& sec : s) {
+            EXPECT_EQ(sec.firstIndex, next) << c.mesh->name;
+            next += sec.indexCount;
+            EXPECT_LE(sec.bounds.Size().z, c.longestSection) << c.mesh->name;
+        }
+        EXPECT_EQ(next, c.mesh->indices.size()) << c.mesh->name;
+    }
+}
+
 TEST(GeneratedMeshTest, LongSceneryComesInTrianglesShortEnoughToFogPerVertex) {
     // A triangle longer than this is fogged per pixel, at several times the price.
     auto longestEdge = [](const pf::Mesh& m) {
