@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/FreedMemory.h"
 #include "platform/core/GameObject.h"
@@ -50,6 +51,7 @@ constexpr int kFirstFlushTriangles = 250;
 // submitting thread's extra work ate the gain again.
 constexpr int kMostTrianglesToSplit = 300;
 constexpr int kRasterTile = 64; // llvmpipe's
+constexpr size_t kMostOccluderAreas = 12;
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
 
 struct Vertex {
@@ -256,8 +258,9 @@ struct GlRenderer::Impl {
     bool uiReady = false;                      ///< this frame's list is filled and uploaded
     uint32_t occluderFirst = 0, occluderCount = 0; ///< index range of the occluder quads
     std::vector<UiOccluder> occluderRects;     ///< as drawn (inset), window pixels from the top left
-    // This camera's tiles behind the panels, for drawing around them (DrawUncovered).
+    // This camera's tiles behind the panels, for drawing around them (PlanAroundCovered).
     CoveredTiles coveredTiles;
+    std::vector<UiDamage::PixelRect> occluderAreas; ///< where in them the occluders are drawn
     bool splitCovered = false;
     UiOccluder splitView{};  ///< the camera's rectangle in target pixels from the top left
     Matrix4 splitViewProj;
@@ -281,6 +284,8 @@ struct GlRenderer::Impl {
         GLsizei firstIndex, indexCount; ///< the whole mesh, or a run of its sections
         int pixelMask;                  ///< the pixel lights that reach `bounds`
         bool fogPerPixel = false;       ///< its triangles may span too much fog to fog per vertex
+        bool around = false;            ///< drawn around the covered tiles, within `box` (PlanAroundCovered)
+        UiDamage::PixelRect box{};
     };
     std::vector<DrawItem> opaque, transparent, casters;
     std::vector<Camera*> cameras;
@@ -971,25 +976,63 @@ struct GlRenderer::Impl {
         return true;
     }
 
-    /// Draws `it` once per rectangle the interface leaves uncovered that its box overlaps, each
-    /// scissored to it, when the box reaches into a covered tile and the object is small enough
-    /// for that to pay (kMostTrianglesToSplit). False when it is to be drawn once, as usual.
-    bool DrawUncovered(const DrawItem& it, const void* firstIndex) {
-        if (!splitCovered || it.indexCount / 3 > kMostTrianglesToSplit) return false;
+    /// The pixels of the target that `bounds` may cover: the whole view when they reach behind
+    /// the camera.
+    UiDamage::PixelRect TargetBox(const Bounds& bounds) const {
         UiOccluder b;
-        UiDamage::PixelRect box{int(splitView.x0), int(splitView.y0), int(splitView.x1), int(splitView.y1)};
-        if (ScreenBox(it.bounds, splitViewProj, splitView, b))
-            box = {int(std::floor(b.x0)), int(std::floor(b.y0)), int(std::ceil(b.x1)), int(std::ceil(b.y1))};
-        if (!coveredTiles.Touches(box)) return false;
+        if (!ScreenBox(bounds, splitViewProj, splitView, b))
+            return {int(splitView.x0), int(splitView.y0), int(splitView.x1), int(splitView.y1)};
+        return {int(std::floor(b.x0)), int(std::floor(b.y0)), int(std::ceil(b.x1)), int(std::ceil(b.y1))};
+    }
+
+    /// Which of this camera's items are drawn around the covered tiles (DrawAround), and where in
+    /// those tiles the others need the occluders' depth: only there are the occluders drawn. The
+    /// sky, the stars and the halos are always drawn around.
+    void PlanAroundCovered() {
+        occluderAreas.clear();
+        if (!splitCovered) return;
+        for (std::vector<DrawItem>* list : {&opaque, &transparent})
+            for (DrawItem& it : *list) {
+                const UiDamage::PixelRect box = TargetBox(it.bounds);
+                if (!coveredTiles.Touches(box)) continue;
+                if (it.indexCount / 3 <= kMostTrianglesToSplit) {
+                    it.around = true;
+                    it.box = box;
+                    continue;
+                }
+                for (const UiDamage::PixelRect& c : coveredTiles.covered()) {
+                    const UiDamage::PixelRect r{std::max(c.x0, box.x0), std::max(c.y0, box.y0),
+                                                std::min(c.x1, box.x1), std::min(c.y1, box.y1)};
+                    if (!r.empty()) occluderAreas.push_back(r);
+                }
+            }
+        // Past a few, a covered rectangle's share is written whole: each area is a draw.
+        if (occluderAreas.size() > kMostOccluderAreas) occluderAreas = coveredTiles.covered();
+    }
+
+    /// Runs `draw` once per rectangle the interface leaves uncovered that `box` overlaps, each
+    /// scissored to it. Leaves the scissor off.
+    template <class Draw>
+    void DrawAround(const UiDamage::PixelRect& box, Draw&& draw) {
         gl::Enable(GL_SCISSOR_TEST);
         for (const UiDamage::PixelRect& u : coveredTiles.uncovered()) {
             if (!u.Overlaps(box)) continue;
             gl::Scissor(u.x0, targetHeight - u.y1, u.x1 - u.x0, u.y1 - u.y0);
-            gl::DrawElements(GL_TRIANGLES, it.indexCount, GL_UNSIGNED_INT, firstIndex);
+            draw();
             ++draws;
         }
         gl::Disable(GL_SCISSOR_TEST);
-        return true;
+    }
+
+    /// Runs `draw` once, or around the covered tiles when this camera has any.
+    template <class Draw>
+    void DrawAroundIfCovered(Draw&& draw) {
+        if (!splitCovered) {
+            draw();
+            ++draws;
+            return;
+        }
+        DrawAround({int(splitView.x0), int(splitView.y0), int(splitView.x1), int(splitView.y1)}, draw);
     }
 
     /// How much fog a triangle fogged per vertex may span: across it the encoded colour is drawn
@@ -1292,8 +1335,11 @@ struct GlRenderer::Impl {
                 lastVao = it.mesh->vao;
             }
             const void* first = reinterpret_cast<const void*>(uintptr_t(it.firstIndex) * sizeof(uint32_t));
-            if (!DrawUncovered(it, first)) {
-                gl::DrawElements(GL_TRIANGLES, it.indexCount, GL_UNSIGNED_INT, first);
+            auto draw = [&] { gl::DrawElements(GL_TRIANGLES, it.indexCount, GL_UNSIGNED_INT, first); };
+            if (it.around) {
+                DrawAround(it.box, draw);
+            } else {
+                draw();
                 ++draws;
             }
             tris += it.indexCount / 3;
@@ -1355,14 +1401,15 @@ struct GlRenderer::Impl {
                 gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyCutIbo);
                 gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(skyCut.size() * sizeof(uint16_t)),
                                   skyCut.data());
-                gl::DrawElements(GL_TRIANGLES, GLsizei(skyCut.size()), GL_UNSIGNED_SHORT, nullptr);
+                DrawAroundIfCovered(
+                    [&] { gl::DrawElements(GL_TRIANGLES, GLsizei(skyCut.size()), GL_UNSIGNED_SHORT, nullptr); });
                 gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
-                ++draws;
             }
         } else if (skipped < skyIndexCount) {
-            gl::DrawElements(GL_TRIANGLES, skyIndexCount - skipped, GL_UNSIGNED_SHORT,
-                             (void*)(uintptr_t(skipped) * sizeof(uint16_t)));
-            ++draws;
+            DrawAroundIfCovered([&] {
+                gl::DrawElements(GL_TRIANGLES, skyIndexCount - skipped, GL_UNSIGNED_SHORT,
+                                 (void*)(uintptr_t(skipped) * sizeof(uint16_t)));
+            });
         }
         if (rs.starIntensity > 0.0f && starCount > 0 && firstRow < SkyGrid::kRows && StarProgram())
             DrawStars(viewProj, rs.starIntensity, pixelsPerRadian);
@@ -1380,8 +1427,7 @@ struct GlRenderer::Impl {
         gl::Enable(GL_BLEND);
         gl::BlendFunc(GL_ONE, GL_ONE);
         gl::BindVertexArray(starVao);
-        gl::DrawArrays(GL_POINTS, 0, starCount);
-        ++draws;
+        DrawAroundIfCovered([&] { gl::DrawArrays(GL_POINTS, 0, starCount); });
         gl::Disable(GL_BLEND);
     }
 
@@ -1421,11 +1467,10 @@ struct GlRenderer::Impl {
         gl::BlendFunc(GL_ONE, GL_ONE);
         gl::DepthMask(GL_FALSE);
         gl::Disable(GL_CULL_FACE);
-        gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(haloVerts.size()));
+        DrawAroundIfCovered([&] { gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(haloVerts.size())); });
         gl::Enable(GL_CULL_FACE);
         gl::DepthMask(GL_TRUE);
         gl::Disable(GL_BLEND);
-        ++draws;
     }
 
     void PushRect(float x0, float y0, float x1, float y1) {
@@ -1532,11 +1577,26 @@ struct GlRenderer::Impl {
         gl::UseProgram(occluderProg);
         gl::Uniform2f(occluderScreen, float(W), float(H));
         gl::BindVertexArray(uiVao);
-        gl::DrawElements(GL_TRIANGLES, GLsizei(occluderCount), GL_UNSIGNED_INT,
-                         (void*)(uintptr_t(occluderFirst) * 4u));
+        auto draw = [&] {
+            gl::DrawElements(GL_TRIANGLES, GLsizei(occluderCount), GL_UNSIGNED_INT,
+                             (void*)(uintptr_t(occluderFirst) * 4u));
+            ++draws;
+        };
+        if (splitCovered) {
+            // Whatever is drawn around the covered tiles never reaches them: there the depth is
+            // written only where a larger object will. Writing it costs a software rasteriser
+            // a pass over every pixel, a fifth of the night showcase's rasterising.
+            gl::Enable(GL_SCISSOR_TEST);
+            for (const std::vector<UiDamage::PixelRect>* rects : {&coveredTiles.uncovered(), &std::as_const(occluderAreas)})
+                for (const UiDamage::PixelRect& r : *rects) {
+                    gl::Scissor(r.x0, targetHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+                    draw();
+                }
+        } else {
+            draw();
+        }
         gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl::DepthFunc(GL_LESS);
-        ++draws;
     }
 
     /// Draws the interface's commands with its programs; only those touching `area` (window
@@ -1731,19 +1791,6 @@ struct GlRenderer::Impl {
             // The camera's rectangle in window pixels from the top left, as the interface has it.
             UiOccluder uiView{cam->rectX * float(W), (1.0f - cam->rectY - cam->rectH) * float(H),
                               (cam->rectX + cam->rectW) * float(W), (1.0f - cam->rectY) * float(H)};
-            if (clear & GL_DEPTH_BUFFER_BIT) {
-                DrawOccluders(W, H, sw, sh);
-                gl::Viewport(vx, vy, vw, vh);
-            }
-            gl::Disable(GL_SCISSOR_TEST);
-
-            gl::Enable(GL_DEPTH_TEST);
-            gl::DepthFunc(GL_LESS);
-            gl::Enable(GL_CULL_FACE);
-            gl::CullFace(GL_BACK);
-            gl::FrontFace(GL_CCW);
-            gl::Disable(GL_BLEND);
-
             splitCovered = false;
             if (software && (clear & GL_DEPTH_BUFFER_BIT) && !occluderRects.empty()) {
                 // The window's rows run from the top in a software rasteriser's memory, an
@@ -1757,6 +1804,19 @@ struct GlRenderer::Impl {
             }
             PickLights(camPos, sun, q);
             Collect(*cam, fr, camPos, viewProj, (clear & GL_DEPTH_BUFFER_BIT) ? &uiView : nullptr);
+            PlanAroundCovered();
+            if (clear & GL_DEPTH_BUFFER_BIT) {
+                DrawOccluders(W, H, sw, sh);
+                gl::Viewport(vx, vy, vw, vh);
+            }
+            gl::Disable(GL_SCISSOR_TEST);
+
+            gl::Enable(GL_DEPTH_TEST);
+            gl::DepthFunc(GL_LESS);
+            gl::Enable(GL_CULL_FACE);
+            gl::CullFace(GL_BACK);
+            gl::FrontFace(GL_CCW);
+            gl::Disable(GL_BLEND);
             // Per vertex, the main lights' per-pixel work goes only into the program of the
             // objects they reach.
             const bool perVertex = !shadowsOn && !q.perPixelLighting;

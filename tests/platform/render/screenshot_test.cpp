@@ -195,8 +195,10 @@ TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
 TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
     std::string on = (dir_ / "on.png").string(), off = (dir_ / "off.png").string();
     std::filesystem::remove(on);
-    int rc = Run("frames 5\nrender-stats\nscreenshot " + on +
-                     "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " + off + "\nquit\n",
+    // Last, a night frame: stars, halos and lamps are drawn around the panels too.
+    const std::string night = (dir_ / "night_kept.png").string(), wholeNight = (dir_ / "night_whole.png").string();
+    int rc = Run("frames 5\nrender-stats\nscreenshot " + on + "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " +
+                     off + "\nshowcase night\nframes 3\nscreenshot " + night + "\nquit\n",
                  "--automation --quality 1");
     if (!std::filesystem::exists(on) && rc != 0) GTEST_SKIP() << "no window could be opened (see above)";
     std::vector<int> redrawn = Counts("uiRedrawnPixels");
@@ -221,7 +223,7 @@ TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
     std::string wholeOn = (dir_ / "whole_on.png").string(), wholeOff = (dir_ / "whole_off.png").string();
     env_ += "ZORVEX_KEEP_PICTURE=0 ";
     Run("frames 5\nrender-stats\nscreenshot " + wholeOn + "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " +
-            wholeOff + "\nquit\n",
+            wholeOff + "\nshowcase night\nframes 3\nscreenshot " + wholeNight + "\nquit\n",
         "--automation --quality 1");
     copied = Counts("uiCopiedPixels");
     ASSERT_EQ(copied.size(), 1u);
@@ -229,6 +231,8 @@ TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
     Image c = Load("whole_on.png"), e = Load("whole_off.png");
     EXPECT_TRUE(a.px == c.px) << "the still screen differs from the one laid whole";
     EXPECT_TRUE(b.px == e.px) << "the changed screen differs from the one laid whole";
+    EXPECT_TRUE(Load("night_kept.png").px == Load("night_whole.png").px)
+        << "the night screen differs from the one laid whole";
 }
 
 TEST_F(ShowcaseScreenshot, CommandLineScreenshotIncludesTheInterface) {
