@@ -51,7 +51,6 @@ constexpr int kFirstFlushTriangles = 250;
 // submitting thread's extra work ate the gain again.
 constexpr int kMostTrianglesToSplit = 300;
 constexpr int kRasterTile = 64; // llvmpipe's
-constexpr size_t kMostOccluderAreas = 12;
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
 
 struct Vertex {
@@ -991,6 +990,8 @@ struct GlRenderer::Impl {
     void PlanAroundCovered() {
         occluderAreas.clear();
         if (!splitCovered) return;
+        // Per covered rectangle, the bounds of what reaches into it: one draw each.
+        occluderAreas.resize(coveredTiles.covered().size(), UiDamage::PixelRect{});
         for (std::vector<DrawItem>* list : {&opaque, &transparent})
             for (DrawItem& it : *list) {
                 const UiDamage::PixelRect box = TargetBox(it.bounds);
@@ -1000,14 +1001,17 @@ struct GlRenderer::Impl {
                     it.box = box;
                     continue;
                 }
-                for (const UiDamage::PixelRect& c : coveredTiles.covered()) {
+                for (size_t i = 0; i < occluderAreas.size(); ++i) {
+                    const UiDamage::PixelRect& c = coveredTiles.covered()[i];
                     const UiDamage::PixelRect r{std::max(c.x0, box.x0), std::max(c.y0, box.y0),
                                                 std::min(c.x1, box.x1), std::min(c.y1, box.y1)};
-                    if (!r.empty()) occluderAreas.push_back(r);
+                    if (r.empty()) continue;
+                    UiDamage::PixelRect& a = occluderAreas[i];
+                    a = a.empty() ? r
+                                  : UiDamage::PixelRect{std::min(a.x0, r.x0), std::min(a.y0, r.y0),
+                                                        std::max(a.x1, r.x1), std::max(a.y1, r.y1)};
                 }
             }
-        // Past a few, a covered rectangle's share is written whole: each area is a draw.
-        if (occluderAreas.size() > kMostOccluderAreas) occluderAreas = coveredTiles.covered();
     }
 
     /// Runs `draw` once per rectangle the interface leaves uncovered that `box` overlaps, each
@@ -1587,8 +1591,10 @@ struct GlRenderer::Impl {
             // written only where a larger object will. Writing it costs a software rasteriser
             // a pass over every pixel, a fifth of the night showcase's rasterising.
             gl::Enable(GL_SCISSOR_TEST);
-            for (const std::vector<UiDamage::PixelRect>* rects : {&coveredTiles.uncovered(), &std::as_const(occluderAreas)})
+            using Rects = std::vector<UiDamage::PixelRect>;
+            for (const Rects* rects : {&coveredTiles.uncovered(), &std::as_const(occluderAreas)})
                 for (const UiDamage::PixelRect& r : *rects) {
+                    if (r.empty()) continue;
                     gl::Scissor(r.x0, targetHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
                     draw();
                 }
