@@ -44,11 +44,12 @@ constexpr int kFlushTriangles = 2000;
 // the night showcase some 8 % more frames and a night race about 2 %.
 constexpr int kFirstFlushTriangles = 250;
 // On a software rasteriser an object of at most this many triangles whose box reaches into tiles
-// the interface covers is drawn once per uncovered rectangle it overlaps (see CoveredTiles). Each
-// extra draw shades its vertices again. In the night showcase, whose panels cover 96 of the
-// screen's 240 tiles, splitting up to 300 triangles took 7.5 % of the frame's instructions off
-// (9 % off the rasteriser's threads for 8 % more on the submitting one); up to 1000 the
-// submitting thread's extra work ate the gain again.
+// the interface covers is drawn once per uncovered rectangle it overlaps (see CoveredTiles); only
+// larger ones have the occluders' depth written where they reach in. Each extra draw shades its
+// vertices again. In the night showcase, whose panels cover 96 of the screen's 240 tiles, limits
+// of 300, 600 and 1200 triangles came out the same: a quarter fewer instructions per frame, with
+// the scenery in sections. Alone, before the occluders were kept out, 1000 had cost the
+// submitting thread more than it saved.
 constexpr int kMostTrianglesToSplit = 300;
 constexpr int kRasterTile = 64; // llvmpipe's
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
