@@ -19,8 +19,7 @@ int RoundDown(float v, int origin, int tile) {
 
 void CoveredTiles::Build(const PixelRect& view, const std::vector<UiOccluder>& occluders, float scale, int tile,
                          bool tilesFromTop, int targetHeight) {
-    covered_.clear();
-    uncovered_.clear();
+    Clear();
     if (view.empty() || tile <= 0) return;
     // Tiles counted from the bottom row start at targetHeight, stepping up: the same rounding
     // about an origin that lies tile-aligned below it.
@@ -48,8 +47,8 @@ void CoveredTiles::Build(const PixelRect& view, const std::vector<UiOccluder>& o
         const int ya = edges_[b], yb = edges_[b + 1];
         spans_.clear();
         for (const PixelRect& c : covered_)
-            if (c.y0 <= ya && c.y1 >= yb) spans_.push_back({c.x0, 0, c.x1, 0});
-        std::sort(spans_.begin(), spans_.end(), [](const PixelRect& a, const PixelRect& c) { return a.x0 < c.x0; });
+            if (c.y0 <= ya && c.y1 >= yb) spans_.push_back({c.x0, c.x1});
+        std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& c) { return a.x0 < c.x0; });
         auto add = [&](int x0, int x1) {
             for (PixelRect& u : uncovered_)
                 if (u.y1 == ya && u.x0 == x0 && u.x1 == x1) {
@@ -59,7 +58,7 @@ void CoveredTiles::Build(const PixelRect& view, const std::vector<UiOccluder>& o
             uncovered_.push_back({x0, ya, x1, yb});
         };
         int x = view.x0;
-        for (const PixelRect& s : spans_) {
+        for (const Span& s : spans_) {
             if (s.x0 > x) add(x, s.x0);
             x = std::max(x, s.x1);
         }

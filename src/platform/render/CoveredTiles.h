@@ -32,11 +32,21 @@ public:
     const std::vector<PixelRect>& uncovered() const { return uncovered_; }
     /// Whether `box` reaches into a covered tile.
     bool Touches(const PixelRect& box) const;
+    /// Whether any tile is covered: whether anything is to be drawn around.
+    bool any() const { return !uncovered_.empty(); }
+    /// Nothing covered, as for a camera the panels do not occlude.
+    void Clear() {
+        covered_.clear();
+        uncovered_.clear();
+    }
 
 private:
     std::vector<PixelRect> covered_, uncovered_;
     std::vector<int> edges_;
-    std::vector<PixelRect> spans_; ///< one band's covered x-ranges (y unused)
+    struct Span {
+        int x0, x1;
+    };
+    std::vector<Span> spans_; ///< one band's covered stretches
 };
 
 } // namespace pf

@@ -261,10 +261,14 @@ struct GlRenderer::Impl {
     // This camera's tiles behind the panels, for drawing around them (PlanAroundCovered).
     CoveredTiles coveredTiles;
     std::vector<UiDamage::PixelRect> occluderAreas; ///< where in them the occluders are drawn
-    bool splitCovered = false;
-    UiOccluder splitView{};  ///< the camera's rectangle in target pixels from the top left
+    UiDamage::PixelRect splitView{}; ///< the camera's rectangle in target pixels from the top left
     Matrix4 splitViewProj;
     int targetHeight = 0;
+    bool SplitCovered() const { return coveredTiles.any(); }
+    /// Scissors to `r`, in target pixels from the top left.
+    void ScissorTo(const UiDamage::PixelRect& r) const {
+        gl::Scissor(r.x0, targetHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    }
     // The interface's own layer: drawn again only where it changed, then laid over the scene.
     // Without it (no framebuffer object) the interface is drawn straight over the scene.
     GLuint layerFbo = 0, layerTex = 0;
@@ -979,9 +983,9 @@ struct GlRenderer::Impl {
     /// The pixels of the target that `bounds` may cover: the whole view when they reach behind
     /// the camera.
     UiDamage::PixelRect TargetBox(const Bounds& bounds) const {
+        const UiOccluder view{float(splitView.x0), float(splitView.y0), float(splitView.x1), float(splitView.y1)};
         UiOccluder b;
-        if (!ScreenBox(bounds, splitViewProj, splitView, b))
-            return {int(splitView.x0), int(splitView.y0), int(splitView.x1), int(splitView.y1)};
+        if (!ScreenBox(bounds, splitViewProj, view, b)) return splitView;
         return {int(std::floor(b.x0)), int(std::floor(b.y0)), int(std::ceil(b.x1)), int(std::ceil(b.y1))};
     }
 
@@ -990,7 +994,7 @@ struct GlRenderer::Impl {
     /// sky, the stars and the halos are always drawn around.
     void PlanAroundCovered() {
         occluderAreas.clear();
-        if (!splitCovered) return;
+        if (!SplitCovered()) return;
         // Per covered rectangle, the bounds of what reaches into it: one draw each.
         occluderAreas.resize(coveredTiles.covered().size(), UiDamage::PixelRect{});
         for (std::vector<DrawItem>* list : {&opaque, &transparent})
@@ -1022,7 +1026,7 @@ struct GlRenderer::Impl {
         gl::Enable(GL_SCISSOR_TEST);
         for (const UiDamage::PixelRect& u : coveredTiles.uncovered()) {
             if (!u.Overlaps(box)) continue;
-            gl::Scissor(u.x0, targetHeight - u.y1, u.x1 - u.x0, u.y1 - u.y0);
+            ScissorTo(u);
             draw();
             ++draws;
         }
@@ -1032,12 +1036,12 @@ struct GlRenderer::Impl {
     /// Runs `draw` once, or around the covered tiles when this camera has any.
     template <class Draw>
     void DrawAroundIfCovered(Draw&& draw) {
-        if (!splitCovered) {
+        if (!SplitCovered()) {
             draw();
             ++draws;
             return;
         }
-        DrawAround({int(splitView.x0), int(splitView.y0), int(splitView.x1), int(splitView.y1)}, draw);
+        DrawAround(splitView, draw);
     }
 
     /// How much fog a triangle fogged per vertex may span: across it the encoded colour is drawn
@@ -1587,7 +1591,7 @@ struct GlRenderer::Impl {
                              (void*)(uintptr_t(occluderFirst) * 4u));
             ++draws;
         };
-        if (splitCovered) {
+        if (SplitCovered()) {
             // Whatever is drawn around the covered tiles never reaches them: there the depth is
             // written only where a larger object will. Writing it costs a software rasteriser
             // a pass over every pixel, a fifth of the night showcase's rasterising.
@@ -1596,7 +1600,7 @@ struct GlRenderer::Impl {
             for (const Rects* rects : {&coveredTiles.uncovered(), &std::as_const(occluderAreas)})
                 for (const UiDamage::PixelRect& r : *rects) {
                     if (r.empty()) continue;
-                    gl::Scissor(r.x0, targetHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+                    ScissorTo(r);
                     draw();
                 }
         } else {
@@ -1798,14 +1802,13 @@ struct GlRenderer::Impl {
             // The camera's rectangle in window pixels from the top left, as the interface has it.
             UiOccluder uiView{cam->rectX * float(W), (1.0f - cam->rectY - cam->rectH) * float(H),
                               (cam->rectX + cam->rectW) * float(W), (1.0f - cam->rectY) * float(H)};
-            splitCovered = false;
+            coveredTiles.Clear();
             if (software && (clear & GL_DEPTH_BUFFER_BIT) && !occluderRects.empty()) {
                 // The window's rows run from the top in a software rasteriser's memory, an
                 // offscreen target's from the bottom: its tiles are aligned to the first row.
                 const UiDamage::PixelRect view{vx, sh - (vy + vh), vx + vw, sh - vy};
                 coveredTiles.Build(view, occluderRects, float(sw) / float(W), kRasterTile, !offscreen, sh);
-                splitCovered = !coveredTiles.uncovered().empty();
-                splitView = {float(view.x0), float(view.y0), float(view.x1), float(view.y1)};
+                splitView = view;
                 splitViewProj = viewProj;
                 targetHeight = sh;
             }
