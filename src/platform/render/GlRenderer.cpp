@@ -1752,8 +1752,9 @@ struct GlRenderer::Impl {
         StableSortSmall(cameras.begin(), cameras.end(),
                         [](Camera* a, Camera* b) { return a->depth < b->depth; });
         // What the interface laid in an earlier frame stays on screen only if this frame's scene
-        // keeps off it: drawn straight into the window, every camera keeping the occluders.
-        if (offscreen || cameras.empty()) screenAge = 0;
+        // keeps off it: every camera keeping the occluders, and a scene drawn offscreen laid only
+        // around the opaque panels.
+        if (cameras.empty()) screenAge = 0;
         for (const Camera* cam : cameras)
             if (cam->clearFlags != Camera::ClearFlags::Skybox && cam->clearFlags != Camera::ClearFlags::Depth)
                 screenAge = 0;
@@ -1878,8 +1879,19 @@ struct GlRenderer::Impl {
             }
             gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src);
             gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT,
-                                sw == W && sh == H ? GL_NEAREST : GL_LINEAR);
+            const GLenum filter = sw == W && sh == H ? GL_NEAREST : GL_LINEAR;
+            if (uiReady && layerOk) {
+                // The scissor keeps the mapping of the whole picture: a filtered upscale shows
+                // no seam where one rectangle meets the next.
+                gl::Enable(GL_SCISSOR_TEST);
+                for (const UiDamage::PixelRect& r : damage.sceneShows()) {
+                    gl::Scissor(r.x0, H - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+                    gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter);
+                }
+                gl::Disable(GL_SCISSOR_TEST);
+            } else {
+                gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter);
+            }
             gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         }
         FlushBatch(true);

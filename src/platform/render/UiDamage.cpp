@@ -66,7 +66,7 @@ void UiDamage::Update(const UiDrawList& list, int width, int height, int screenA
         copyTile_.assign(tiles, 0);
         touched_.assign(tiles, PixelRect{});
         // One rectangle per run of tiles in a row at worst, before they are merged or collapsed.
-        for (auto* v : {&damaged_, &blended_, &opaque_, &opaqueToCopy_})
+        for (auto* v : {&damaged_, &blended_, &opaque_, &opaqueToCopy_, &sceneShows_})
             v->reserve(tiles / 2 + 1);
         valid_ = false;
     }
@@ -163,6 +163,7 @@ void UiDamage::Update(const UiDrawList& list, int width, int height, int screenA
     Collect(TileSet::Blended, blended_);
     Collect(TileSet::Opaque, opaque_);
     Collect(TileSet::OpaqueToCopy, opaqueToCopy_);
+    Collect(TileSet::SceneShows, sceneShows_);
 }
 
 bool UiDamage::InSet(TileSet which, int index) const {
@@ -175,6 +176,8 @@ bool UiDamage::InSet(TileSet which, int index) const {
         return hash_[size_t(index)] != 0 && opaqueTile_[size_t(index)];
     case TileSet::OpaqueToCopy:
         return copyTile_[size_t(index)] != 0;
+    case TileSet::SceneShows:
+        return !InSet(TileSet::Opaque, index);
     }
     return false;
 }

@@ -53,6 +53,9 @@ public:
     /// to copy. The rest was laid in an earlier frame that the drawable still holds, and the scene
     /// is kept off it by the occluders.
     const std::vector<PixelRect>& opaqueToCopy() const { return opaqueToCopy_; }
+    /// Everything outside opaque(): where a scene drawn elsewhere and copied in has to be laid.
+    /// Inside opaque() it would only be covered again, or overwrite panels laid in an earlier frame.
+    const std::vector<PixelRect>& sceneShows() const { return sceneShows_; }
     /// Per command of the list, the pixels its triangles may touch (empty when none).
     const std::vector<PixelRect>& commandBounds() const { return commandBounds_; }
     /// Pixels in the damaged rectangles: what this frame redraws.
@@ -61,7 +64,7 @@ public:
     static int64_t Area(const std::vector<PixelRect>& rects);
 
 private:
-    enum class TileSet { Damaged, Blended, Opaque, OpaqueToCopy };
+    enum class TileSet { Damaged, Blended, Opaque, OpaqueToCopy, SceneShows };
     void Collect(TileSet which, std::vector<PixelRect>& out) const;
     bool InSet(TileSet which, int index) const;
     /// The pixels of tile (tx, ty) that `which` lays: the whole tile, or for blending the bounds of
@@ -77,7 +80,7 @@ private:
     std::vector<uint32_t> shownFrames_;
     std::vector<uint8_t> copyTile_;
     std::vector<PixelRect> touched_; ///< per tile, the bounds of the triangles that touch it
-    std::vector<PixelRect> damaged_, blended_, opaque_, opaqueToCopy_, commandBounds_;
+    std::vector<PixelRect> damaged_, blended_, opaque_, opaqueToCopy_, sceneShows_, commandBounds_;
 };
 
 } // namespace pf

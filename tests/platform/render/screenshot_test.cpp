@@ -195,14 +195,20 @@ TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
 TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
     std::string on = (dir_ / "on.png").string(), off = (dir_ / "off.png").string();
     std::filesystem::remove(on);
-    // Last, a night frame: stars, halos and lamps are drawn around the panels too.
+    // Then a night frame: stars, halos and lamps are drawn around the panels too. Last, the night
+    // at the lowest quality, whose scene is drawn at half size and laid around the panels.
     const std::string night = (dir_ / "night_kept.png").string(), wholeNight = (dir_ / "night_whole.png").string();
-    int rc = Run("frames 5\nrender-stats\nscreenshot " + on + "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " +
-                     off + "\nshowcase night\nframes 3\nscreenshot " + night + "\nquit\n",
-                 "--automation --quality 1");
+    const std::string low = (dir_ / "low_kept.png").string(), wholeLow = (dir_ / "low_whole.png").string();
+    auto commands = [&](const std::string& still, const std::string& changed, const std::string& dark,
+                        const std::string& scaled) {
+        return "frames 5\nrender-stats\nscreenshot " + still + "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " +
+               changed + "\nshowcase night\nframes 3\nscreenshot " + dark +
+               "\nquality 0\nframes 3\nrender-stats\nscreenshot " + scaled + "\nquit\n";
+    };
+    int rc = Run(commands(on, off, night, low), "--automation --quality 1");
     if (!std::filesystem::exists(on) && rc != 0) GTEST_SKIP() << "no window could be opened (see above)";
     std::vector<int> redrawn = Counts("uiRedrawnPixels");
-    ASSERT_EQ(redrawn.size(), 1u);
+    ASSERT_EQ(redrawn.size(), 2u);
     EXPECT_GE(redrawn[0], 0) << "the interface has no layer of its own here";
     EXPECT_LT(redrawn[0], 1280 * 720 / 10) << "a still screen (but for the badge's loop) is not drawn again";
     // The music toggle's tick goes when it is tapped off.
@@ -215,24 +221,25 @@ TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
     // A window that keeps its last picture still shows the panels: they are not copied again, and
     // the frames come out exactly as when every frame is laid whole.
     std::vector<int> copied = Counts("uiCopiedPixels");
-    ASSERT_EQ(copied.size(), 1u);
+    ASSERT_EQ(copied.size(), 2u);
     const bool kept = OutputHas("presenting keeps the back buffer");
     if (kept) {
         EXPECT_LT(copied[0], 1280 * 720 / 100) << "a still screen's panels are copied again";
+        EXPECT_LT(copied[1], 1280 * 720 / 100) << "a scene drawn at half size is laid over the panels";
     }
     std::string wholeOn = (dir_ / "whole_on.png").string(), wholeOff = (dir_ / "whole_off.png").string();
     env_ += "ZORVEX_KEEP_PICTURE=0 ";
-    Run("frames 5\nrender-stats\nscreenshot " + wholeOn + "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " +
-            wholeOff + "\nshowcase night\nframes 3\nscreenshot " + wholeNight + "\nquit\n",
-        "--automation --quality 1");
+    Run(commands(wholeOn, wholeOff, wholeNight, wholeLow), "--automation --quality 1");
     copied = Counts("uiCopiedPixels");
-    ASSERT_EQ(copied.size(), 1u);
+    ASSERT_EQ(copied.size(), 2u);
     EXPECT_GT(copied[0], 1280 * 720 / 4) << "laid whole, the panels are copied every frame";
     Image c = Load("whole_on.png"), e = Load("whole_off.png");
     EXPECT_TRUE(a.px == c.px) << "the still screen differs from the one laid whole";
     EXPECT_TRUE(b.px == e.px) << "the changed screen differs from the one laid whole";
     EXPECT_TRUE(Load("night_kept.png").px == Load("night_whole.png").px)
         << "the night screen differs from the one laid whole";
+    EXPECT_TRUE(Load("low_kept.png").px == Load("low_whole.png").px)
+        << "the half-size scene's screen differs from the one laid whole";
 }
 
 TEST_F(ShowcaseScreenshot, CommandLineScreenshotIncludesTheInterface) {
