@@ -97,18 +97,26 @@ TEST_F(BotSurvivalTest, ALongTwoWaySessionStaysFiniteAndNearTheOrigin) {
     engine->LoadSceneImmediate(2);
     const int seconds = EnvInt("BOT_LONG_SECONDS", 180);
     int runs = 0;
+    double driven = 0.0, lastEnd = 0.0;
     std::string why;
     for (int step = 0; step < seconds * 2; ++step) {
-        StepSeconds(0.5);
-        while (zx::TakeRaceSummary()) ++runs;
+        // Real seconds: a game over stops the game clock until the restart.
+        StepRealSeconds(0.5);
+        while (auto line = zx::TakeRaceSummary()) {
+            ++runs;
+            lastEnd = step * 0.5;
+            driven += double(nlohmann::json::parse(*line)["distance_km"]);
+        }
         ASSERT_TRUE(WorldIsSane(why)) << why << " after " << step / 2 << " s";
     }
     const auto current = zx::CurrentRaceSummary();
     ASSERT_TRUE(current.has_value()) << "still in a race at the end";
-    if (runs == 0) {
-        EXPECT_GT(double(nlohmann::json::parse(*current)["distance_km"]), seconds * 0.005) << "the bot drives";
-    }
-    std::printf("%d s of two-way bot racing, %d runs ended; now %s\n", seconds, runs, current->c_str());
+    const auto now = nlohmann::json::parse(*current);
+    if (now["end"] == "running") driven += double(now["distance_km"]);
+    else EXPECT_GT(lastEnd, seconds - 10.0) << "the session stopped after run " << runs;
+    EXPECT_GT(driven, seconds * 30.0 / 3600.0) << "over 30 km/h on average, restarts and countdowns included";
+    std::printf("%d s of two-way bot racing, %d runs ended, %.1f km driven; now %s\n", seconds, runs, driven,
+                current->c_str());
 }
 
 } // namespace

@@ -31,6 +31,7 @@ protected:
     pf::Scene& scene() { return engine->activeScene(); }
     void StepSeconds(double s, double frame = 1.0 / 60.0) { engine->StepSeconds(s, frame); }
     void StepFrames(int n, double frame = 1.0 / 60.0) { engine->StepFrames(n, frame); }
+    void StepRealSeconds(double s, double frame = 1.0 / 60.0) { engine->StepRealSeconds(s, frame); }
 
     std::unique_ptr<pf::Engine> engine;
 };
