@@ -183,10 +183,19 @@ void XAutopilot::Update() {
     // How good a lane is: the time to spare in it, capped. In two-way the left half is against the
     // traffic: a place for an overtake with plenty of time to spare and nothing else.
     auto oncoming = [&](int l) { return twoWay && laneX[l] <= 0.0f; };
+    // The lane we are in is also reckoned at the cruise: behind a slow car we have slowed down for,
+    // the time to spare at its speed is endless, and the lane is still the one to leave. (Bomb
+    // mode keeps its own pace, and weaves past at the bomb's limit.)
+    const float cruiseVz = 130.0f / 3.6f;
     auto worth = [&](int l) {
-        float w = std::fmin(seen_[l].ttc, 8.0f) + 0.01f * std::fmin(seen_[l].gap, 100.0f);
-        // An overtake against the traffic needs speed to finish it: the brakes do little below 30 km/h.
-        if (oncoming(l)) w -= seen_[l].ttc > 5.5f && kmh > 70.0f ? 3.0f : 12.0f;
+        const Seen& s = seen_[l];
+        const float atCruise =
+            !bomb && l == current && s.gap < kInf ? s.gap / std::fmax(cruiseVz - s.aheadVz, 0.1f) : kInf;
+        float w = std::fmin(std::fmin(s.ttc, atCruise), 8.0f) + 0.01f * std::fmin(s.gap, 100.0f);
+        // An overtake against the traffic needs time to finish it, more from a low speed, and the
+        // brakes do little below 30 km/h.
+        const float spare = kmh > 70.0f ? 5.5f : 9.0f;
+        if (oncoming(l)) w -= s.ttc > spare && kmh > 30.0f ? 3.0f : 12.0f;
         return w;
     };
     // A lane can be reached when no car is beside us in it or in a lane on the way there.
