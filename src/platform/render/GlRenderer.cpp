@@ -264,10 +264,9 @@ struct GlRenderer::Impl {
     UiDamage::PixelRect splitView{}; ///< the camera's rectangle in target pixels from the top left
     Matrix4 splitViewProj;
     int targetHeight = 0;
-    bool SplitCovered() const { return coveredTiles.any(); }
-    /// Scissors to `r`, in target pixels from the top left.
-    void ScissorTo(const UiDamage::PixelRect& r) const {
-        gl::Scissor(r.x0, targetHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    /// Scissors to `r`, given from the top left of a target `height` pixels high.
+    static void ScissorTo(const UiDamage::PixelRect& r, int height) {
+        gl::Scissor(r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0);
     }
     // The interface's own layer: drawn again only where it changed, then laid over the scene.
     // Without it (no framebuffer object) the interface is drawn straight over the scene.
@@ -994,7 +993,7 @@ struct GlRenderer::Impl {
     /// sky, the stars and the halos are always drawn around.
     void PlanAroundCovered() {
         occluderAreas.clear();
-        if (!SplitCovered()) return;
+        if (!coveredTiles.any()) return;
         // Per covered rectangle, the bounds of what reaches into it: one draw each.
         occluderAreas.resize(coveredTiles.covered().size(), UiDamage::PixelRect{});
         for (std::vector<DrawItem>* list : {&opaque, &transparent})
@@ -1026,7 +1025,7 @@ struct GlRenderer::Impl {
         gl::Enable(GL_SCISSOR_TEST);
         for (const UiDamage::PixelRect& u : coveredTiles.uncovered()) {
             if (!u.Overlaps(box)) continue;
-            ScissorTo(u);
+            ScissorTo(u, targetHeight);
             draw();
             ++draws;
         }
@@ -1036,7 +1035,7 @@ struct GlRenderer::Impl {
     /// Runs `draw` once, or around the covered tiles when this camera has any.
     template <class Draw>
     void DrawAroundIfCovered(Draw&& draw) {
-        if (!SplitCovered()) {
+        if (!coveredTiles.any()) {
             draw();
             ++draws;
             return;
@@ -1563,7 +1562,7 @@ struct GlRenderer::Impl {
         // over the scene would.
         for (const UiDamage::PixelRect& r : damage.damaged()) {
             gl::Enable(GL_SCISSOR_TEST);
-            gl::Scissor(r.x0, H - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+            ScissorTo(r, H);
             gl::Clear(GL_COLOR_BUFFER_BIT);
             DrawUiCommands(W, H, &r); // leaves the scissor off
         }
@@ -1591,7 +1590,7 @@ struct GlRenderer::Impl {
                              (void*)(uintptr_t(occluderFirst) * 4u));
             ++draws;
         };
-        if (SplitCovered()) {
+        if (coveredTiles.any()) {
             // Whatever is drawn around the covered tiles never reaches them: there the depth is
             // written only where a larger object will. Writing it costs a software rasteriser
             // a pass over every pixel, a fifth of the night showcase's rasterising.
@@ -1600,7 +1599,7 @@ struct GlRenderer::Impl {
             for (const Rects* rects : {&coveredTiles.uncovered(), &std::as_const(occluderAreas)})
                 for (const UiDamage::PixelRect& r : *rects) {
                     if (r.empty()) continue;
-                    ScissorTo(r);
+                    ScissorTo(r, targetHeight);
                     draw();
                 }
         } else {
@@ -1634,7 +1633,7 @@ struct GlRenderer::Impl {
             if (s.empty()) continue;
             if (area || c.clipW >= 0.0f) {
                 if (!scissor) gl::Enable(GL_SCISSOR_TEST), scissor = true;
-                gl::Scissor(s.x0, H - s.y1, s.x1 - s.x0, s.y1 - s.y0);
+                ScissorTo(s, H);
             } else if (scissor) {
                 gl::Disable(GL_SCISSOR_TEST);
                 scissor = false;
@@ -1884,8 +1883,8 @@ struct GlRenderer::Impl {
                 // The scissor keeps the mapping of the whole picture: a filtered upscale shows
                 // no seam where one rectangle meets the next.
                 gl::Enable(GL_SCISSOR_TEST);
-                for (const UiDamage::PixelRect& r : damage.sceneShows()) {
-                    gl::Scissor(r.x0, H - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+                for (const UiDamage::PixelRect& r : damage.CollectSceneShows()) {
+                    ScissorTo(r, H);
                     gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter);
                 }
                 gl::Disable(GL_SCISSOR_TEST);

@@ -163,7 +163,6 @@ void UiDamage::Update(const UiDrawList& list, int width, int height, int screenA
     Collect(TileSet::Blended, blended_);
     Collect(TileSet::Opaque, opaque_);
     Collect(TileSet::OpaqueToCopy, opaqueToCopy_);
-    Collect(TileSet::SceneShows, sceneShows_);
 }
 
 bool UiDamage::InSet(TileSet which, int index) const {

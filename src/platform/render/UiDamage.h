@@ -55,7 +55,11 @@ public:
     const std::vector<PixelRect>& opaqueToCopy() const { return opaqueToCopy_; }
     /// Everything outside opaque(): where a scene drawn elsewhere and copied in has to be laid.
     /// Inside opaque() it would only be covered again, or overwrite panels laid in an earlier frame.
-    const std::vector<PixelRect>& sceneShows() const { return sceneShows_; }
+    /// Collected on asking (after Update), as only such a scene needs it.
+    const std::vector<PixelRect>& CollectSceneShows() {
+        Collect(TileSet::SceneShows, sceneShows_);
+        return sceneShows_;
+    }
     /// Per command of the list, the pixels its triangles may touch (empty when none).
     const std::vector<PixelRect>& commandBounds() const { return commandBounds_; }
     /// Pixels in the damaged rectangles: what this frame redraws.

@@ -160,11 +160,12 @@ TEST(UiDamageTest, TilesWhollyInsideAnOpaqueShapeAreCopiedNotBlended) {
     EXPECT_EQ(UiDamage::Area(d.opaque()) + UiDamage::Area(d.blended()), int64_t(160) * 130)
         << "the two sets share no pixel and together hold the shape";
     // A scene drawn elsewhere is laid everywhere else, each pixel once.
+    const std::vector<Rect>& scene = d.CollectSceneShows();
     int misplaced = 0;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) misplaced += Covers(d.sceneShows(), x, y) == Covers(d.opaque(), x, y);
+        for (int x = 0; x < kW; ++x) misplaced += Covers(scene, x, y) == Covers(d.opaque(), x, y);
     EXPECT_EQ(misplaced, 0);
-    EXPECT_EQ(UiDamage::Area(d.sceneShows()) + UiDamage::Area(d.opaque()), int64_t(kW) * kH);
+    EXPECT_EQ(UiDamage::Area(scene) + UiDamage::Area(d.opaque()), int64_t(kW) * kH);
 }
 
 // A window that keeps its last picture still shows the opaque tiles laid earlier: only what
