@@ -247,11 +247,13 @@ void XAutopilot::Update() {
     // Pedals: a wanted speed, from the cruise down to the speed of the car ahead as the gap to it
     // closes (with a margin that grows with speed), held by gas and brake. Oncoming cars are not
     // followed (braking does not open a gap to them) unless there is no way out. In bomb mode
-    // stay above the bomb's 80 km/h unless a crash is right ahead. Nitrous on an open road.
+    // stay above the bomb's 80 km/h unless a crash is right ahead, and only just: the bomb heals as
+    // fast at 90 as at 150, while every km/h more closes faster on the slow traffic and leaves less
+    // time to find a way past it. Nitrous on an open road.
     const Seen& lane = seen_[targetLane_];
     const float threat = std::fmin(corridor_.ttc, lane.ttc);
     const bool open = threat > 7.0f && corridor_.gap > 120.0f;
-    const float cruise = bomb ? 105.0f : (open ? 150.0f : 130.0f);
+    const float cruise = bomb ? 90.0f : (open ? 150.0f : 130.0f);
     float wanted = cruise;
     auto follow = [&](const Seen& s) {
         if (s.gap >= 90.0f || s.aheadVz < 0.0f) return;

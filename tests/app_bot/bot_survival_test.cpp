@@ -75,13 +75,8 @@ TEST_F(BotSurvivalTest, NoRunEndsByACrashInItsFirst30SecondsOfRacing) {
             }
             const bool lost = end == "crash" || end == "bomb";
             survived += !lost;
-            // Bomb mode is still short of the goal (7 of 10 seeds by hand): its runs are counted
-            // and shown in the table, and become required once the autopilot meets it there.
-            const bool required = mode != 3;
-            if (required) {
-                EXPECT_FALSE(lost) << names[mode] << " seed " << seed << " ended by " << end << " after "
-                               << distance << " km";
-            }
+            EXPECT_FALSE(lost) << names[mode] << " seed " << seed << " ended by " << end << " after " << distance
+                               << " km";
         }
         table += std::string(names[mode]) + " " + std::to_string(survived) + "/" + std::to_string(seeds) + "  ";
     }
