@@ -31,6 +31,9 @@ using Mode = VX_GamePlayHandler::Mode;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kMaxLanes = 8;
+// Outside bomb mode: the speed held in traffic, and on an open road.
+constexpr float kCruiseKmh = 130.0f;
+constexpr float kOpenRoadKmh = 150.0f;
 
 /// The autopilot: each frame it looks at the road ahead and fills the on-screen controls' input
 /// record as a player's thumbs would. Runs after the on-screen controls (it is created after the
@@ -186,7 +189,7 @@ void XAutopilot::Update() {
     // The lane we are in is also reckoned at the cruise: behind a slow car we have slowed down for,
     // the time to spare at its speed is endless, and the lane is still the one to leave. (Bomb
     // mode keeps its own pace, and weaves past at the bomb's limit.)
-    const float cruiseVz = 130.0f / 3.6f;
+    const float cruiseVz = kCruiseKmh / 3.6f;
     auto worth = [&](int l) {
         const Seen& s = seen_[l];
         const float atCruise =
@@ -253,7 +256,7 @@ void XAutopilot::Update() {
     const Seen& lane = seen_[targetLane_];
     const float threat = std::fmin(corridor_.ttc, lane.ttc);
     const bool open = threat > 7.0f && corridor_.gap > 120.0f;
-    const float cruise = bomb ? 90.0f : (open ? 150.0f : 130.0f);
+    const float cruise = bomb ? 90.0f : (open ? kOpenRoadKmh : kCruiseKmh);
     float wanted = cruise;
     auto follow = [&](const Seen& s) {
         if (s.gap >= 90.0f || s.aheadVz < 0.0f) return;

@@ -1879,17 +1879,18 @@ struct GlRenderer::Impl {
             gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src);
             gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             const GLenum filter = sw == W && sh == H ? GL_NEAREST : GL_LINEAR;
+            auto blit = [&] { gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter); };
             if (uiReady && layerOk) {
                 // The scissor keeps the mapping of the whole picture: a filtered upscale shows
                 // no seam where one rectangle meets the next.
                 gl::Enable(GL_SCISSOR_TEST);
                 for (const UiDamage::PixelRect& r : damage.CollectSceneShows()) {
                     ScissorTo(r, H);
-                    gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter);
+                    blit();
                 }
                 gl::Disable(GL_SCISSOR_TEST);
             } else {
-                gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter);
+                blit();
             }
             gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         }
