@@ -54,6 +54,7 @@ float TileNoise(int x, int y, int size, int period, unsigned seed) {
 
 std::shared_ptr<const Texture> MakeAsphaltTexture(int size) {
     auto t = New("Asphalt", size, size);
+    t->grain = true;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float n = Fbm(x, y, size, 4, 5, 11u);

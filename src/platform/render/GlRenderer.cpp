@@ -137,6 +137,7 @@ struct TexelStats {
     float brightest[3] = {1, 1, 1}; ///< the brightest texel in linear light
     float low[3] = {1, 1, 1};       ///< the mean less and plus one standard deviation, as stored
     float high[3] = {1, 1, 1};
+    float mean[3] = {1, 1, 1}; ///< in linear light
 };
 constexpr TexelStats kWhiteTexels{}; ///< a white texture's, or no texture's
 
@@ -685,7 +686,7 @@ struct GlRenderer::Impl {
     static TexelStats MeasureTexels(const Texture& tex) {
         TexelStats st;
         uint8_t top[3] = {0, 0, 0};
-        double sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
+        double sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0}, decoded[3] = {0, 0, 0};
         const size_t n = size_t(tex.width) * size_t(tex.height);
         for (size_t i = 0; i < n * 4; i += 4)
             for (size_t k = 0; k < 3; ++k) {
@@ -693,6 +694,7 @@ struct GlRenderer::Impl {
                 top[k] = std::max(top[k], v);
                 sum[k] += v;
                 squares[k] += double(v) * v;
+                decoded[k] += tex.srgb ? ShaderToLinear(float(v) / 255.0f) : float(v) / 255.0f;
             }
         for (int k = 0; k < 3; ++k) {
             // Decoded as the shader decodes, so the vertex stage's bound on a pixel's light holds.
@@ -702,6 +704,7 @@ struct GlRenderer::Impl {
             const double deviation = std::sqrt(std::max(squares[k] / double(n) - mean * mean, 0.0));
             st.low[k] = float(std::max(mean - deviation, 0.0) / 255.0);
             st.high[k] = float(std::min(mean + deviation, 255.0) / 255.0);
+            st.mean[k] = float(decoded[k] / double(n));
         }
         return st;
     }
@@ -1282,11 +1285,20 @@ struct GlRenderer::Impl {
         const LitPair* withLight = programs.withLight;
         GLuint lastVao = 0, lastTex = 0;
         const LitProgram* current = nullptr;
+        const bool grainAsMean = software && !QualitySettings::current().perPixelLighting;
         for (const DrawItem& it : items) {
             const Material& m = it.r->material;
             int pixelMask = it.pixelMask;
             const TexelStats* texels = &kWhiteTexels;
             GLuint tex = TextureFor(m.mainTexture, &texels);
+            // On a software rasteriser the asphalt's grain alone cost a day race about 15 % of its
+            // frames; lit per vertex, its mean colour reads much the same.
+            Vector3 bc = Lin(m.color());
+            if (grainAsMean && m.mainTexture && m.mainTexture->grain) {
+                bc = {bc.x * texels->mean[0], bc.y * texels->mean[1], bc.z * texels->mean[2]};
+                texels = &kWhiteTexels;
+                tex = whiteTex;
+            }
             const bool single = withLight && pixelMask && (pixelMask & (pixelMask - 1)) == 0;
             const LitPair* lit = single ? withLight : pixelMask ? withLights : nullptr;
             const LitPair& pair = lit                                   ? *lit
@@ -1315,7 +1327,6 @@ struct GlRenderer::Impl {
             Matrix4 nm = Matrix4::TRS(Vector3::Zero(), go->rotation(), {inv(s.x), inv(s.y), inv(s.z)});
             float n3[9] = {nm.m[0], nm.m[1], nm.m[2], nm.m[4], nm.m[5], nm.m[6], nm.m[8], nm.m[9], nm.m[10]};
             gl::UniformMatrix3fv(lp.uNormalMat, 1, GL_FALSE, n3);
-            Vector3 bc = Lin(m.color());
             gl::Uniform4f(lp.uBaseColor, bc.x, bc.y, bc.z, m.color().a);
             Vector3 em = Lin(m.emissionColor());
             gl::Uniform3f(lp.uEmission, em.x, em.y, em.z);
@@ -1907,6 +1918,7 @@ struct GlRenderer::Impl {
         stats.uiRedrawnPixels = !uiReady ? 0 : layerOk ? damage.damagedPixels() : -1;
         stats.uiCopiedPixels = uiReady && layerOk ? UiDamage::Area(damage.opaqueToCopy()) : 0;
         stats.shadows = shadowsOn;
+        stats.software = software;
         stats.litPrograms = 0;
         for (const auto& byFog : lit)
             for (const LitPair& pair : byFog)

@@ -32,6 +32,7 @@ struct RenderStats {
     /// window that keeps the last picture, where they are still on screen from earlier frames.
     int64_t uiCopiedPixels = 0;
     bool shadows = false;
+    bool software = false; ///< a software rasteriser, for which the dearest per-pixel details are left out
     int litPrograms = 0; ///< lit programs linked; a software rasteriser holds a megabyte or more for each
 };
 

@@ -16,6 +16,9 @@ struct Texture {
     bool repeat = true;          ///< wrap (true) or clamp at the edges
     bool mipmaps = true;
     bool srgb = true;            ///< false for data textures (masks) sampled as-is
+    /// Only fine grain around its mean colour: where every texel fetched is CPU time and the
+    /// lighting is coarse anyway, the renderer may draw the mean colour instead.
+    bool grain = false;
     uint32_t version = 1;
 
     void Resize(int w, int h) {

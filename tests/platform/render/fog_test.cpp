@@ -62,7 +62,10 @@ TEST_F(FoggedDrawing, AHugeTriangleIsFoggedAsSmallOnesAre) {
         ground = s.CreateObject("Ground")->AddComponent<pf::MeshRenderer>();
         ground->material = pf::Material(pf::Material::Kind::Opaque, Color(0.6f, 0.6f, 0.6f));
         ground->material.smoothness = 0.0f; // no highlight, which per vertex needs small triangles too
-        ground->material.mainTexture = zx::MakeAsphaltTexture();
+        // The asphalt's texels without its grain mark, which would have them drawn as their mean.
+        auto texture = std::make_shared<pf::Texture>(*zx::MakeAsphaltTexture());
+        texture->grain = false;
+        ground->material.mainTexture = texture;
         ground->mesh = Ground(true);
     });
     const Frame rows = Draw("fog_rows");
