@@ -367,16 +367,13 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
             for (int i = 0; i <= xs; ++i) {
                 float x = -halfRoad + 2.0f * halfRoad * float(i) / float(xs), z = length * float(j) / float(zs);
                 bool onShoulder = std::fabs(x) > halfRoad - shoulder + 0.01f;
-                // Patches a shade lighter or darker: where the asphalt's grain is drawn as its
-                // mean colour, they still flow past with the speed. The last row repeats the
-                // first, so pieces meet without a seam.
-                uint32_t h = uint32_t(i) * 73856093u ^ uint32_t(j % zs) * 19349663u;
-                h = (h ^ (h >> 13)) * 0x5bd1e995u;
-                const float patch = 0.9f + 0.2f * float((h >> 8) & 0xFFFFu) / 65535.0f;
-                float shade = (onShoulder ? 0.86f : 1.0f) * patch;
+                float shade = onShoulder ? 0.86f : 1.0f;
                 b.SetColor(Color(shade, shade, shade));
                 b.Vertex({x, 0, z}, Vector3::Up(), {x / 4.0f, z / 4.0f});
             }
+        // Patches a shade lighter or darker: where the asphalt's grain is drawn as its mean
+        // colour, they still flow past with the speed.
+        b.Mottle(0, 0.1f, 0.0f, length);
         uint32_t row = uint32_t(xs + 1);
         for (int j = 0; j < zs; ++j) {
             for (int i = 0; i < xs; ++i) {

@@ -1,6 +1,8 @@
 #include "content/meshes/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zx {
 
@@ -53,6 +55,27 @@ void MeshBuilder::PlanarUv(size_t firstVertex, float scale, pf::Vector2 origin) 
     mesh_.uv.resize(mesh_.vertices.size());
     for (size_t i = firstVertex; i < mesh_.vertices.size(); ++i)
         mesh_.uv[i] = {(mesh_.vertices[i].x - origin.x) * scale, (mesh_.vertices[i].z - origin.y) * scale};
+}
+
+void MeshBuilder::Mottle(size_t firstVertex, float amount, float warm, float repeat) {
+    const auto centimetres = [](float v) { return int64_t(std::llround(double(v) * 100.0)); };
+    const int64_t period = repeat > 0.0f ? centimetres(repeat) : 0;
+    for (size_t i = firstVertex; i < mesh_.vertices.size(); ++i) {
+        const pf::Vector3& p = mesh_.vertices[i];
+        int64_t z = centimetres(p.z);
+        if (period > 0) z = ((z % period) + period) % period;
+        uint32_t h = uint32_t(centimetres(p.x)) * 73856093u ^ uint32_t(z) * 19349663u;
+        h = (h ^ (h >> 13)) * 0x5bd1e995u;
+        h ^= h >> 15;
+        const float t = float(h & 0xFFFFu) / 65535.0f;
+        const float shade = 1.0f - amount + 2.0f * amount * t;
+        const uint32_t c = mesh_.colors[i];
+        const auto channel = [&](int shift, float f) {
+            return std::min(255.0f, float((c >> shift) & 0xFFu) * f) / 255.0f;
+        };
+        mesh_.colors[i] = pf::PackColor(channel(0, shade * (1.0f + warm * (1.0f - t))), channel(8, shade),
+                                        channel(16, shade), float(c >> 24) / 255.0f);
+    }
 }
 
 void MeshBuilder::Cylinder(const Vector3& base, float r, float height, int seg, bool caps, float topRadius) {

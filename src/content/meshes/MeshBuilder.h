@@ -39,6 +39,11 @@ public:
     /// Gives the vertices from `firstVertex` on uvs from their x and z, less `origin`'s, times
     /// `scale`, so that level pieces of one surface tile across their seams.
     void PlanarUv(size_t firstVertex, float scale, pf::Vector2 origin = {0, 0});
+    /// Shades the vertices from `firstVertex` on in soft patches, each by a factor from 1 - `amount`
+    /// to 1 + `amount`, its red by up to `warm` more in the darker ones (drier patches of grass),
+    /// picked by a hash of its position: vertices that coincide match. z counts modulo `repeat`
+    /// (0: not at all), so the last row of a piece matches the first of the next.
+    void Mottle(size_t firstVertex, float amount, float warm = 0.0f, float repeat = 0.0f);
     /// Appends another mesh under the current transform.
     void Append(const pf::Mesh& other);
 

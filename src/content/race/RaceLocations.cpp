@@ -127,6 +127,8 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
             const size_t first = groundMesh.vertexCount();
             groundMesh.Quad({xa, y, z0}, {xb, y, z0}, {xb, y, z1}, {xa, y, z1});
             groundMesh.PlanarUv(first, 0.125f, {side > 0 ? verge : -groundEdge, 0.0f});
+            // Lusher and drier patches, for where the grass is drawn as its mean colour.
+            groundMesh.Mottle(first, 0.12f, look == Look::Dusk ? 0.0f : 0.3f, L);
             groundMesh.EndSection();
         }
     };

@@ -80,6 +80,7 @@ std::shared_ptr<const Texture> MakeLanePaintTexture(int size) {
 
 std::shared_ptr<const Texture> MakeGrassTexture(int size) {
     auto t = New("Grass", size, size);
+    t->grain = true;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float patch = Fbm(x, y, size, 4, 3, 31u);

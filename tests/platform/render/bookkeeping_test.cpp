@@ -2,6 +2,9 @@
 // lights must hold without a window.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
 #include "platform/app/Backends.h"
@@ -393,6 +396,28 @@ TEST(GeneratedMeshTest, RoadAndFieldsComeInSectionsAlongTheirLength) {
     ASSERT_EQ(trees.far->sections().size(), 9u);
     for (size_t i = 1; i < 9; ++i)
         EXPECT_LE(trees.near->sections()[i - 1].bounds.center.z, trees.near->sections()[i].bounds.center.z + 3.0f);
+}
+
+TEST(GeneratedMeshTest, AsphaltPatchesVaryAcrossThePieceAndMatchWherePiecesMeet) {
+    // Pieces follow each other end to end: a vertex at the far end must be shaded as the one at
+    // the near end of the next, or every seam shows as a line across the road.
+    const float length = 60.0f;
+    const zx::RoadMeshes road = zx::MakeRoad(4, 3.5f, length, 1.2f);
+    const pf::Mesh& m = *road.asphalt;
+    ASSERT_EQ(m.colors.size(), m.vertices.size());
+    std::map<int, uint32_t> nearEnd, farEnd;
+    std::set<uint32_t> shades;
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        const pf::Vector3& p = m.vertices[i];
+        if (std::fabs(p.y) > 1e-4f) continue; // the kerbs
+        const int x = int(std::lround(p.x * 100.0f));
+        if (std::fabs(p.z) < 1e-3f) nearEnd[x] = m.colors[i];
+        if (std::fabs(p.z - length) < 1e-3f) farEnd[x] = m.colors[i];
+        shades.insert(m.colors[i]);
+    }
+    ASSERT_GE(nearEnd.size(), 5u);
+    EXPECT_EQ(nearEnd, farEnd);
+    EXPECT_GT(shades.size(), 20u) << "patches, not one flat shade";
 }
 
 TEST(GeneratedMeshTest, LongSceneryComesInShortSectionsThatCanBeCulledApart) {
