@@ -355,11 +355,12 @@ Light* RenderSettings::ResolveSun() {
 
 namespace {
 // Tuned for a software renderer on two cores at 1280x720. Low halves the resolution, which pays
-// for its filtered upscale; Medium keeps full resolution (a 0.75 scene saved less than the upscale
-// cost) and lights per vertex with one light per pixel: a night race's headlight beam. A second,
-// the street lamp nearest the camera, lit the nearest, widest stretch of screen per pixel for a
-// glow its painted light pool and the vertices already give, at an eighth of the frame. The high
-// levels light per pixel and add the shadow map, then anti-aliasing.
+// for its upscale (pixels doubled on a software rasteriser); Medium keeps full resolution (a 0.75
+// scene saved less than the upscale cost) and lights per vertex with one light per pixel: a night
+// race's headlight beam. A second, the street lamp nearest the camera, lit the nearest, widest
+// stretch of screen per pixel for a glow its painted light pool and the vertices already give, at
+// an eighth of the frame. The high levels light per pixel and add the shadow map, then
+// anti-aliasing.
 const QualitySettings::Level kLevels[QualitySettings::kLevelCount] = {
     {"Low", 0.5f, 0, false, 512, 0, 0.0f, false},
     {"Medium", 1.0f, 0, false, 1024, 1, 0.0f, false},

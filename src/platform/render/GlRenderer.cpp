@@ -1889,7 +1889,9 @@ struct GlRenderer::Impl {
             }
             gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src);
             gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            const GLenum filter = sw == W && sh == H ? GL_NEAREST : GL_LINEAR;
+            // A filtered upscale took a software rasteriser about a third of a Low frame, and left
+            // Low slower than Medium by day: there it doubles the pixels instead.
+            const GLenum filter = (sw == W && sh == H) || software ? GL_NEAREST : GL_LINEAR;
             auto blit = [&] { gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter); };
             if (uiReady && layerOk) {
                 // The scissor keeps the mapping of the whole picture: a filtered upscale shows
