@@ -60,6 +60,7 @@ void MeshBuilder::PlanarUv(size_t firstVertex, float scale, pf::Vector2 origin) 
 void MeshBuilder::Mottle(size_t firstVertex, float amount, float warm, float repeat) {
     const auto centimetres = [](float v) { return int64_t(std::llround(double(v) * 100.0)); };
     const int64_t period = repeat > 0.0f ? centimetres(repeat) : 0;
+    mesh_.colors.resize(mesh_.vertices.size(), 0xFFFFFFFFu); // vertices added through mesh() may have none
     for (size_t i = firstVertex; i < mesh_.vertices.size(); ++i) {
         const pf::Vector3& p = mesh_.vertices[i];
         int64_t z = centimetres(p.z);
