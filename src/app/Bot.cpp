@@ -34,6 +34,8 @@ constexpr int kMaxLanes = 8;
 // Outside bomb mode: the speed held in traffic, and on an open road.
 constexpr float kCruiseKmh = 130.0f;
 constexpr float kOpenRoadKmh = 150.0f;
+// In bomb mode: just above the bomb's 80 km/h (see the pedals).
+constexpr float kBombCruiseKmh = 90.0f;
 
 /// The autopilot: each frame it looks at the road ahead and fills the on-screen controls' input
 /// record as a player's thumbs would. Runs after the on-screen controls (it is created after the
@@ -256,7 +258,7 @@ void XAutopilot::Update() {
     const Seen& lane = seen_[targetLane_];
     const float threat = std::fmin(corridor_.ttc, lane.ttc);
     const bool open = threat > 7.0f && corridor_.gap > 120.0f;
-    const float cruise = bomb ? 90.0f : (open ? kOpenRoadKmh : kCruiseKmh);
+    const float cruise = bomb ? kBombCruiseKmh : (open ? kOpenRoadKmh : kCruiseKmh);
     float wanted = cruise;
     auto follow = [&](const Seen& s) {
         if (s.gap >= 90.0f || s.aheadVz < 0.0f) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/meshes/MeshBuilder.h"
 #include "platform/app/Backends.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -16,6 +17,18 @@
 #include "support/EngineFixture.h"
 
 namespace zxtest {
+
+/// A flat strip of ground along +z from 0 to `length`, 12 m wide, in quads `step` long, with uvs
+/// from the position so that any step carries a texture alike.
+inline std::shared_ptr<const pf::Mesh> GroundStrip(float length, float step, const char* name) {
+    zx::MeshBuilder b;
+    for (float z0 = 0.0f; z0 < length - 1e-3f; z0 += step) {
+        const size_t first = b.vertexCount();
+        b.Quad({-6, 0, z0}, {6, 0, z0}, {6, 0, z0 + step}, {-6, 0, z0 + step});
+        b.PlanarUv(first, 0.25f);
+    }
+    return b.Build(name);
+}
 
 /// An engine drawing into a real 320 x 240 window, for tests that compare what the renderer
 /// draws. Skipped without an X server.

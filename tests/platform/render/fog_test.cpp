@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "content/meshes/MeshBuilder.h"
 #include "content/textures/GeneratedTextures.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -22,20 +21,11 @@ using pf::Color;
 using pf::Quaternion;
 using pf::Vector3;
 
-constexpr float kLength = 300.0f, kHalfWidth = 6.0f;
+constexpr float kLength = 300.0f;
 
-// A textured ground strip along +z into the fog: 5 m rows, or one quad for the whole of it. The
-// uvs come from the position, so both carry the texture alike.
+// A textured ground strip along +z into the fog: 5 m rows, or one quad for the whole of it.
 std::shared_ptr<const pf::Mesh> Ground(bool rows) {
-    zx::MeshBuilder b;
-    const float step = rows ? 5.0f : kLength;
-    for (float z0 = 0.0f; z0 < kLength - 1e-3f; z0 += step) {
-        const size_t first = b.vertexCount();
-        b.Quad({-kHalfWidth, 0, z0}, {kHalfWidth, 0, z0}, {kHalfWidth, 0, z0 + step},
-               {-kHalfWidth, 0, z0 + step});
-        b.PlanarUv(first, 0.25f);
-    }
-    return b.Build(rows ? "Rows" : "Slab");
+    return zxtest::GroundStrip(kLength, rows ? 5.0f : kLength, rows ? "Rows" : "Slab");
 }
 
 class FoggedDrawing : public zxtest::WindowFixture {

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "content/meshes/MeshBuilder.h"
 #include "content/textures/GeneratedTextures.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/GlRenderer.h"
@@ -42,13 +41,7 @@ protected:
             auto texture = std::make_shared<pf::Texture>(*zx::MakeAsphaltTexture());
             texture->grain = grain;
             ground->material.mainTexture = texture;
-            zx::MeshBuilder b;
-            for (float z0 = 0.0f; z0 < 40.0f; z0 += 5.0f) {
-                const size_t first = b.vertexCount();
-                b.Quad({-6, 0, z0}, {6, 0, z0}, {6, 0, z0 + 5}, {-6, 0, z0 + 5});
-                b.PlanarUv(first, 0.25f);
-            }
-            ground->mesh = b.Build("Strip");
+            ground->mesh = zxtest::GroundStrip(40.0f, 5.0f, "Strip");
         });
     }
 
