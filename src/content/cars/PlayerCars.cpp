@@ -168,7 +168,7 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
     car->orgSteerAngle = spec.steerAngle;
     car->steerAngle = spec.steerAngle;
     car->downForce = 25.0f + spec.topSpeed * 0.05f;
-    car->useNOS = true;
+    car->useNOS = false; // the nitrous upgrade decides, from what was bought
     root.AddComponent<XShoosh>();
     root.AddComponent<VX_ModApplier>();
 
@@ -238,6 +238,7 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
     pf::GameObject* mods = root.CreateChild("Modifications");
     auto* upgrades = AddManager<VX_VehicleUpgrade_UpgradeManager>(*mods, "Upgrades");
     upgrades->XIsTutorialCar = tutorial;
+    upgrades->CreateParts();
     AddManager<VX_VehicleUpgrade_PaintManager>(*mods, "Paints")->gameObject()->CreateChild("Paint_1");
     AddManager<VX_VehicleUpgrade_WheelManager>(*mods, "Wheels");
     AddManager<VX_VehicleUpgrade_DecalManager>(*mods, "Decals");
