@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/cars/PlayerCars.h"
+#include "content/garage/UpgradePanel.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/race_ui/RaceUiKit.h"
@@ -377,6 +378,7 @@ void BuildMainMenuScene(pf::Scene& scene) {
         b->GetComponent<pf::Image>();
         *c.button = b;
     }
+    if (GameObject* upgrades = mods->upgradesClass.Get()) BuildUpgradePanel(*upgrades, *mods);
     // The button images carry the highlight: give each category button its own image.
     for (const Category& c : categories)
         if (pf::Button* b = c.button->Get())
