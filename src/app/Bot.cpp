@@ -283,8 +283,11 @@ void XAutopilot::Update() {
     in.throttleInput = pf::Mathf::Clamp01((wanted - kmh) / 8.0f);
     in.brakeInput = pf::Mathf::Clamp01((kmh - wanted) / 12.0f);
     in.handbrakeInput = 0.0f;
-    in.boostInput =
-        (threat > 6.0f && kmh > 60.0f && kmh < cruise - 15.0f && std::fabs(targetX - pos.x) < 0.8f) ? 1.0f : 0.0f;
+    // Only a car with nitrous bought has the button to press.
+    in.boostInput = (car->useNOS && threat > 6.0f && kmh > 60.0f && kmh < cruise - 15.0f &&
+                     std::fabs(targetX - pos.x) < 0.8f)
+                        ? 1.0f
+                        : 0.0f;
 
     // Honk at a slow car ahead in our lane: it may move over.
     Horn(corridor_.gap < 40.0f && corridor_.ttc < 4.0f && corridor_.aheadVz > 0.0f);

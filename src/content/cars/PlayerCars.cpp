@@ -172,9 +172,10 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
     root.AddComponent<XShoosh>();
     root.AddComponent<VX_ModApplier>();
 
-    // The ceilings the upgrades climb to: every car can be made about half as strong again.
+    // The ceilings the upgrades climb to: every car can be made about half as strong again, and
+    // the supercars, whose stock torque fills the garage's bar already, still gain a quarter.
     auto* player = root.AddComponent<VX_PlayerHandler>();
-    player->maxEngineTorque = std::min(1000.0f, spec.torque * 1.5f);
+    player->maxEngineTorque = std::max(spec.torque * 1.25f, std::min(1000.0f, spec.torque * 1.5f));
     player->maxBrakeTorque = std::min(6000.0f, spec.brakes * 1.4f);
     player->maxHandlingStrength = std::min(1.0f, spec.handling + 0.15f);
     player->maxSpeed = std::min(400.0f, spec.topSpeed + 40.0f);
