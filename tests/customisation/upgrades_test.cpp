@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "race_ui/VX_UIInfoDisplayer.h"
 #include "session/VX_API.h"
+#include "session/VX_PlayerHandler.h"
 #include "session/VX_PrefKeys.h"
 #include "support/EngineFixture.h"
 #include "vehicle/DRV.h"
@@ -286,11 +287,14 @@ TEST_F(ShippedCarUpgrades, StoredLevelsGiveTheSameCarInTheGarageAndTheRace) {
         EXPECT_FLOAT_EQ(c->maxspeed, race->maxspeed);
         EXPECT_TRUE(c->useNOS);
     }
-    // And the levels took the car list's own ceilings: noticeably above the stock car.
-    EXPECT_GT(race->maxEngineTorque, spec.torque * 1.15f);
-    EXPECT_GT(race->brakeTorque, spec.brakes * 1.3f);
-    EXPECT_GT(race->maxspeed, spec.topSpeed + 10.0f);
-    EXPECT_GT(race->steerHelperAngularVelStrength, spec.handling);
+    // The levels climb to the car list's own ceilings, which the car's scoring component hands over.
+    const auto* ceilings = prefab->GetComponent<VX_PlayerHandler>();
+    EXPECT_FLOAT_EQ(race->maxEngineTorque, spec.torque + 0.6f * (ceilings->maxEngineTorque - spec.torque));
+    EXPECT_FLOAT_EQ(race->steerHelperAngularVelStrength,
+                    spec.handling + 0.2f * (ceilings->maxHandlingStrength - spec.handling));
+    EXPECT_FLOAT_EQ(race->brakeTorque, ceilings->maxBrakeTorque);
+    EXPECT_FLOAT_EQ(race->maxspeed, spec.topSpeed + 0.4f * (ceilings->maxSpeed - spec.topSpeed));
+    EXPECT_GT(race->maxEngineTorque, spec.torque * 1.15f); // a gain the player feels
 }
 
 } // namespace
