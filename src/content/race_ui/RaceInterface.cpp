@@ -1,6 +1,7 @@
 #include "content/race_ui/RaceInterface.h"
 
 #include <array>
+#include <cmath>
 
 #include "content/race_ui/RaceUiKit.h"
 #include "frontend/VX_QualitySettingsApplier.h"
@@ -22,7 +23,9 @@
 #include "race_ui/VX_UIOptionsHandler.h"
 #include "race_ui/XCountDownDisplay.h"
 #include "race_ui/XHideWhenShown.h"
+#include "vehicle/DRV_CarControllerV3.h"
 #include "vehicle/DRV_MobileButtons.h"
+#include "vehicle/DRV_SceneManager.h"
 #include "vehicle/DRV_UIController.h"
 #include "vehicle/DRV_UIJoystick.h"
 #include "vehicle/DRV_UISteeringWheelController.h"
@@ -87,6 +90,37 @@ DRV_UIController* Pedal(GameObject* parent, const char* name, Vector2 anchor, Ve
         Caption(cap, id, text, kCaption, TextAnchor::MiddleCenter, true, tint);
     }
     return go->AddComponent<DRV_UIController>();
+}
+
+// The nitrous button's rim fills with the car's reserve, so the player sees when a boost is ready
+// again. The button itself shows only on a car with nitrous bought.
+class XNitrousReserve final : public Component {
+    PF_COMPONENT(XNitrousReserve)
+public:
+    Ref<Image> fill;
+
+    void Update() override {
+        Image* f = fill.Get();
+        const DRV_CarControllerV3* car = DRV_SceneManager::ActivePlayer();
+        if (!f || !car) return;
+        // Whole percents: a reserve at rest does not lay the button out again every frame.
+        const float shown = std::round(Mathf::Clamp01(car->NoS / 100.0f) * 100.0f) / 100.0f;
+        if (shown != f->fillAmount) f->fillAmount = shown;
+    }
+    void Reflect(Reflector& r) override { r.Field("fill", fill); }
+};
+
+DRV_UIController* NitrousPedal(GameObject* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
+    DRV_UIController* pedal = Pedal(parent, name, anchor, size, pos, ImageKind::Circle, ImageKind::Flame, kNitro);
+    GameObject* go = pedal->gameObject();
+    // The pedal's own rim dims to a track for the reserve drawn over it.
+    if (GameObject* edge = go->Find("Edge"))
+        edge->GetComponent<Image>()->color = {kNitro.r, kNitro.g, kNitro.b, 0.2f};
+    Image* ring = Shape(Fill(go, "Reserve"), ImageKind::Ring, kNitro);
+    ring->raycastTarget = false;
+    ring->fillMethod = FillMethod::Vertical;
+    go->AddComponent<XNitrousReserve>()->fill = ring;
+    return pedal;
 }
 
 struct Built {
@@ -166,7 +200,7 @@ void BuildControls(Built& b) {
     mb->gasButton = gas;
     mb->brakeButton = Pedal(controls, "Brake", kBottomRight, {kPedal, kPedal}, kBrakePos, ImageKind::Rounded,
                             ImageKind::ArrowDown, kDanger, "XBRAKE", "BRAKE");
-    mb->NOSButton = Pedal(controls, "NOS", kBottomRight, {130, 130}, kNosPos, ImageKind::Circle, ImageKind::Flame, kNitro);
+    mb->NOSButton = NitrousPedal(controls, "NOS", kBottomRight, {130, 130}, kNosPos);
     mb->leftButton = Pedal(controls, "Left", kBottomLeft, {kPedal, kPedal}, kLeftPos, ImageKind::Circle,
                            ImageKind::ArrowLeft, Color::White());
     mb->rightButton = Pedal(controls, "Right", kBottomLeft, {kPedal, kPedal}, kRightPos, ImageKind::Circle,
@@ -183,8 +217,7 @@ void BuildControls(Built& b) {
     sw->knobRadius = 108.0f;
     mb->steeringWheel = sw;
     // The steering-wheel layout's nitrous button rides with the wheel, above it.
-    mb->NOSButtonSteeringWheel =
-        Pedal(wheel, "NOSWheel", {0.5f, 1}, {120, 120}, {0, 150}, ImageKind::Circle, ImageKind::Flame, kNitro);
+    mb->NOSButtonSteeringWheel = NitrousPedal(wheel, "NOSWheel", {0.5f, 1}, {120, 120}, {0, 150});
 
     GameObject* stick = Rect(controls, "Joystick", kBottomLeft, {250, 250}, {kMargin + 10, kMargin + 10});
     Framed(stick, ImageKind::Circle, kControl);
