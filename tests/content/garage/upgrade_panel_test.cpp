@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,16 +13,18 @@
 #include "customisation/VX_UIModificationUpgrade.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Templates.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFixture.h"
 #include "session/VX_API.h"
 #include "session/VX_PrefKeys.h"
-#include "support/EngineFixture.h"
 #include "vehicle/DRV.h"
 #include "vehicle/DRV_CarControllerV3.h"
 
@@ -30,10 +33,10 @@ namespace {
 using pf::GameObject;
 
 // The ENGINE panel over the first car of the list, shown as the garage shows it.
-class UpgradePanel : public zxtest::EngineFixture {
+class UpgradePanel : public zxtest::UiFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        UiFixture::SetUp();
         zx::RegisterPlayerCars();
         LoadScene([this](pf::Scene& s) {
             GameObject* canvas = s.CreateObject("Canvas");
@@ -42,6 +45,8 @@ protected:
             GameObject* card = zx::raceui::Card(canvas, "Customization", {0, 0.5f}, {420, 470});
             mods = card->AddComponent<VX_ModHandler>();
             mods->engine = card->CreateChild("Torque Bar")->AddComponent<pf::Slider>();
+            neons = zx::raceui::MenuButton(card, "Neons", {0, 1}, {180, 52}, {220, -136}, "XNeonsButton",
+                                           "NEONS", nullptr);
             panel = zx::raceui::Card(canvas, "Engine Panel", {1, 0.5f}, {420, 200});
             panel->SetActive(false);
             mods->upgradesClass = panel;
@@ -67,7 +72,15 @@ protected:
         return row->GetComponent<VX_UIModificationUpgrade>();
     }
 
+    void Press(const char* key) {
+        pf::Input::SetKey(key, true);
+        StepFrames(1);
+        pf::Input::SetKey(key, false);
+        StepFrames(1);
+    }
+
     VX_ModHandler* mods = nullptr;
+    pf::Button* neons = nullptr;
     GameObject* panel = nullptr;
     DRV_CarControllerV3* car = nullptr;
 };
@@ -112,6 +125,24 @@ TEST_F(UpgradePanel, ABoughtStepShowsOnThePipsAndTheBarInTheSameFrame) {
     EXPECT_FALSE(Upgrade(rows[4])->priceImage->enabled());
     EXPECT_TRUE(car->useNOS);
     EXPECT_EQ(VX_API::GetCurrency(), 10000 - zx::kUpgradePrices[0] - zx::kUpgradePrices[4]);
+}
+
+// The keys and a pad's d-pad walk from the category buttons into the rows and down them.
+TEST_F(UpgradePanel, TheArrowsReachEveryRowAndTheConfirmKeyBuys) {
+    const auto rows = Rows();
+    VX_API::AddCurrency(10000);
+    pf::EventSystem::SetSelected(neons);
+    Press("Right");
+    ASSERT_NE(std::find(rows.begin(), rows.end(), pf::EventSystem::selected()), rows.end());
+    for (int i = 0; i < 4; ++i)
+        Press("Up");
+    EXPECT_EQ(pf::EventSystem::selected(), rows[0]);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        Press("Down");
+        EXPECT_EQ(pf::EventSystem::selected(), rows[i]) << i;
+    }
+    Press("Return");
+    EXPECT_TRUE(car->useNOS);
 }
 
 } // namespace
