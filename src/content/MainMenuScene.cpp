@@ -383,8 +383,15 @@ void BuildMainMenuScene(pf::Scene& scene) {
         *c.panel = panel;
         pf::Button* b = MenuButton(customise, c.name, {0, 1}, {130, 46}, {14.0f + (i % 2) * 142.0f, -64.0f - (i / 2) * 54.0f},
                                    c.id, c.text, nullptr);
-        // The category's highlight is its rim (see VX_ModHandler); focus shows as the face's tint.
-        if (auto* rim = b->GetComponent<XFocusRim>()) rim->rim = nullptr;
+        // The category's highlight is its rim (see VX_ModHandler), so keyboard and pad focus shows
+        // as a bar under the caption instead.
+        if (auto* focus = b->GetComponent<XFocusRim>()) {
+            pf::Image* bar = Shape(Rect(b->gameObject(), "Focus", {0.5f, 0}, {84, 4}, {0, 5}), ImageKind::Rounded,
+                                   Color::Clear(), 2.0f);
+            bar->raycastTarget = false;
+            focus->rim = bar;
+            focus->restColor = Color::Clear();
+        }
         *c.button = b;
     }
     // The handler switches the four first panels and highlights; the three later ones close here,
