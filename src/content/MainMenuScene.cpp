@@ -96,7 +96,7 @@ public:
         _w = w;
         _h = h;
         if (auto* orbit = gameObject()->GetComponent<VX_ShowroomCamera>())
-            orbit->distance = wideDistance * std::pow(std::max(1.0f, (16.0f / 9.0f) / (float(w) / float(h))), 1.5f);
+            orbit->distance = wideDistance * std::pow(std::max(1.0f, (16.0f / 9.0f) / (float(w) / float(h))), 1.8f);
     }
     void Reflect(pf::Reflector& r) override { r.Field("wideDistance", wideDistance); }
 

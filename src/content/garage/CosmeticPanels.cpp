@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,7 +263,11 @@ void DecalPanel(GameObject* panel, pf::Ref<VX_ModHandler> mods) {
     tiles.push_back(none.go);
     for (size_t i = 0; i < cosmetics::kDecals.size(); ++i) {
         const auto& d = cosmetics::kDecals[i];
-        Tile t = ItemTile(grid, "Decal " + std::to_string(i + 1), d.id, d.caption, {ImageKind::Star, kAccent});
+        // A hint of each artwork, in the decal positions.
+        static constexpr ImageKind kArt[] = {ImageKind::Pause, ImageKind::Flame, ImageKind::Ring,      ImageKind::Solid,
+                                             ImageKind::ArrowDown, ImageKind::Star, ImageKind::Circle, ImageKind::ArrowRight};
+        static_assert(std::size(kArt) == cosmetics::kDecals.size());
+        Tile t = ItemTile(grid, "Decal " + std::to_string(i + 1), d.id, d.caption, {kArt[i], kAccent});
         Purchase<VX_UI_SetDecal>(t, d.price)->index = int(i);
         tiles.push_back(t.go);
     }
