@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "content/cars/PlayerCars.h"
+#include "content/garage/CosmeticPanels.h"
 #include "content/garage/UpgradePanel.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
@@ -32,6 +36,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "race_ui/VX_UIInfoDisplayer.h"
+#include "race_ui/XFocusRim.h"
 #include "world/VX_ShowroomCamera.h"
 
 namespace zx {
@@ -92,7 +97,7 @@ public:
         _w = w;
         _h = h;
         if (auto* orbit = gameObject()->GetComponent<VX_ShowroomCamera>())
-            orbit->distance = wideDistance * std::pow(std::max(1.0f, (16.0f / 9.0f) / (float(w) / float(h))), 1.5f);
+            orbit->distance = wideDistance * std::pow(std::max(1.0f, (16.0f / 9.0f) / (float(w) / float(h))), 1.8f);
     }
     void Reflect(pf::Reflector& r) override { r.Field("wideDistance", wideDistance); }
 
@@ -196,10 +201,11 @@ GameObject* CoinPill(GameObject* parent, const char* name, pf::Vector2 anchor, p
     return pill;
 }
 
-pf::Slider* Bar(GameObject* parent, const char* name, float y, const char* id, const char* caption) {
-    Caption(Rect(parent, (std::string(name) + "Caption").c_str(), {0, 1}, {130, 30}, {20, y}), id, caption, kCaption,
-            TextAnchor::MiddleLeft, true, kMuted);
-    GameObject* track = Rect(parent, name, {0, 1}, {220, 14}, {160, y - 8});
+pf::Slider* Bar(GameObject* parent, const char* name, float y, const char* id, const char* caption,
+                float captionWidth, float trackWidth) {
+    Caption(Rect(parent, (std::string(name) + "Caption").c_str(), {0, 1}, {captionWidth, 30}, {20, y}), id, caption,
+            kCaption, TextAnchor::MiddleLeft, true, kMuted);
+    GameObject* track = Rect(parent, name, {0, 1}, {trackWidth, 14}, {30 + captionWidth, y - 8});
     Shape(track, ImageKind::Rounded, Color::Hex(0x000000, 0.5f), 7.0f);
     GameObject* fill = Fill(track, "Fill");
     Shape(fill, ImageKind::Rounded, kAccent, 7.0f);
@@ -338,12 +344,16 @@ void BuildMainMenuScene(pf::Scene& scene) {
                                        call([](auto& h) { h.SelectCar(); }), true)->gameObject();
 
     // ---- the customisation screen ----
-    // On the left, where the main menu was: the car stays in view, the open category on the right.
-    GameObject* customise = Card(canvasGo, "Customization", {0, 0.5f}, {420, 470}, {28, 20});
+    // A slim card on the left with the categories and the performance bars, the open category's
+    // panel on the right, the car between them: at 4:3 too, where the panels narrow to three
+    // columns and the camera steps back.
+    GameObject* customise = Card(canvasGo, "Customization", {0, 1}, {300, 580}, {kPanelMargin, -kPanelTop});
     customise->SetActive(false);
     GameObject* modsGo = customise;
     auto* mods = modsGo->AddComponent<VX_ModHandler>();
-    Caption(Rect(customise, "Title", {0.5f, 1}, {380, 50}, {0, -14}), "XCUSTOMIZE", "CUSTOMIZE", kTitle - 8,
+    // The menu closes the panels (and so resets the highlight) before the card first wakes.
+    mods->orgButtonColor = kEdge;
+    Caption(Rect(customise, "Title", {0.5f, 1}, {270, 46}, {0, -10}), "XCUSTOMIZE", "CUSTOMIZE", kTitle - 12,
             TextAnchor::MiddleCenter);
     struct Category {
         const char* name;
@@ -351,53 +361,83 @@ void BuildMainMenuScene(pf::Scene& scene) {
         const char* text;
         pf::Ref<pf::Button>* button;
         pf::Ref<GameObject>* panel;
+        std::optional<CosmeticPanel> content; ///< none: the ENGINE panel, the upgrade panel's own
     };
     const Category categories[] = {
-        {"Paint", "XPaintButton", "PAINT", &mods->bodyPaintButton, &mods->colorClass},
-        {"Rims", "XRimsButton", "RIMS", &mods->rimButton, &mods->wheelClass},
-        {"Engine", "XEngineButton", "ENGINE", &mods->upgradeButton, &mods->upgradesClass},
-        {"Neons", "XNeonsButton", "NEONS", &mods->neonsButton, &mods->neonsClass},
+        {"Paint", "XPaintButton", "PAINT", &mods->bodyPaintButton, &mods->colorClass, CosmeticPanel::Paint},
+        {"Rims", "XRimsButton", "RIMS", &mods->rimButton, &mods->wheelClass, CosmeticPanel::Wheels},
+        {"Engine", "XEngineButton", "ENGINE", &mods->upgradeButton, &mods->upgradesClass, std::nullopt},
+        {"Neons", "XNeonsButton", "NEONS", &mods->neonsButton, &mods->neonsClass, CosmeticPanel::Neons},
+        {"Decals", "XDecalsButton", "DECALS", &mods->decalsButton, &mods->decalsClass, CosmeticPanel::Decals},
+        {"Spoilers", "XSpoilersButton", "SPOILERS", &mods->spoilersButton, &mods->spoilerClass,
+         CosmeticPanel::Spoilers},
+        {"Sirens", "XSirensButton", "SIRENS", &mods->sirensButton, &mods->sirenClass, CosmeticPanel::Sirens},
     };
     pf::Ref<VX_ModHandler> mh(mods);
-    for (int i = 0; i < 4; ++i) {
+    constexpr int kCategories = int(std::size(categories));
+    for (int i = 0; i < kCategories; ++i) {
         const Category& c = categories[i];
-        GameObject* panel = Card(canvasGo, std::string(c.name) + " Panel", {1, 0.5f}, {420, 200}, {-28, 20});
-        Caption(Rect(panel, "Title", {0.5f, 1}, {380, 44}, {0, -12}), c.id, c.text, kBody, TextAnchor::MiddleCenter);
+        GameObject* panel = Card(canvasGo, std::string(c.name) + " Panel", {1, 1}, {420, 360}, {-kPanelMargin, -kPanelTop});
+        Caption(Rect(panel, "Title", {0.5f, 1}, {380, 44}, {0, -8}), c.id, c.text, kBody, TextAnchor::MiddleCenter);
+        if (c.content) BuildCosmeticPanel(panel, *c.content, mh);
         panel->SetActive(false);
         *c.panel = panel;
-        pf::Ref<GameObject> p(panel);
-        pf::Button* b = MenuButton(customise, c.name, {0, 1}, {180, 52}, {20.0f + (i % 2) * 200.0f, -74.0f - (i / 2) * 62.0f},
+        pf::Button* b = MenuButton(customise, c.name, {0, 1}, {130, 46}, {14.0f + (i % 2) * 142.0f, -64.0f - (i / 2) * 54.0f},
                                    c.id, c.text, nullptr);
-        pf::Ref<pf::Button> self(b);
-        b->onClick.AddListener([mh, p, self] {
+        // The category's highlight is its rim (see VX_ModHandler), so keyboard and pad focus shows
+        // as a bar under the caption instead.
+        if (auto* focus = b->GetComponent<XFocusRim>()) {
+            pf::Image* bar = Shape(Rect(b->gameObject(), "Focus", {0.5f, 0}, {84, 4}, {0, 5}), ImageKind::Rounded,
+                                   Color::Clear(), 2.0f);
+            bar->raycastTarget = false;
+            focus->rim = bar;
+            focus->restColor = Color::Clear();
+        }
+        *c.button = b;
+    }
+    // The handler switches the four first panels and highlights; the three later ones close here,
+    // so one panel is open at a time whichever button opens it.
+    std::vector<pf::Ref<GameObject>> laterPanels = {mods->decalsClass, mods->spoilerClass, mods->sirenClass};
+    std::vector<pf::Ref<pf::Button>> allButtons;
+    for (const Category& c : categories) allButtons.push_back(*c.button);
+    auto closeAll = [mh, laterPanels, allButtons] {
+        for (const auto& p : laterPanels)
+            if (GameObject* g = p.Get()) g->SetActive(false);
+        if (VX_ModHandler* h = mh.Get()) {
+            h->ChooseClass(nullptr);
+            for (const auto& b : allButtons)
+                if (pf::Button* button = b.Get())
+                    if (auto* image = button->GetComponent<pf::Image>()) image->color = h->orgButtonColor;
+        }
+    };
+    for (const Category& c : categories) {
+        pf::Ref<GameObject> p(*c.panel);
+        pf::Ref<pf::Button> self(*c.button);
+        c.button->Get()->onClick.AddListener([mh, p, self, closeAll] {
+            closeAll();
             if (VX_ModHandler* h = mh.Get()) {
                 h->ChooseClass(p.Get());
                 h->CheckButtonColors(self.Get());
             }
         });
-        b->GetComponent<pf::Image>();
-        *c.button = b;
     }
     if (GameObject* upgrades = mods->upgradesClass.Get()) BuildUpgradePanel(*upgrades, *mods);
-    // The button images carry the highlight: give each category button its own image.
-    for (const Category& c : categories)
-        if (pf::Button* b = c.button->Get())
-            if (!b->GetComponent<pf::Image>()) b->gameObject()->AddComponent<pf::Image>()->color = Color::Hex(0x22314D, 0.0f);
-    mods->engine = Bar(customise, "Torque Bar", -220, "XTorque", "Torque");
-    mods->handling = Bar(customise, "Handling Bar", -260, "XHandling", "Handling");
-    mods->brake = Bar(customise, "Brake Bar", -300, "XBrake", "Brake");
-    mods->speed = Bar(customise, "Speed Bar", -340, "XSpeed", "Speed");
+    constexpr float kBarsTop = -64.0f - 4 * 54.0f - 16.0f;
+    mods->engine = Bar(customise, "Torque Bar", kBarsTop, "XTorque", "Torque", 100.0f, 150.0f);
+    mods->handling = Bar(customise, "Handling Bar", kBarsTop - 36, "XHandling", "Handling", 100.0f, 150.0f);
+    mods->brake = Bar(customise, "Brake Bar", kBarsTop - 72, "XBrake", "Brake", 100.0f, 150.0f);
+    mods->speed = Bar(customise, "Speed Bar", kBarsTop - 108, "XSpeed", "Speed", 100.0f, 150.0f);
     pf::Text* coins2 = nullptr;
-    menu->XCurrencyText = CoinPill(customise, "Coins", {0.5f, 0}, {-80, 16}, &coins2);
+    menu->XCurrencyText = CoinPill(customise, "Coins", {0.5f, 0}, {0, 84}, &coins2);
     pf::Ref<GameObject> custom(customise);
     pf::Ref<GameObject> mm(mainMenu);
     // Browsing stays closed while a car is being customised: the bottom bar goes with the main menu.
     pf::Ref<GameObject> bar(downBar);
-    MenuButton(customise, "Back", {0.5f, 0}, {150, 56}, {122, 16}, "XBackButton", "BACK", [custom, mm, mh, bar] {
+    MenuButton(customise, "Back", {0.5f, 0}, {200, 56}, {0, 16}, "XBackButton", "BACK", [custom, mm, bar, closeAll] {
         if (GameObject* c = custom.Get()) c->SetActive(false);
         if (GameObject* g = mm.Get()) g->SetActive(true);
         if (GameObject* b = bar.Get()) b->SetActive(true);
-        if (VX_ModHandler* h = mh.Get()) h->ChooseClass(nullptr);
+        closeAll();
     });
     menu->XCustomizeCarButton = MenuButton(owned, "Customize", {1, 0.5f}, {280, 66}, {0, 0}, "XCUSTOMIZE", "CUSTOMIZE",
                                            [custom, mm, bar] {

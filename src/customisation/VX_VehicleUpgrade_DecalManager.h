@@ -1,14 +1,31 @@
 #pragma once
-#include "platform/core/Component.h"
+#include <vector>
 
-/// The car's decal manager; its decal slots sit below it.
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Material.h"
+
+class VX_VehicleUpgrade_Decal;
+
+/// The car's decal manager: the decal slots below it, the decal materials they may wear and the
+/// null material that means no decal.
 class VX_VehicleUpgrade_DecalManager final : public pf::Component {
     PF_COMPONENT(VX_VehicleUpgrade_DecalManager)
 public:
+    /// The slots below it that were active when it was created.
+    std::vector<pf::Ref<VX_VehicleUpgrade_Decal>> decal;
+    /// The decals on offer, by position (set per car; cars share the textures).
+    std::vector<pf::Material> materials;
+    /// What a slot without a decal wears: see-through.
+    pf::Material nullMaterial{pf::Material::Kind::Transparent, pf::Color(1, 1, 1, 0)};
     /// The decal slot the garage's decal buttons work on.
     int selectedIndex = 0;
 
-    void Reflect(pf::Reflector& r) override {
-        r.Field("selectedIndex", selectedIndex);
-    }
+    /// Puts decal material `index` (-1: none) on the slot at `selectedIndex`.
+    void SetDecalMaterial(int index);
+    /// The slot at `selectedIndex`, nullptr (logged) when there is none.
+    VX_VehicleUpgrade_Decal* SelectedSlot();
+
+    void Awake() override;
+    void Reflect(pf::Reflector& r) override;
 };

@@ -48,6 +48,16 @@ pf::Component* FindByTypeName(pf::GameObject& go, std::string_view type) {
     return nullptr;
 }
 
+// A car carries every siren model it can be fitted with, all but the fitted one hidden.
+bool HasShownComponent(const pf::GameObject& go, std::string_view type) {
+    if (!go.activeInHierarchy()) return false;
+    if (const pf::Component* c = go.GetComponentByName(type))
+        if (c->isActiveAndEnabled()) return true;
+    for (size_t i = 0; i < go.childCount(); ++i)
+        if (HasShownComponent(*go.GetChild(i), type)) return true;
+    return false;
+}
+
 const VX_VelodashProperties& Props(const VX_VelodashProperties* p) {
     static const VX_VelodashProperties kNone{}; // every threshold 0 when the asset is missing
     return p ? *p : kNone;
@@ -241,8 +251,7 @@ void VX_PlayerHandler::CheckNearMiss(float dt) {
     if (!horn) return;
     horn->volume = pf::Mathf::Lerp(horn->volume, highBeam ? 1.0f : 0.0f, pf::Mathf::Clamp01(dt * 25.0f));
     if (highBeam) {
-        const pf::Component* siren = FindByTypeName(*go, "VX_VehicleUpgrade_Siren");
-        if (siren && siren->isActiveAndEnabled())
+        if (horn->clip != _siren && HasShownComponent(*go, "VX_VehicleUpgrade_Siren"))
             if (_props && horn->clip != _siren) horn->clip = _siren = _props->sirenAudioClip.get();
         if (!horn->isPlaying()) horn->Play();
     } else {

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "content/cars/CarCosmetics.h"
 #include "content/cars/WheelDesigns.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "customisation/VX_ModApplier.h"
-#include "customisation/VX_VehicleUpgrade_DecalManager.h"
-#include "customisation/VX_VehicleUpgrade_NeonManager.h"
-#include "customisation/VX_VehicleUpgrade_PaintManager.h"
-#include "customisation/VX_VehicleUpgrade_SirenManager.h"
-#include "customisation/VX_VehicleUpgrade_SpoilerManager.h"
 #include "customisation/VX_VehicleUpgrade_UpgradeManager.h"
-#include "customisation/VX_VehicleUpgrade_WheelManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -199,7 +194,8 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
     car->RearRightWheelCollider = wheels[3];
 
     pf::GameObject* look = root.CreateChild("Body");
-    AddRenderer(look->CreateChild("Paint"), parts.body, Lit(pf::Color::Hex(spec.paint), 0.85f, 0.3f), true);
+    pf::MeshRenderer* bodyPaint =
+        AddRenderer(look->CreateChild("Paint"), parts.body, Lit(pf::Color::Hex(spec.paint), 0.85f, 0.3f), true);
     AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(pf::Color::Hex(0x1A222C), 0.95f), true);
     AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(pf::Color::White(), 0.3f), true);
     pf::Material lamps(pf::Material::Kind::Emissive, pf::Color::White());
@@ -240,15 +236,10 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
     auto* upgrades = AddManager<VX_VehicleUpgrade_UpgradeManager>(*mods, "Upgrades");
     upgrades->XIsTutorialCar = tutorial;
     upgrades->CreateParts();
-    AddManager<VX_VehicleUpgrade_PaintManager>(*mods, "Paints")->gameObject()->CreateChild("Paint_1");
-    AddManager<VX_VehicleUpgrade_WheelManager>(*mods, "Wheels");
-    AddManager<VX_VehicleUpgrade_DecalManager>(*mods, "Decals");
-    AddManager<VX_VehicleUpgrade_SpoilerManager>(*mods, "Spoilers");
-    AddManager<VX_VehicleUpgrade_NeonManager>(*mods, "Neons");
-    AddManager<VX_VehicleUpgrade_SirenManager>(*mods, "Sirens");
 
     car->CreateDefaultGears();
     root.SetLayerRecursively(pf::Layers::kPlayer);
+    FitCosmetics(*mods, spec, style, bodyPaint);
 }
 
 } // namespace

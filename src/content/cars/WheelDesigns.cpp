@@ -28,7 +28,11 @@ void RegisterWheelDesigns() {
     for (const WheelDesign& d : WheelDesigns()) {
         if (pf::TemplateLibrary::Has(d.templateName)) continue;
         pf::TemplateLibrary::Register(d.templateName, [d](pf::GameObject& root) {
-            auto* r = root.AddComponent<pf::MeshRenderer>();
+            // A fitted wheel is mirrored on the car's right-hand side, so the model is a left-hand
+            // wheel: its rim faces -x.
+            pf::GameObject* rim = root.CreateChild("Rim");
+            rim->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
+            auto* r = rim->AddComponent<pf::MeshRenderer>();
             r->mesh = MakeWheel(d.radius, d.width, d.spokes);
             pf::Material m(pf::Material::Kind::Opaque, pf::Color::Hex(d.rim));
             m.smoothness = 0.6f;

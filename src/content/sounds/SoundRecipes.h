@@ -21,6 +21,8 @@ pf::AudioClip NearMiss();
 pf::AudioClip Crash();
 pf::AudioClip NitrousHiss();
 pf::AudioClip BlowOff();
+/// The garage's purchase chime.
+pf::AudioClip Purchase();
 
 /// Music loop `index` 0..5: stereo, at least sixteen bars, seamless.
 pf::AudioClip MusicLoop(int index);

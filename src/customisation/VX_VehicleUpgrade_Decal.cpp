@@ -1,0 +1,38 @@
+#include "customisation/VX_VehicleUpgrade_Decal.h"
+
+#include "customisation/VX_VehicleUpgrade_DecalManager.h"
+#include "customisation/XCosmeticStore.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/MeshRenderer.h"
+
+std::string VX_VehicleUpgrade_Decal::Key() const { return XCosmeticStore::CarName(*this) + gameObject()->name; }
+
+void VX_VehicleUpgrade_Decal::Awake() {
+    decal = GetComponentInChildren<pf::MeshRenderer>(true);
+    decalManager = GetComponentInParent<VX_VehicleUpgrade_DecalManager>();
+    VX_VehicleUpgrade_DecalManager* manager = decalManager.Get();
+    lastSelected = XCosmeticStore::ReadChoice(Key(), manager ? int(manager->materials.size()) : 0);
+    if (lastSelected == -1) {
+        if (pf::MeshRenderer* r = decal.Get())
+            if (manager) r->material = manager->nullMaterial;
+    } else {
+        UpdateDecal(manager->materials[size_t(lastSelected)]);
+    }
+}
+
+void VX_VehicleUpgrade_Decal::UpdateDecal(const pf::Material& material) {
+    if (pf::MeshRenderer* r = decal.Get()) r->material = material;
+    pf::Prefs::SetInt(Key(), lastSelected);
+}
+
+void VX_VehicleUpgrade_Decal::ClearDecal() {
+    pf::Prefs::SetInt(Key(), -1);
+    if (pf::MeshRenderer* r = decal.Get())
+        if (VX_VehicleUpgrade_DecalManager* manager = decalManager.Get()) r->material = manager->nullMaterial;
+}
+
+void VX_VehicleUpgrade_Decal::Reflect(pf::Reflector& r) {
+    r.Field("decalManager", decalManager);
+    r.Field("decal", decal);
+    r.Field("lastSelected", lastSelected);
+}

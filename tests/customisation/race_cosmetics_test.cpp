@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/BuildList.h"
+#include "customisation/VX_VehicleUpgrade_Neon.h"
+#include "customisation/VX_VehicleUpgrade_Siren.h"
+#include "customisation/VX_VehicleUpgrade_WheelManager.h"
+#include "customisation/XNeonGlow.h"
+#include "customisation/XSirenLights.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Light.h"
+#include "session/VX_PlayerHandler.h"
+#include "support/EngineFixture.h"
+#include "vehicle/DRV_CarControllerV3.h"
+#include "vehicle/DRV_SceneManager.h"
+
+namespace {
+
+// A night race on the real location with the first car of the list, fitted in the garage before.
+class RaceCosmetics : public zxtest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        zx::InstallGame(*engine, true);
+        const std::string car = "Kestrel(Copy)";
+        pf::Prefs::SetInt("XTutorialState", 2);
+        pf::Prefs::SetInt("SelectedPlayerCarIndex", 0);
+        pf::Prefs::SetInt(car + "SelectedSiren", 1); // the grille pair: not the first siren model
+        pf::Prefs::SetInt(car + "SelectedNeon", 2);
+        pf::Prefs::SetInt(car + "SelectedWheel", 3);
+        engine->LoadSceneImmediate(3);
+        StepSeconds(5.0);
+        player = DRV_SceneManager::ActivePlayer();
+    }
+    template <class P>
+    P* ShownPart() const {
+        for (P* p : player->gameObject()->GetComponentsInChildren<P>(true))
+            if (p->gameObject()->activeInHierarchy()) return p;
+        return nullptr;
+    }
+    DRV_CarControllerV3* player = nullptr;
+};
+
+TEST_F(RaceCosmetics, TheCarWearsItsPartsAndItsSirenAnswersTheHorn) {
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->gameObject()->name, "Kestrel(Copy)");
+    EXPECT_EQ(player->gameObject()->GetComponentInChildren<VX_VehicleUpgrade_WheelManager>()->fittedWheel(), 3);
+    VX_VehicleUpgrade_Neon* neon = ShownPart<VX_VehicleUpgrade_Neon>();
+    ASSERT_NE(neon, nullptr);
+    EXPECT_EQ(neon->gameObject()->name, "Neon_BLUE");
+    EXPECT_TRUE(neon->GetComponent<XNeonGlow>()->light->isActiveAndEnabled()) << "the road is lit at night";
+    VX_VehicleUpgrade_Siren* siren = ShownPart<VX_VehicleUpgrade_Siren>();
+    ASSERT_NE(siren, nullptr);
+    EXPECT_EQ(siren->gameObject()->name, "Siren_2");
+
+    player->highBeamHeadLightsOn = true;
+    StepSeconds(0.3);
+    const pf::AudioSource* horn = player->GetComponent<VX_PlayerHandler>()->hornSource.Get();
+    ASSERT_NE(horn, nullptr);
+    ASSERT_NE(horn->clip, nullptr);
+    EXPECT_EQ(horn->clip->name, "Siren");
+    EXPECT_TRUE(horn->isPlaying());
+    EXPECT_TRUE(siren->GetComponent<XSirenLights>()->flashing());
+}
+
+} // namespace
