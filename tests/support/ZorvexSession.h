@@ -30,30 +30,11 @@ public:
         dir_ = fs::temp_directory_path() / ("zorvex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        std::vector<std::string> argv{ZORVEX_BINARY, "--headless", "--automation", "--prefs",
-                                      (dir_ / "prefs.sqlite").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        int toChild[2], fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(toChild[0], 0);
-            ::dup2(fromChild[1], 1);
-            int devnull = ::open("/dev/null", O_WRONLY);
-            if (devnull >= 0) ::dup2(devnull, 2);
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            std::vector<char*> raw;
-            for (auto& a : argv) raw.push_back(a.data());
-            raw.push_back(nullptr);
-            ::execv(raw[0], raw.data());
-            ::_exit(127);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
+        Start(args, dir_ / "prefs.sqlite");
     }
+    /// The same on the progress store at `store`, which outlives the session: a second session on
+    /// it is the same player starting the game again.
+    ZorvexSession(const std::vector<std::string>& args, const fs::path& store) { Start(args, store); }
 
     ~ZorvexSession() {
         if (pid_ > 0) {
@@ -71,7 +52,7 @@ public:
         }
         if (out_ >= 0) ::close(out_);
         std::error_code ec;
-        fs::remove_all(dir_, ec);
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
 
     bool running() const { return pid_ > 0 && in_ >= 0; }
@@ -148,6 +129,31 @@ public:
     }
 
 private:
+    void Start(const std::vector<std::string>& args, const fs::path& store) {
+        std::vector<std::string> argv{ZORVEX_BINARY, "--headless", "--automation", "--prefs", store.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(toChild[0], 0);
+            ::dup2(fromChild[1], 1);
+            int devnull = ::open("/dev/null", O_WRONLY);
+            if (devnull >= 0) ::dup2(devnull, 2);
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            std::vector<char*> raw;
+            for (auto& a : argv) raw.push_back(a.data());
+            raw.push_back(nullptr);
+            ::execv(raw[0], raw.data());
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in_ = toChild[1];
+        out_ = fromChild[0];
+    }
+
     static int& Serial() {
         static int n = 0;
         return n;
