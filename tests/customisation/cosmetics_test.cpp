@@ -259,7 +259,9 @@ TEST_F(DecalSlots, StoreUnderTheCarAndTheSlotObjectsNames) {
     ExpectColor(manager->decal[0]->decal->material.color(), Color::Blue());
     manager->SetDecalMaterial(-1);
     EXPECT_EQ(Prefs::GetInt("CarADecalRight"), -1);
-    EXPECT_EQ(manager->decal[1]->decal->material.color().a, 0.0f); // the see-through null material
+    EXPECT_EQ(manager->decal[1]->decal->material.color().a, 0.0f); // the see-through null material,
+    EXPECT_FALSE(manager->decal[1]->decal->enabled());                 // not even drawn
+    EXPECT_TRUE(manager->decal[0]->decal->enabled());
 }
 
 TEST_F(Cosmetics, AFreeWheelIsUnlockedFromTheFirstFrameAndFitsWithoutCoins) {
