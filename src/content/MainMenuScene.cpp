@@ -201,14 +201,15 @@ GameObject* CoinPill(GameObject* parent, const char* name, pf::Vector2 anchor, p
     return pill;
 }
 
-pf::Slider* Bar(GameObject* parent, const char* name, float y, const char* id, const char* caption,
-                float captionWidth, float trackWidth) {
-    Caption(Rect(parent, (std::string(name) + "Caption").c_str(), {0, 1}, {captionWidth, 30}, {20, y}), id, caption,
-            kCaption, TextAnchor::MiddleLeft, true, kMuted);
-    GameObject* track = Rect(parent, name, {0, 1}, {trackWidth, 14}, {30 + captionWidth, y - 8});
-    Shape(track, ImageKind::Rounded, Color::Hex(0x000000, 0.5f), 7.0f);
+// A performance bar with its caption above it: the captions run long in some languages
+// ("Крутящий момент") and the card is narrow.
+pf::Slider* Bar(GameObject* parent, const char* name, float y, const char* id, const char* caption, float width) {
+    Caption(Rect(parent, (std::string(name) + "Caption").c_str(), {0, 1}, {width, 22}, {20, y}), id, caption,
+            kCaption - 2, TextAnchor::MiddleLeft, true, kMuted);
+    GameObject* track = Rect(parent, name, {0, 1}, {width, 9}, {20, y - 24});
+    Shape(track, ImageKind::Rounded, Color::Hex(0x000000, 0.5f), 4.5f);
     GameObject* fill = Fill(track, "Fill");
-    Shape(fill, ImageKind::Rounded, kAccent, 7.0f);
+    Shape(fill, ImageKind::Rounded, kAccent, 4.5f);
     auto* slider = track->AddComponent<pf::Slider>();
     slider->fillRect = fill->GetComponent<pf::RectTransform>();
     slider->interactable = false;
@@ -422,11 +423,11 @@ void BuildMainMenuScene(pf::Scene& scene) {
         });
     }
     if (GameObject* upgrades = mods->upgradesClass.Get()) BuildUpgradePanel(*upgrades, *mods);
-    constexpr float kBarsTop = -64.0f - 4 * 54.0f - 16.0f;
-    mods->engine = Bar(customise, "Torque Bar", kBarsTop, "XTorque", "Torque", 100.0f, 150.0f);
-    mods->handling = Bar(customise, "Handling Bar", kBarsTop - 36, "XHandling", "Handling", 100.0f, 150.0f);
-    mods->brake = Bar(customise, "Brake Bar", kBarsTop - 72, "XBrake", "Brake", 100.0f, 150.0f);
-    mods->speed = Bar(customise, "Speed Bar", kBarsTop - 108, "XSpeed", "Speed", 100.0f, 150.0f);
+    constexpr float kBarsTop = -64.0f - 4 * 54.0f - 8.0f;
+    mods->engine = Bar(customise, "Torque Bar", kBarsTop, "XTorque", "Torque", 260.0f);
+    mods->handling = Bar(customise, "Handling Bar", kBarsTop - 36, "XHandling", "Handling", 260.0f);
+    mods->brake = Bar(customise, "Brake Bar", kBarsTop - 72, "XBrake", "Brake", 260.0f);
+    mods->speed = Bar(customise, "Speed Bar", kBarsTop - 108, "XSpeed", "Speed", 260.0f);
     pf::Text* coins2 = nullptr;
     menu->XCurrencyText = CoinPill(customise, "Coins", {0.5f, 0}, {0, 84}, &coins2);
     pf::Ref<GameObject> custom(customise);

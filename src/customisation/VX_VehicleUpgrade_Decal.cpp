@@ -5,6 +5,17 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/MeshRenderer.h"
 
+namespace {
+
+// A slot without a decal is see-through: it is not drawn at all, which spares every car two
+// blended draws in the race.
+void Wear(pf::MeshRenderer& r, const pf::Material& material, bool drawn) {
+    r.material = material;
+    if (r.enabled() != drawn) r.SetEnabled(drawn);
+}
+
+} // namespace
+
 std::string VX_VehicleUpgrade_Decal::Key() const { return XCosmeticStore::CarName(*this) + gameObject()->name; }
 
 void VX_VehicleUpgrade_Decal::Awake() {
@@ -14,21 +25,21 @@ void VX_VehicleUpgrade_Decal::Awake() {
     lastSelected = XCosmeticStore::ReadChoice(Key(), manager ? int(manager->materials.size()) : 0);
     if (lastSelected == -1) {
         if (pf::MeshRenderer* r = decal.Get())
-            if (manager) r->material = manager->nullMaterial;
+            if (manager) Wear(*r, manager->nullMaterial, false);
     } else {
         UpdateDecal(manager->materials[size_t(lastSelected)]);
     }
 }
 
 void VX_VehicleUpgrade_Decal::UpdateDecal(const pf::Material& material) {
-    if (pf::MeshRenderer* r = decal.Get()) r->material = material;
+    if (pf::MeshRenderer* r = decal.Get()) Wear(*r, material, true);
     pf::Prefs::SetInt(Key(), lastSelected);
 }
 
 void VX_VehicleUpgrade_Decal::ClearDecal() {
     pf::Prefs::SetInt(Key(), -1);
     if (pf::MeshRenderer* r = decal.Get())
-        if (VX_VehicleUpgrade_DecalManager* manager = decalManager.Get()) r->material = manager->nullMaterial;
+        if (VX_VehicleUpgrade_DecalManager* manager = decalManager.Get()) Wear(*r, manager->nullMaterial, false);
 }
 
 void VX_VehicleUpgrade_Decal::Reflect(pf::Reflector& r) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "customisation/VX_VehicleUpgrade_WheelManager.h"
 #include "customisation/VX_Wheels.h"
 #include "customisation/XSirenLights.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Templates.h"
@@ -140,7 +142,12 @@ TEST_F(Cosmetics, PaintingRedShowsItAtOnceAndWhenShownAgainAndOwnsOnlyRed) {
     VX_API::AddCurrency(6000);
     VX_UI_Color* red = Swatch(Color::Red());
     VX_UI_Color* blue = Swatch(Color::Blue());
+    auto chime = std::make_shared<pf::AudioClip>();
+    chime->name = "Chime";
+    chime->samples.assign(4410, 0);
+    red->purchaseSound = chime;
     red->Press();
+    EXPECT_NE(red->gameObject()->Find("All Audio Sources/Chime"), nullptr) << "the purchase sounds";
 
     ExpectColor(Body()->material.color(), Color::Red() * 0.75f);
     EXPECT_EQ(VX_API::GetCurrency(), 1000);
@@ -155,9 +162,11 @@ TEST_F(Cosmetics, PaintingRedShowsItAtOnceAndWhenShownAgainAndOwnsOnlyRed) {
 
     Reshow();
     ExpectColor(Body()->material.color(), Color::Red() * 0.7f);
-    // Owned: pressing again paints without coins.
+    // Owned: pressing again paints without coins, and without the purchase sound.
+    StepSeconds(0.2);
     red->Press();
     EXPECT_EQ(VX_API::GetCurrency(), 1000);
+    EXPECT_EQ(red->gameObject()->Find("All Audio Sources/Chime"), nullptr);
 }
 
 TEST_F(Cosmetics, ANeverPaintedCarWearsItsOwnPaintAndOwnsNoSwatch) {
@@ -259,7 +268,9 @@ TEST_F(DecalSlots, StoreUnderTheCarAndTheSlotObjectsNames) {
     ExpectColor(manager->decal[0]->decal->material.color(), Color::Blue());
     manager->SetDecalMaterial(-1);
     EXPECT_EQ(Prefs::GetInt("CarADecalRight"), -1);
-    EXPECT_EQ(manager->decal[1]->decal->material.color().a, 0.0f); // the see-through null material
+    EXPECT_EQ(manager->decal[1]->decal->material.color().a, 0.0f); // the see-through null material,
+    EXPECT_FALSE(manager->decal[1]->decal->enabled());                 // not even drawn
+    EXPECT_TRUE(manager->decal[0]->decal->enabled());
 }
 
 TEST_F(Cosmetics, AFreeWheelIsUnlockedFromTheFirstFrameAndFitsWithoutCoins) {
