@@ -22,8 +22,12 @@ using Category = VX_UIModificationUpgrade::UpgradeClass;
 
 namespace {
 
-constexpr pf::Vector2 kPanelSize{440, 470};
-constexpr pf::Vector2 kRowSize{400, 66};
+// As wide as the item panels at their narrowest, so the car stays in view on a 4:3 screen too.
+constexpr pf::Vector2 kPanelSize{334, 470};
+constexpr pf::Vector2 kRowSize{310, 66};
+// The caption rides on the upper half of a row, the level on the lower; the price on the right.
+constexpr float kLevelY = -14.0f;
+constexpr float kCoinX = 188.0f;
 constexpr float kFirstRowY = -66.0f;
 constexpr float kRowStep = 76.0f;
 constexpr float kPip = 15.0f;
@@ -75,12 +79,12 @@ void BuildRow(GameObject& panel, const Row& row, int index, VX_ModHandler& mods)
     pf::Button* b = MenuButton(&panel, std::string(row.name) + " Upgrade", {0.5f, 1}, kRowSize,
                                {0, kFirstRowY - kRowStep * float(index)}, row.id, row.text, nullptr);
     GameObject* go = b->gameObject();
-    // The caption names the row on the left; the level and the price share the rest.
+    // The caption names the row above its level; the price takes the right.
     if (GameObject* label = go->Find("Label")) {
-        label->GetComponent<pf::RectTransform>()->StretchToParent(20, 0, 250, 0);
+        label->GetComponent<pf::RectTransform>()->StretchToParent(18, 30, 130, 4);
         auto* t = label->GetComponent<pf::Text>();
         t->alignment = TextAnchor::MiddleLeft;
-        t->fontSize = kBody - 2;
+        t->fontSize = kBody - 4;
         t->minFontSize = t->fontSize * 0.55f;
     }
 
@@ -88,9 +92,9 @@ void BuildRow(GameObject& panel, const Row& row, int index, VX_ModHandler& mods)
     upgrade->upgradeClass = row.category;
     upgrade->upgradePrice = kUpgradePrices[index];
     // The price label sits inside the coin's object: the coin is the image the button hides.
-    GameObject* coin = Rect(go, "Coin", {0, 0.5f}, {30, 30}, {256, 0});
+    GameObject* coin = Rect(go, "Coin", {0, 0.5f}, {30, 30}, {kCoinX, 0});
     Shape(coin, ImageKind::Coin, kAccent)->raycastTarget = false;
-    upgrade->priceLabel = Label(Rect(coin, "Price", {0, 0.5f}, {100, 40}, {34, 0}), "", kBody - 4,
+    upgrade->priceLabel = Label(Rect(coin, "Price", {0, 0.5f}, {84, 40}, {34, 0}), "", kBody - 4,
                                 TextAnchor::MiddleLeft, true);
     pf::Ref<VX_UIModificationUpgrade> self(upgrade);
     b->onClick.AddListener([self] {
@@ -99,14 +103,14 @@ void BuildRow(GameObject& panel, const Row& row, int index, VX_ModHandler& mods)
 
     if (row.category == Category::NOS) {
         // The garage's nitrous label: the handler writes "ON" or "OFF" into it.
-        mods.nosUpgradeLevel = Label(Rect(go, "State", {0, 0.5f}, {90, 40}, {156, 0}), "OFF", kBody - 4,
+        mods.nosUpgradeLevel = Label(Rect(go, "State", {0, 0.5f}, {90, 28}, {18, kLevelY}), "OFF", kBody - 6,
                                      TextAnchor::MiddleLeft, true, kNitro);
     } else {
         auto* pips = go->AddComponent<XUpgradePips>();
         pips->button = upgrade;
         for (int i = 0; i < 5; ++i) {
             GameObject* pip = Rect(go, "Pip " + std::to_string(i + 1), {0, 0.5f}, {kPip, kPip},
-                                   {156.0f + float(i) * (kPip + kPipGap), 0});
+                                   {18.0f + float(i) * (kPip + kPipGap), kLevelY});
             pf::Image* img = Shape(pip, ImageKind::Rounded, kPipOff, 4.0f);
             img->raycastTarget = false;
             pips->pips[i] = img;
