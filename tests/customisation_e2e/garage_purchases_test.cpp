@@ -66,6 +66,18 @@ void ExpectBlue(const json& paint, float dim) {
     EXPECT_NEAR(paint[3].get<float>(), dim, 1e-4) << "the body is drawn at " << dim << " of the swatch";
 }
 
+// `seen` wears all that `bought` does, its body drawn at 0.7 of the paint: a car shown again.
+void ExpectWorn(const Fitted& seen, const Fitted& bought, const char* where) {
+    SCOPED_TRACE(where);
+    EXPECT_FLOAT_EQ(seen.torque, bought.torque);
+    EXPECT_TRUE(seen.nitrous);
+    EXPECT_TRUE(seen.wing);
+    EXPECT_TRUE(seen.yellowNeon);
+    EXPECT_EQ(seen.leftDecal, bought.leftDecal);
+    EXPECT_EQ(seen.wheel, bought.wheel);
+    ExpectBlue(seen.paint, 0.7f);
+}
+
 class GaragePurchases : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -140,27 +152,13 @@ TEST_F(GaragePurchases, WhatIsBoughtIsWhatTheRaceCarWearsAfterARestartToo) {
         ExpectBlue(garage.paint, 0.75f);
 
         RaceOneWay(game);
-        const Fitted race = Read(game, "@player");
-        EXPECT_FLOAT_EQ(race.torque, garage.torque);
-        EXPECT_TRUE(race.nitrous);
-        EXPECT_TRUE(race.wing);
-        EXPECT_TRUE(race.yellowNeon);
-        EXPECT_EQ(race.leftDecal, garage.leftDecal);
-        EXPECT_EQ(race.wheel, garage.wheel);
-        ExpectBlue(race.paint, 0.7f);
+        ExpectWorn(Read(game, "@player"), garage, "the race");
     }
 
     // The same player starts the game again: the garage and the race car wear it all.
     zxe2e::ZorvexSession game({"--seed", "3"}, store());
     OpenCustomisation(game);
-    const Fitted again = Read(game, kCar);
-    EXPECT_FLOAT_EQ(again.torque, garage.torque);
-    EXPECT_TRUE(again.nitrous);
-    EXPECT_TRUE(again.wing);
-    EXPECT_TRUE(again.yellowNeon);
-    EXPECT_EQ(again.leftDecal, garage.leftDecal);
-    EXPECT_EQ(again.wheel, garage.wheel);
-    ExpectBlue(again.paint, 0.7f);
+    ExpectWorn(Read(game, kCar), garage, "the garage after a restart");
 
     // Too few coins: nothing changes and the notice says how many are missing.
     game.Ok("pref set-int Currency 100");
@@ -180,14 +178,7 @@ TEST_F(GaragePurchases, WhatIsBoughtIsWhatTheRaceCarWearsAfterARestartToo) {
     EXPECT_FALSE(game.Active("Canvas/Not Enough Money"));
 
     RaceOneWay(game);
-    const Fitted race = Read(game, "@player");
-    EXPECT_FLOAT_EQ(race.torque, garage.torque);
-    EXPECT_TRUE(race.nitrous);
-    EXPECT_TRUE(race.wing);
-    EXPECT_TRUE(race.yellowNeon);
-    EXPECT_EQ(race.leftDecal, garage.leftDecal);
-    EXPECT_EQ(race.wheel, garage.wheel);
-    ExpectBlue(race.paint, 0.7f);
+    ExpectWorn(Read(game, "@player"), garage, "the race after a restart");
 }
 
 } // namespace
