@@ -590,6 +590,7 @@ void BuildMainMenuScene(pf::Scene& scene) {
                              [i = pf::Ref<VX_UIInfoDisplayer>(info)] {
                                  if (VX_UIInfoDisplayer* d = i.Get()) d->CloseInfo();
                              });
+    if (pf::Button* close = info->close.Get()) close->cancel = true;
 
     handlerGo->SetActive(true);
 }

@@ -380,7 +380,7 @@ void BuildRaceLocation(pf::Scene& scene, Look look) {
     // thinner. Bomb: the car must hold 80 km/h, so the traffic runs quicker and sparser, or a
     // wall of slow lorries would be a certain end rather than a challenge.
     traffic->modeTraffic[int(VX_GamePlayHandler::Mode::TwoWay)] = {1.0f, 0.8f};
-    traffic->modeTraffic[int(VX_GamePlayHandler::Mode::Bomb)] = {1.2f, 0.7f};
+    traffic->modeTraffic[int(VX_GamePlayHandler::Mode::Bomb)] = {1.1f, 0.8f};
 
     // Two kinds of piece taken in turn, so the scenery does not repeat every piece length.
     auto* road = scene.CreateObject("Road Pool")->AddComponent<VX_RoadPooling>();

@@ -329,7 +329,8 @@ void BuildPauseMenu(Built& b) {
     };
     float y = -96;
     for (const Entry& e : entries) {
-        MenuButton(card, e.name, {0.5f, 1}, {360, 64}, {0, y}, e.id, e.text, e.fn, &e == &entries[0]);
+        pf::Button* b = MenuButton(card, e.name, {0.5f, 1}, {360, 64}, {0, y}, e.id, e.text, e.fn, &e == &entries[0]);
+        b->cancel = &e == &entries[0]; // back to the race
         y -= 80;
     }
 }

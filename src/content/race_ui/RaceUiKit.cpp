@@ -1,5 +1,7 @@
 #include "content/race_ui/RaceUiKit.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <utility>
 
@@ -87,6 +89,8 @@ Button* MenuButton(GameObject* parent, std::string name, Vector2 anchor, Vector2
     b->targetGraphic = bg;
     b->selectedColor = kFocusTint;
     if (onClick) b->onClick.AddListener(std::move(onClick));
+    // Every panel's BACK is its way out for Escape and the pad's B as well.
+    b->cancel = id && std::string_view(id) == "XBackButton";
     go->AddComponent<VX_UIButtonSound>();
     FocusRim(go, b);
     GameObject* label = Fill(go, "Label", 8.0f);

@@ -1,0 +1,159 @@
+// Keyboard and pad play of every panel of the real garage and race screens: the focus never
+// leaves the topmost open panel, and Escape (or the pad's B) goes back to the panel below.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+
+#include "content/BuildList.h"
+#include "platform/app/Screen.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectable.h"
+#include "platform/core/Time.h"
+#include "session/VX_GamePlayHandler.h"
+
+namespace {
+
+using pf::GameObject;
+
+class PanelKeys : public zxtest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        pf::Screen::SetSize(1280, 720);
+        zx::InstallGame(*engine, true);
+        pf::Prefs::SetString("XOptionsLanguage", "English");
+        pf::Prefs::SetInt("XTutorialState", 2);
+    }
+    void Garage(int tutorialState = 2) {
+        pf::Prefs::SetInt("XTutorialState", tutorialState);
+        engine->LoadSceneImmediate(1);
+        StepFrames(3);
+    }
+    GameObject* At(const std::string& path) {
+        GameObject* g = scene().Find(path);
+        EXPECT_NE(g, nullptr) << path;
+        return g;
+    }
+    bool Open(const std::string& path) {
+        GameObject* g = scene().Find(path);
+        return g && g->activeInHierarchy();
+    }
+    void Press(const char* key) {
+        pf::Input::SetKey(key, true);
+        pf::Input::NewFrame();
+        StepFrames(1);
+        pf::Input::SetKey(key, false);
+        pf::Input::NewFrame();
+        StepFrames(1);
+    }
+    void PadPress(pf::PadButton b) {
+        pf::Input::SetPadButton(b, true);
+        pf::Input::NewFrame();
+        StepFrames(1);
+        pf::Input::SetPadButton(b, false);
+        pf::Input::NewFrame();
+        StepFrames(1);
+    }
+    void Click(const std::string& path) {
+        GameObject* g = At(path);
+        ASSERT_TRUE(g && g->activeInHierarchy()) << path << " is not on screen";
+        g->GetComponent<pf::Button>()->onClick.Invoke();
+        StepFrames(2);
+    }
+    // Walks the focus in every direction: it reaches controls of `panel`, and nothing else.
+    void FocusStaysIn(const std::string& panel) {
+        GameObject* root = At(panel);
+        ASSERT_NE(root, nullptr);
+        int inside = 0;
+        for (const char* key : {"Down", "Down", "Right", "Right", "Right", "Up", "Up", "Up", "Left", "Left", "Left",
+                                "Down", "Down", "Down", "Down"}) {
+            Press(key);
+            const pf::Selectable* s = pf::EventSystem::selected();
+            if (!s) continue;
+            bool within = false;
+            for (const GameObject* g = s->gameObject(); g; g = g->parent()) within |= g == root;
+            EXPECT_TRUE(within) << key << " moved the focus to " << s->gameObject()->Path() << ", outside " << panel;
+            inside += within;
+        }
+        EXPECT_GT(inside, 0) << "the keys never reached " << panel;
+    }
+};
+
+// Each panel of the garage: opened, the keys stay in it; Escape goes back to the one below.
+TEST_F(PanelKeys, EveryGaragePanelKeepsTheFocusAndEscapeGoesBackOne) {
+    struct Case {
+        const char* panel;
+        std::vector<std::string> openBy; // buttons clicked from the main menu
+        const char* below;                // open again after Escape
+        const char* belowScope;           // where the keys then reach: the garage's main screen is
+                                          // its menu and its car bar together
+        int tutorialState = 2;
+    } cases[] = {
+        {"Canvas/Options", {"Canvas/Main Menu/Options"}, "Canvas/Main Menu", "Canvas"},
+        {"Canvas/Mode Selection", {"Canvas/Main Menu/Play"}, "Canvas/Main Menu", "Canvas"},
+        {"Canvas/Location Selection", {"Canvas/Main Menu/Play", "Canvas/Mode Selection/One Way"},
+         "Canvas/Mode Selection", "Canvas/Mode Selection"},
+        {"Canvas/Customization", {"Canvas/Down Bar/Car Selection/Owned Car/Customize"}, "Canvas/Main Menu", "Canvas"},
+        {"Canvas/Start Tutorial", {"Canvas/Main Menu/Play"}, "Canvas/Main Menu", "Canvas", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Garage(c.tutorialState);
+        for (const std::string& b : c.openBy) Click(b);
+        ASSERT_TRUE(Open(c.panel));
+        FocusStaysIn(c.panel);
+        Press("Escape");
+        EXPECT_FALSE(Open(c.panel)) << "Escape left it";
+        EXPECT_TRUE(Open(c.below)) << "back on the panel below";
+        FocusStaysIn(c.belowScope);
+    }
+    // The pad's B goes back as Escape does.
+    Garage();
+    Click("Canvas/Main Menu/Options");
+    PadPress(pf::PadButton::East);
+    EXPECT_FALSE(Open("Canvas/Options"));
+    EXPECT_TRUE(Open("Canvas/Main Menu"));
+}
+
+// The dead end: OPTIONS, Up, Return used to press PLAY under the options and open the mode screen
+// beneath them; BACK then left no panel open and Escape did nothing.
+TEST_F(PanelKeys, ThePanelBeneathTheOptionsCannotBePressed) {
+    Garage();
+    Click("Canvas/Main Menu/Options");
+    Press("Up");
+    Press("Return");
+    EXPECT_FALSE(Open("Canvas/Mode Selection"));
+    EXPECT_TRUE(Open("Canvas/Options"));
+    Press("Escape");
+    EXPECT_TRUE(Open("Canvas/Main Menu"));
+    EXPECT_TRUE(Open("Canvas/Down Bar"));
+    // And the main menu is still played from the keys.
+    FocusStaysIn("Canvas");
+}
+
+// The pause menu and its options page in a race.
+TEST_F(PanelKeys, ThePauseMenuAndItsOptionsKeepTheFocusAndEscapeGoesBackOne) {
+    engine->LoadSceneImmediate(2);
+    StepSeconds(5.0); // past the countdown
+    Press("Escape");
+    ASSERT_TRUE(Open("RaceUI/PausedButtons"));
+    FocusStaysIn("RaceUI/PausedButtons");
+    Click("RaceUI/PausedButtons/Options");
+    ASSERT_TRUE(Open("RaceUI/OptionsMenu"));
+    FocusStaysIn("RaceUI/OptionsMenu");
+    Press("Escape");
+    EXPECT_FALSE(Open("RaceUI/OptionsMenu"));
+    EXPECT_TRUE(Open("RaceUI/PausedButtons")) << "back on the pause menu, still paused";
+    PadPress(pf::PadButton::East);
+    EXPECT_FALSE(Open("RaceUI/PausedButtons")) << "B goes back to the race";
+    EXPECT_FLOAT_EQ(pf::Time::timeScale(), 1.0f);
+}
+
+} // namespace
