@@ -335,32 +335,6 @@ void BuildPauseMenu(Built& b) {
     }
 }
 
-// A choice of the options page: a toggle that shows when it is on, pressed through a button so
-// the options screen decides its state.
-Toggle* Choice(GameObject* parent, const char* name, Vector2 pos, const char* id, const char* text,
-               std::function<void(Toggle*)> press) {
-    GameObject* go = Rect(parent, name, {0, 1}, {150, 56}, pos);
-    Image* bg = Framed(go, ImageKind::Rounded, Color::Hex(0x22314D), 14.0f);
-    GameObject* on = Fill(go, "On");
-    Image* mark = Shape(on, ImageKind::Rounded, Color::Hex(0xDFF704, 0.5f), 14.0f);
-    mark->raycastTarget = false;
-    Caption(Fill(go, "Label", 6.0f), id, text, kCaption + 2, TextAnchor::MiddleCenter, true);
-    auto* toggle = go->AddComponent<Toggle>();
-    toggle->graphic = mark;
-    toggle->interactable = false;
-    toggle->navigable = false;
-    toggle->disabledColor = Color::White();
-    auto* button = go->AddComponent<Button>();
-    button->targetGraphic = bg;
-    button->selectedColor = kFocusTint;
-    FocusRim(go, button);
-    Ref<Toggle> ref(toggle);
-    button->onClick.AddListener([ref, press] {
-        if (Toggle* t = ref.Get()) press(t);
-    });
-    return toggle;
-}
-
 Slider* Setting(GameObject* parent, const char* name, float y, const char* id, const char* text, float lo, float hi,
                 bool whole) {
     Caption(Rect(parent, std::string(name) + "Caption", {0, 1}, {230, 40}, {36, y}), id, text, kCaption + 2,
@@ -406,17 +380,17 @@ void BuildOptions(Built& b) {
     };
     Caption(Rect(page, "ControlsCaption", {0, 1}, {680, 30}, {40, -86}), "XCONTROLLER", "CONTROLLER", kCaption,
             TextAnchor::MiddleLeft, true, kMuted);
-    om->touch = Choice(page, "Touchscreen", {36, -122}, "XTOUCH", "BUTTONS", control);
-    om->tilt = Choice(page, "Accelerometer", {206, -122}, "XTILT", "TILT", control);
-    Choice(page, "SteeringWheel", {376, -122}, "XWHEEL", "WHEEL", control);
-    om->joystick = Choice(page, "Joystick", {546, -122}, "XJOYSTICK", "JOYSTICK", control);
+    om->touch = Choice(page, "Touchscreen", {0, 1}, {36, -122}, "XTOUCH", "BUTTONS", control);
+    om->tilt = Choice(page, "Accelerometer", {0, 1}, {206, -122}, "XTILT", "TILT", control);
+    Choice(page, "SteeringWheel", {0, 1}, {376, -122}, "XWHEEL", "WHEEL", control);
+    om->joystick = Choice(page, "Joystick", {0, 1}, {546, -122}, "XJOYSTICK", "JOYSTICK", control);
 
     Caption(Rect(page, "QualityCaption", {0, 1}, {680, 30}, {40, -196}), "XGRAPHICS", "GRAPHICS", kCaption,
             TextAnchor::MiddleLeft, true, kMuted);
-    om->low = Choice(page, "Low", {36, -232}, "XLOW", "LOW", quality);
-    om->med = Choice(page, "Medium", {206, -232}, "XMEDIUM", "MEDIUM", quality);
-    om->high = Choice(page, "High", {376, -232}, "XHIGH", "HIGH", quality);
-    om->super = Choice(page, "Super", {546, -232}, "Xultra", "ULTRA", quality);
+    om->low = Choice(page, "Low", {0, 1}, {36, -232}, "XLOW", "LOW", quality);
+    om->med = Choice(page, "Medium", {0, 1}, {206, -232}, "XMEDIUM", "MEDIUM", quality);
+    om->high = Choice(page, "High", {0, 1}, {376, -232}, "XHIGH", "HIGH", quality);
+    om->super = Choice(page, "Super", {0, 1}, {546, -232}, "Xultra", "ULTRA", quality);
 
     Slider* master = Setting(page, "MasterVolume", -316, "XVOLUME", "VOLUME", 0, 1, false);
     Slider* music = Setting(page, "MusicVolume", -376, "XMUSIC", "MUSIC", 0, 1, false);

@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
 #include "platform/core/Time.h"
@@ -154,6 +155,52 @@ TEST_F(PanelKeys, ThePauseMenuAndItsOptionsKeepTheFocusAndEscapeGoesBackOne) {
     PadPress(pf::PadButton::East);
     EXPECT_FALSE(Open("RaceUI/PausedButtons")) << "B goes back to the race";
     EXPECT_FLOAT_EQ(pf::Time::timeScale(), 1.0f);
+}
+
+// The garage's options offer the race's control schemes and store the choice; at 16:9, 19.5:9 and
+// 4:3 every control of the card lies inside it and clear of the others.
+using GarageOptions = PanelKeys;
+
+TEST_F(GarageOptions, OfferTheControlSchemesAndLayThemOutTidily) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        pf::Screen::SetSize(w, h);
+        Garage();
+        Click("Canvas/Main Menu/Options");
+        struct Case {
+            const char* choice;
+            int stored;
+        } cases[] = {{"Accelerometer", 1}, {"SteeringWheel", 2}, {"Joystick", 3}, {"Touchscreen", 0}};
+        for (const Case& c : cases) {
+            Click(std::string("Canvas/Options/Card/") + c.choice);
+            EXPECT_EQ(pf::Prefs::GetInt("ControllerType", -1), c.stored) << c.choice;
+        }
+        GameObject* card = At("Canvas/Options/Card");
+        const pf::Rect outer = card->GetComponent<pf::RectTransform>()->ScreenRect();
+        std::vector<std::pair<std::string, pf::Rect>> parts;
+        for (size_t i = 0; i < card->childCount(); ++i) {
+            GameObject* part = card->GetChild(i);
+            if (!part->activeSelf()) continue;
+            auto* rt = part->GetComponent<pf::RectTransform>();
+            if (!rt) continue;
+            const pf::Rect r = rt->ScreenRect();
+            // The card's own face fills it (inside its edge): it is the card, not a part on it.
+            if (part->name == "Face") continue;
+            parts.push_back({part->name, r});
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const pf::Rect& r = parts[i].second;
+            EXPECT_TRUE(r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f && r.x + r.width <= outer.x + outer.width + 0.5f &&
+                        r.y + r.height <= outer.y + outer.height + 0.5f)
+                << parts[i].first << " sticks out of the card";
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const pf::Rect& o = parts[j].second;
+                const bool apart = r.x + r.width <= o.x + 0.5f || o.x + o.width <= r.x + 0.5f ||
+                                   r.y + r.height <= o.y + 0.5f || o.y + o.height <= r.y + 0.5f;
+                EXPECT_TRUE(apart) << parts[i].first << " overlaps " << parts[j].first;
+            }
+        }
+    }
 }
 
 } // namespace
