@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/app/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,19 @@
 #include "platform/render/Camera.h"
 #include "session/VX_GamePlayHandler.h"
 #include "world/VX_TrafficCar.h"
+
+namespace {
+// "@traffic/N" in automation paths names pooled car N: forty cars share a handful of names.
+const bool kTrafficAliasRegistered = [] {
+    pf::Automation::RegisterIndexedAlias("@traffic", [](size_t i) -> pf::GameObject* {
+        const VX_TrafficPooling* pool = VX_TrafficPooling::Instance();
+        if (!pool || i >= pool->_trafficCars.size()) return nullptr;
+        const VX_TrafficCar* car = pool->_trafficCars[i].Get();
+        return car ? car->gameObject() : nullptr;
+    });
+    return true;
+}();
+} // namespace
 
 VX_TrafficPooling* VX_TrafficPooling::Instance() {
     if (VX_TrafficPooling* p = instance.Get()) return p;

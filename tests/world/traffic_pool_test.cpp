@@ -6,6 +6,8 @@
 
 #include "world/VX_TrafficPooling.h"
 
+#include "platform/app/Automation.h"
+
 namespace {
 
 using Mode = VX_GamePlayHandler::Mode;
@@ -144,6 +146,17 @@ TEST(BoundsExtensionTest, NearestPointOfTheTargetInsideTheBox) {
     EXPECT_FALSE(VX_BoundsExtension::ContainBounds(*t, mine, pf::Bounds({0, 0, 7.0f}, {2, 2, 2}))); // apart
     EXPECT_TRUE(VX_BoundsExtension::ContainBounds(*t, mine, pf::Bounds({0, 0, 0}, {50, 50, 50})));  // around
     pf::TemplateLibrary::Clear();
+}
+
+// Forty cars share a handful of names: automation reaches one by its place in the pool.
+TEST_F(TrafficPoolTest, AutomationAddressesAPooledCarByItsIndex) {
+    Build(Mode::OneWay, {{"Sedan", 3}});
+    StepFrames(1);
+    Car(2)->gameObject()->SetPosition({1.75f, 0.5f, 42.0f});
+    EXPECT_EQ(pf::Automation::ResolvePath("@traffic/2"), Car(2)->gameObject());
+    EXPECT_EQ(pf::Automation::ResolvePath("\"@traffic/2/TriggerVolume\""), Car(2)->triggerCollider->gameObject());
+    for (const char* bad : {"@traffic/3", "@traffic/x", "@traffic/-1", "@traffic"})
+        EXPECT_EQ(pf::Automation::ResolvePath(bad), nullptr) << bad;
 }
 
 } // namespace
