@@ -8,6 +8,7 @@
 #include "frontend/VX_UICountAnimation.h"
 #include "frontend/VX_UIHorn.h"
 #include "frontend/VX_UIKeyEnter.h"
+#include "race_ui/XControlsHint.h"
 #include "frontend/VX_UIOptionsManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -235,6 +236,53 @@ GameObject* Hint(GameObject* parent, const char* name, Vector2 anchor, Vector2 s
     return go;
 }
 
+// One key or pad button of a tutorial page: a key cap (square, or wide for a long key) or a round
+// pad button, showing a glyph or the label printed on it. Key and button labels read the same in
+// every language.
+struct KeyCap {
+    const char* label; // nullptr: the glyph
+    ImageKind glyph;
+    bool pad;
+    bool wide;
+};
+
+// The keys and pad buttons of one tutorial step, in a row centred on `card`, the keys first.
+GameObject* KeyRow(GameObject* card, float y, std::initializer_list<KeyCap> caps) {
+    constexpr float kCap = 46.0f, kWide = 74.0f, kGap = 8.0f, kApart = 34.0f;
+    float width = 0.0f;
+    bool prevPad = false, first = true;
+    for (const KeyCap& c : caps) {
+        width += (first ? 0.0f : (c.pad != prevPad ? kApart : kGap)) + (c.wide ? kWide : kCap);
+        prevPad = c.pad;
+        first = false;
+    }
+    GameObject* row = Rect(card, "Keys", {0.5f, 1}, {width, kCap}, {0, y});
+    row->AddComponent<XControlsHint>()->forTouch = false;
+    float x = 0.0f;
+    prevPad = false;
+    first = true;
+    for (const KeyCap& c : caps) {
+        x += first ? 0.0f : (c.pad != prevPad ? kApart : kGap);
+        const float w = c.wide ? kWide : kCap;
+        GameObject* cap = Rect(row, c.pad ? "Pad" : "Key", {0, 0.5f}, {w, kCap}, {x, 0});
+        Image* face = c.pad ? Shape(cap, ImageKind::Circle, Color::Hex(0x2A3B5C))
+                            : Shape(cap, ImageKind::Rounded, Color::Hex(0xE8ECF4), 8.0f);
+        face->raycastTarget = false;
+        const Color ink = c.pad ? Color::White() : Color::Hex(0x141C2E);
+        if (c.label) {
+            Text* t = Label(Fill(cap, "Label", 2.0f), c.label, c.pad ? kCaption : kCaption + 2, TextAnchor::MiddleCenter,
+                            true, ink);
+            t->outline = false;
+        } else {
+            Shape(Rect(cap, "Glyph", kCentre, {22, 22}), c.glyph, ink)->raycastTarget = false;
+        }
+        x += w;
+        prevPad = c.pad;
+        first = false;
+    }
+    return row;
+}
+
 void BuildTutorial(Built& b) {
     VX_UIOptionsHandler* layer = b.layer;
     GameObject* tut = Fill(b.root, "TutorialOverlay");
@@ -258,6 +306,7 @@ void BuildTutorial(Built& b) {
     layer->XTutorialBrakeButton = brakeHint;
     layer->XTutorialNosButton = nosHint;
     layer->XTutorialLeftRightButtons = steerHint;
+    for (GameObject* h : {camHint, brakeHint, nosHint, steerHint}) h->AddComponent<XControlsHint>();
 
     struct Page {
         const char* id;
@@ -270,13 +319,30 @@ void BuildTutorial(Built& b) {
                                      {"XTutorial4Text", "TAP AND HOLD LEFT OR RIGHT TO CHANGE LANES!", steerHint}}};
     std::array<GameObject*, 4> cards{};
     for (size_t i = 0; i < pages.size(); ++i) {
-        GameObject* card = Card(tut, "TutorialPage" + std::to_string(i + 1), kCentre, {660, 230}, {0, 70});
+        GameObject* card = Card(tut, "TutorialPage" + std::to_string(i + 1), kCentre, {660, 284}, {0, 70});
         card->SetActive(i == 0 ? false : false);
         GameObject* head = Rect(card, "Title", {0.5f, 1}, {620, 34}, {0, -16});
         Caption(head, "XTUTORIAL", "TUTORIAL", kCaption + 2, TextAnchor::MiddleCenter, true, kAccent);
         GameObject* body = Rect(card, "Text", {0.5f, 1}, {620, 80}, {0, -54});
         Text* t = Caption(body, pages[i].id, pages[i].text, kBody + 4, TextAnchor::MiddleCenter, true);
         t->wordWrap = true;
+        // The same step on the keyboard and a pad (see the controls in the README).
+        constexpr float kKeysY = -140.0f;
+        switch (i) {
+        case 0: KeyRow(card, kKeysY, {{"C", {}, false, false}, {"Y", {}, true, false}}); break;
+        case 1:
+            KeyRow(card, kKeysY, {{nullptr, ImageKind::ArrowDown, false, false}, {"S", {}, false, false},
+                                  {"LT", {}, true, false}});
+            break;
+        case 2:
+            KeyRow(card, kKeysY, {{nullptr, ImageKind::ArrowUp, false, true}, {"N", {}, false, false},
+                                  {"A", {}, true, false}});
+            break;
+        default:
+            KeyRow(card, kKeysY, {{nullptr, ImageKind::ArrowLeft, false, false}, {nullptr, ImageKind::ArrowRight, false, false},
+                                  {"A", {}, false, false}, {"D", {}, false, false}, {"L", {}, true, false}});
+            break;
+        }
         cards[i] = card;
     }
     layer->XTutorial1 = cards[0];

@@ -1,5 +1,6 @@
-// Keyboard and pad play of every panel of the real garage and race screens: the focus never
-// leaves the topmost open panel, and Escape (or the pad's B) goes back to the panel below.
+// Keyboard and pad play of the real garage and race screens: the focus never leaves the topmost
+// open panel, Escape (or the pad's B) goes back to the panel below, and the tutorial shows the keys
+// while the keys drive.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,9 @@
 #include "platform/ui/Selectable.h"
 #include "platform/core/Time.h"
 #include "session/VX_GamePlayHandler.h"
+#include "platform/ui/CanvasGroup.h"
+#include "race_ui/XControlsHint.h"
+#include "vehicle/DRV_Settings.h"
 
 namespace {
 
@@ -201,6 +205,31 @@ TEST_F(GarageOptions, OfferTheControlSchemesAndLayThemOutTidily) {
             }
         }
     }
+}
+
+// On a desktop without touch the tutorial's rings point at on-screen buttons nobody sees: while
+// the keyboard or a pad drives, each page shows its keys and pad button instead.
+TEST_F(PanelKeys, TheTutorialShowsTheKeysWhileTheKeysDriveAndTheRingsForTouch) {
+    DRV_Settings* settings = DRV_Settings::Instance();
+    const bool was = settings->mobileControllerEnabled;
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "keys");
+        settings->mobileControllerEnabled = touch;
+        pf::Prefs::SetInt("XTutorialState", 0);
+        engine->LoadSceneImmediate(2);
+        StepRealSeconds(3.5);
+        ASSERT_TRUE(Open("RaceUI/TutorialOverlay/TutorialPage1"));
+        for (int page = 1; page <= 4; ++page) {
+            GameObject* keys = At("RaceUI/TutorialOverlay/TutorialPage" + std::to_string(page) + "/Keys");
+            ASSERT_NE(keys, nullptr);
+            EXPECT_EQ(keys->GetComponent<XControlsHint>()->Showing(), !touch) << page;
+            EXPECT_GE(keys->childCount(), 2u) << "a key and a pad button on page " << page;
+        }
+        auto alpha = [&](const char* path) { return At(path)->GetComponent<pf::CanvasGroup>()->alpha; };
+        EXPECT_FLOAT_EQ(alpha("RaceUI/TutorialOverlay/TutorialPage1/Keys"), touch ? 0.0f : 1.0f);
+        EXPECT_FLOAT_EQ(alpha("RaceUI/TutorialOverlay/CameraHint"), touch ? 1.0f : 0.0f);
+    }
+    settings->mobileControllerEnabled = was;
 }
 
 } // namespace
