@@ -9,6 +9,7 @@
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/race_ui/RaceUiKit.h"
+#include "race_ui/XHideWhenShown.h"
 #include "customisation/VX_ModHandler.h"
 #include "frontend/VX_MainMenuHandler.h"
 #include "frontend/VX_QualitySettingsApplier.h"
@@ -423,9 +424,13 @@ void BuildMainMenuScene(pf::Scene& scene) {
                            true, kAccent);
     }
     pf::Ref<GameObject> mmRef(mainMenu);
-    MenuButton(modes, "Back", {0, 0}, {200, 60}, {36, 30}, "XBackButton", "BACK", call([mmRef](auto& h) {
+    // The car bar would show through the overlay under its BACK (on 4:3 the two meet): it is put
+    // away while a mode or a location is being chosen, and comes back with the main menu.
+    modes->AddComponent<XHideWhenShown>()->targets.push_back(downBar);
+    MenuButton(modes, "Back", {0, 0}, {200, 60}, {36, 30}, "XBackButton", "BACK", call([mmRef, bar](auto& h) {
                    h.EnableMenu(h.carSelectionMenu.Get());
                    if (GameObject* g = mmRef.Get()) g->SetActive(true);
+                   if (GameObject* b = bar.Get()) b->SetActive(true);
                }));
 
     // ---- location selection: every race scene of the build list ----

@@ -232,4 +232,23 @@ TEST_F(PanelKeys, TheTutorialShowsTheKeysWhileTheKeysDriveAndTheRingsForTouch) {
     settings->mobileControllerEnabled = was;
 }
 
+// The mode and location screens lay their BACK where the car bar is; the bar used to show
+// through the overlay under it (plainly overlapping at 4:3). It is away on those screens and back
+// with the main menu.
+TEST_F(GarageOptions, TheCarBarIsAwayWhileAModeOrLocationIsChosen) {
+    pf::Screen::SetSize(1024, 768);
+    Garage();
+    Click("Canvas/Main Menu/Play");
+    EXPECT_FALSE(Open("Canvas/Down Bar"));
+    Click("Canvas/Mode Selection/One Way");
+    EXPECT_FALSE(Open("Canvas/Down Bar"));
+    Click("Canvas/Location Selection/Back");
+    EXPECT_TRUE(Open("Canvas/Mode Selection"));
+    EXPECT_FALSE(Open("Canvas/Down Bar"));
+    Click("Canvas/Mode Selection/Back");
+    EXPECT_TRUE(Open("Canvas/Down Bar"));
+    EXPECT_TRUE(Open("Canvas/Down Bar/Car Selection"));
+    EXPECT_TRUE(Open("Canvas/Main Menu"));
+}
+
 } // namespace
