@@ -22,6 +22,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "race_ui/XControlsHint.h"
 #include "vehicle/DRV_Settings.h"
+#include "vehicle/DRV_MobileButtons.h"
+#include "vehicle/DRV_UIController.h"
 
 namespace {
 
@@ -249,6 +251,31 @@ TEST_F(GarageOptions, TheCarBarIsAwayWhileAModeOrLocationIsChosen) {
     EXPECT_TRUE(Open("Canvas/Down Bar"));
     EXPECT_TRUE(Open("Canvas/Down Bar/Car Selection"));
     EXPECT_TRUE(Open("Canvas/Main Menu"));
+}
+
+// On a touch device the on-screen pedals show in a race however it was reached: straight from the
+// command line, or through the garage's mode and location screens.
+TEST_F(PanelKeys, OnATouchDeviceThePedalsShowInARaceReachedThroughTheMenus) {
+    pf::Input::SetTouchScreen(true);
+    auto pedalsShown = [&] {
+        const DRV_MobileButtons* b = scene().FindObjectOfType<DRV_MobileButtons>(true);
+        const DRV_UIController* brake = b ? b->brakeButton.Get() : nullptr;
+        return brake && brake->gameObject()->activeInHierarchy();
+    };
+    engine->LoadSceneImmediate(2);
+    StepSeconds(5.0);
+    EXPECT_TRUE(pedalsShown()) << "straight into the race";
+
+    Garage();
+    Click("Canvas/Main Menu/Play");
+    Click("Canvas/Mode Selection/One Way");
+    Click("Canvas/Location Selection/Location 2");
+    for (int i = 0; i < 600 && scene().name() == "MainMenu"; ++i) StepFrames(1);
+    ASSERT_NE(scene().name(), "MainMenu");
+    StepSeconds(5.0);
+    EXPECT_TRUE(pedalsShown()) << "through the menus";
+    DRV_Settings::Instance()->mobileControllerEnabled = false;
+    pf::Input::SetTouchScreen(false);
 }
 
 } // namespace
