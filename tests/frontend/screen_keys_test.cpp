@@ -21,6 +21,7 @@
 #include "session/VX_GamePlayHandler.h"
 #include "platform/ui/CanvasGroup.h"
 #include "race_ui/XControlsHint.h"
+#include "race_ui/VX_UIInfoDisplayer.h"
 #include "vehicle/DRV_Settings.h"
 #include "vehicle/DRV_MobileButtons.h"
 #include "vehicle/DRV_UIController.h"
@@ -121,6 +122,19 @@ TEST_F(PanelKeys, EveryGaragePanelKeepsTheFocusAndEscapeGoesBackOne) {
         EXPECT_TRUE(Open(c.below)) << "back on the panel below";
         FocusStaysIn(c.belowScope);
     }
+    // The not-enough-coins box closes on Escape too, though its cross takes no focus; over the
+    // customise screen it goes first, and the screen stays.
+    Garage();
+    Click("Canvas/Down Bar/Car Selection/Owned Car/Customize");
+    VX_UIInfoDisplayer::Instance()->ShowInfo("", "NOT ENOUGH COINS", VX_UIInfoDisplayer::InfoType::NotEnoughMoney);
+    StepFrames(1);
+    ASSERT_TRUE(Open("Canvas/Not Enough Money"));
+    Press("Escape");
+    EXPECT_FALSE(Open("Canvas/Not Enough Money"));
+    EXPECT_TRUE(Open("Canvas/Customization"));
+    Press("Escape");
+    EXPECT_TRUE(Open("Canvas/Main Menu"));
+
     // The pad's B goes back as Escape does.
     Garage();
     Click("Canvas/Main Menu/Options");

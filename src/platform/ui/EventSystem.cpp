@@ -47,12 +47,16 @@ GameObject* HandlerFor(GameObject* hit) {
     return hit;
 }
 
-GameObject* Raycast(const UiLayout& layout, Vector2 p) {
+// The object a press at `p` goes to; `drawn` gets the draw-order place of the graphic hit.
+GameObject* Raycast(const UiLayout& layout, Vector2 p, size_t* drawn = nullptr) {
     const auto& items = layout.items();
     for (size_t i = items.size(); i-- > 0;) {
         const UiDrawItem& it = items[i];
         if (!it.hittable || !it.graphic->isActiveAndEnabled()) continue;
-        if (it.screen.Contains(p)) return HandlerFor(it.graphic->gameObject());
+        if (it.screen.Contains(p)) {
+            if (drawn) *drawn = i;
+            return HandlerFor(it.graphic->gameObject());
+        }
     }
     return nullptr;
 }
@@ -200,9 +204,10 @@ void EventSystem::ProcessNavigation(Scene& scene) {
     // Only on a key press: what lies on top is read from this frame's layout.
     UiLayout& layout = ScratchLayout();
     layout.Build(scene, float(Screen::width()), float(Screen::height()));
+    size_t drawn = 0;
     auto uncovered = [&](const Selectable* s) {
         const auto* rt = s->GetComponent<RectTransform>();
-        return rt && Raycast(layout, rt->ScreenRect().center()) == s->gameObject();
+        return rt && Raycast(layout, rt->ScreenRect().center(), &drawn) == s->gameObject();
     };
 
     Selectable* cur = selected();
@@ -215,10 +220,19 @@ void EventSystem::ProcessNavigation(Scene& scene) {
     for (size_t i = 0; i < scene.rootCount(); ++i) scene.GetRoot(i)->GetComponentsInChildren(scratch_);
 
     if (cancel) {
+        // Two panels side by side may both show a way back: the one drawn over the other goes.
+        Selectable* back = nullptr;
+        size_t backDrawn = 0;
         for (Selectable* s : scratch_) {
             if (!s->cancel || !s->IsInteractable() || !uncovered(s)) continue;
+            if (!back || drawn > backDrawn) {
+                back = s;
+                backDrawn = drawn;
+            }
+        }
+        if (back) {
             cancelTaken_ = true;
-            s->OnSubmit();
+            back->OnSubmit();
             return;
         }
     }
