@@ -295,6 +295,7 @@ void VX_PlayerHandler::Reflect(pf::Reflector& r) {
     r.Field("maxCombo", maxCombo);
     r.Field("speed", speed);
     r.Field("distance", distance);
+    r.Field("raceSeconds", raceSeconds);
     r.Field("highSpeedCurrent", highSpeedCurrent);
     r.Field("highSpeedTotal", highSpeedTotal);
     r.Field("opposideDirectionCurrent", opposideDirectionCurrent);
