@@ -556,8 +556,10 @@ void BuildMainMenuScene(pf::Scene& scene) {
     Shape(Rect(reward, "Coin", {0, 0.5f}, {48, 48}, {30, 0}), ImageKind::Coin, kAccent);
     Label(Rect(reward, "Amount", {1, 0.5f}, {200, 56}, {-20, 0}), std::to_string(VX_MainMenuHandler::kTutorialReward),
           kFigure, TextAnchor::MiddleRight, true);
+    // Its only way on is also its way back to the garage: Escape and B press it as well.
     MenuButton(doneCard, "Next", {0.5f, 0}, {240, 64}, {0, 30}, "XNextButtonText", "NEXT",
-               call([](auto& h) { h.XTutorialCompleteNext(); }), true);
+               call([](auto& h) { h.XTutorialCompleteNext(); }), true)
+        ->cancel = true;
     // The down bar comes back with the next button; the main menu panel stays under the overlay.
 
     // ---- loading screen ----

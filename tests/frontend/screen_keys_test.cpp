@@ -135,6 +135,15 @@ TEST_F(PanelKeys, EveryGaragePanelKeepsTheFocusAndEscapeGoesBackOne) {
     Press("Escape");
     EXPECT_TRUE(Open("Canvas/Main Menu"));
 
+    // The tutorial's closing message is left by Escape as by its NEXT.
+    Garage();
+    At("Canvas/Tutorial Finished")->SetActive(true);
+    StepFrames(1);
+    FocusStaysIn("Canvas/Tutorial Finished");
+    Press("Escape");
+    EXPECT_FALSE(Open("Canvas/Tutorial Finished"));
+    EXPECT_TRUE(Open("Canvas/Down Bar"));
+
     // The pad's B goes back as Escape does.
     Garage();
     Click("Canvas/Main Menu/Options");
