@@ -19,6 +19,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/core/Time.h"
 #include "session/VX_GamePlayHandler.h"
+#include "session/VX_PlayerHandler.h"
 #include "platform/ui/CanvasGroup.h"
 #include "race_ui/XControlsHint.h"
 #include "race_ui/VX_UIInfoDisplayer.h"
@@ -299,6 +300,22 @@ TEST_F(PanelKeys, OnATouchDeviceThePedalsShowInARaceReachedThroughTheMenus) {
     EXPECT_TRUE(pedalsShown()) << "through the menus";
     DRV_Settings::Instance()->mobileControllerEnabled = false;
     pf::Input::SetTouchScreen(false);
+}
+
+// A run ended just after a near miss: its points, still floating up, showed faintly through the
+// results card between its first two rows.
+TEST_F(PanelKeys, TheResultsPutAwayTheFloatingPoints) {
+    engine->LoadSceneImmediate(2);
+    StepSeconds(5.0);
+    VX_PlayerHandler* player = VX_GamePlayHandler::Instance()->player.Get();
+    ASSERT_NE(player, nullptr);
+    VX_PlayerHandler::OnNearMiss.Raise(player, 100, VX_PlayerHandler::kSideLeft);
+    StepFrames(2);
+    ASSERT_TRUE(Open("RaceUI/ScorePopups"));
+    player->GameOver();
+    StepRealSeconds(3.0);
+    ASSERT_TRUE(Open("RaceUI/Results/Breakdown"));
+    EXPECT_FALSE(Open("RaceUI/ScorePopups"));
 }
 
 } // namespace

@@ -95,6 +95,7 @@ struct Built {
     VX_UIOptionsHandler* layer = nullptr;
     VX_UIGameplayPanel* hud = nullptr;
     GameObject* game = nullptr;
+    GameObject* popups = nullptr;
 };
 
 void BuildHud(Built& b) {
@@ -213,6 +214,7 @@ void BuildTopButtons(Built& b) {
 
 void BuildPopupsAndCountdown(Built& b) {
     GameObject* pops = Rect(b.root, "ScorePopups", kCentre, {10, 10}, {0, 150});
+    b.popups = pops;
     GameObject* tmpl = Rect(pops, "PopupText", kCentre, {300, 70});
     Text* t = Label(tmpl, "+0", 52, TextAnchor::MiddleCenter, true, kAccent);
     t->outlineWidth = 2.5f;
@@ -506,7 +508,10 @@ void BuildResults(Built& b) {
     content->SetActive(false);
     // The results take over the screen: the race controls, the pause buttons and an open options
     // page go away under them.
-    content->AddComponent<XHideWhenShown>()->targets = {layer->pausedButtons, layer->optionsMenu, layer->XGameCanvas};
+    // The last near miss's points, still fading, floated up just where they showed through the
+    // card between its first two rows: they go as well.
+    content->AddComponent<XHideWhenShown>()->targets = {layer->pausedButtons, layer->optionsMenu, layer->XGameCanvas,
+                                                        b.popups};
     panel->content = content;
     GameObject* card = Card(content, "Card", kCentre, {720, 600});
     Caption(Rect(card, "Title", {0.5f, 1}, {660, 56}, {0, -16}), "XRace Results", "Race Results", kTitle,
