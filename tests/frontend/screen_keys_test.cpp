@@ -318,4 +318,23 @@ TEST_F(PanelKeys, TheResultsPutAwayTheFloatingPoints) {
     EXPECT_FALSE(Open("RaceUI/ScorePopups"));
 }
 
+// Touch controls switched on during a race (a desktop's screen first touched there, or the bot's
+// thumbs taking over a race loaded through the menus): the pedals came up with the steering only
+// when the car was fitted out, so they stayed away.
+TEST_F(PanelKeys, TouchControlsSwitchedOnMidRaceBringThePedals) {
+    DRV_Settings* settings = DRV_Settings::Instance();
+    settings->mobileControllerEnabled = false;
+    engine->LoadSceneImmediate(2);
+    StepSeconds(5.0);
+    EXPECT_FALSE(Open("RaceUI/GameCanvas/Controls/Brake"));
+    settings->mobileControllerEnabled = true;
+    StepFrames(2);
+    EXPECT_TRUE(Open("RaceUI/GameCanvas/Controls/Brake"));
+    EXPECT_TRUE(Open("RaceUI/GameCanvas/Controls/Gas"));
+    EXPECT_TRUE(Open("RaceUI/GameCanvas/Controls/Left"));
+    settings->mobileControllerEnabled = false;
+    StepFrames(2);
+    EXPECT_FALSE(Open("RaceUI/GameCanvas/Controls/Brake")) << "and they go when the keys take over again";
+}
+
 } // namespace
