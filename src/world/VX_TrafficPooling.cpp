@@ -169,13 +169,15 @@ void VX_TrafficPooling::ReAlignTraffic(VX_TrafficCar* car) {
     if (!go->activeSelf()) go->SetActive(true);
 
     int lane = pf::Random::Range(0, int(lines.size()));
-    // Vans, buses and lorries keep to the slow outer lanes of their direction.
+    // Vans, buses and lorries keep to the slow outer half of the lanes of their direction.
     if (car->keepsRight) {
-        for (int tries = 0; tries < 8; ++tries) {
-            const LaneRank r = RankOf(lane);
-            if (r.count < 2 || 2 * r.rank >= r.count) break;
-            lane = pf::Random::Range(0, int(lines.size()));
+        int slow[16];
+        int slowCount = 0;
+        for (int i = 0; i < int(lines.size()) && slowCount < 16; ++i) {
+            const LaneRank r = RankOf(i);
+            if (r.count < 2 || 2 * r.rank >= r.count) slow[slowCount++] = i;
         }
+        if (slowCount > 0) lane = slow[pf::Random::Range(0, slowCount)];
     }
     car->currentLine = lane;
     const pf::GameObject* marker = lines[size_t(lane)].Get();
