@@ -55,6 +55,7 @@ std::string BuildRaceSummary(const VX_PlayerHandler& p, int mode) {
                   {"near_misses", p.paidScores[1]},
                   {"overspeed", p.paidScores[2]},
                   {"opposite_direction", p.paidScores[3]}};
+    j["survival_s"] = Round(p.raceSeconds, 100.0);
     j["end"] = EndName(p.endCause);
     return j.dump();
 }

@@ -14,6 +14,7 @@
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/race_ui/RaceUiKit.h"
+#include "race_ui/XHideWhenShown.h"
 #include "customisation/VX_ModHandler.h"
 #include "frontend/VX_MainMenuHandler.h"
 #include "frontend/VX_QualitySettingsApplier.h"
@@ -215,28 +216,6 @@ pf::Slider* Bar(GameObject* parent, const char* name, float y, const char* id, c
     slider->interactable = false;
     slider->navigable = false;
     return slider;
-}
-
-pf::Toggle* Choice(GameObject* parent, const char* name, pf::Vector2 pos, const char* id, const char* text,
-                   pf::Ref<VX_UIOptionsManager> options) {
-    GameObject* go = Rect(parent, name, {0.5f, 1}, {150, 56}, pos);
-    pf::Image* bg = Shape(go, ImageKind::Rounded, Color::Hex(0x22314D), 14.0f);
-    pf::Image* mark = Shape(Fill(go, "On"), ImageKind::Rounded, Color::Hex(0xDFF704, 0.5f), 14.0f);
-    mark->raycastTarget = false;
-    Caption(Fill(go, "Label", 6.0f), id, text, kCaption + 2, TextAnchor::MiddleCenter, true);
-    auto* toggle = go->AddComponent<pf::Toggle>();
-    toggle->graphic = mark;
-    toggle->interactable = false;
-    toggle->navigable = false;
-    toggle->disabledColor = Color::White();
-    auto* button = go->AddComponent<pf::Button>();
-    button->targetGraphic = bg;
-    pf::Ref<pf::Toggle> ref(toggle);
-    button->onClick.AddListener([ref, options] {
-        if (VX_UIOptionsManager* o = options.Get())
-            if (pf::Toggle* t = ref.Get()) o->SetQuality(t);
-    });
-    return toggle;
 }
 
 pf::Slider* Volume(GameObject* parent, const char* name, float y, const char* id, const char* caption) {
@@ -488,9 +467,13 @@ void BuildMainMenuScene(pf::Scene& scene) {
                            true, kAccent);
     }
     pf::Ref<GameObject> mmRef(mainMenu);
-    MenuButton(modes, "Back", {0, 0}, {200, 60}, {36, 30}, "XBackButton", "BACK", call([mmRef](auto& h) {
+    // The car bar would show through the overlay under its BACK (on 4:3 the two meet): it is put
+    // away while a mode or a location is being chosen, and comes back with the main menu.
+    modes->AddComponent<XHideWhenShown>()->targets.push_back(downBar);
+    MenuButton(modes, "Back", {0, 0}, {200, 60}, {36, 30}, "XBackButton", "BACK", call([mmRef, bar](auto& h) {
                    h.EnableMenu(h.carSelectionMenu.Get());
                    if (GameObject* g = mmRef.Get()) g->SetActive(true);
+                   if (GameObject* b = bar.Get()) b->SetActive(true);
                }));
 
     // ---- location selection: every race scene of the build list ----
@@ -545,19 +528,32 @@ void BuildMainMenuScene(pf::Scene& scene) {
     // ---- options ----
     GameObject* options = Overlay(canvasGo, "Options");
     menu->optionsMenu = options;
-    GameObject* optCard = Card(options, "Card", {0.5f, 0.5f}, {760, 480});
+    GameObject* optCard = Card(options, "Card", {0.5f, 0.5f}, {760, 560});
     auto* optionsManager = optCard->AddComponent<VX_UIOptionsManager>();
     canvasGo->AddComponent<VX_QualitySettingsApplier>();
     pf::Ref<VX_UIOptionsManager> om(optionsManager);
     Caption(Rect(optCard, "Title", {0.5f, 1}, {700, 60}, {0, -16}), "XOPTIONS", "OPTIONS", kTitle, TextAnchor::MiddleCenter);
-    Caption(Rect(optCard, "Quality", {0.5f, 1}, {700, 40}, {0, -84}), "XGRAPHICS", "GRAPHICS", kBody,
+    // The same choices as the race's options page: the driving controls first, then the picture.
+    auto control = [om](pf::Toggle* t) {
+        if (VX_UIOptionsManager* o = om.Get()) o->SetControllerType(t);
+    };
+    auto quality = [om](pf::Toggle* t) {
+        if (VX_UIOptionsManager* o = om.Get()) o->SetQuality(t);
+    };
+    Caption(Rect(optCard, "Controls", {0.5f, 1}, {700, 36}, {0, -80}), "XCONTROLLER", "CONTROLLER", kBody,
             TextAnchor::MiddleCenter, true, kMuted);
-    optionsManager->low = Choice(optCard, "Low", {-255, -134}, "XLOW", "LOW", om);
-    optionsManager->med = Choice(optCard, "Medium", {-85, -134}, "XMEDIUM", "MEDIUM", om);
-    optionsManager->high = Choice(optCard, "High", {85, -134}, "XHIGH", "HIGH", om);
-    optionsManager->super = Choice(optCard, "Super", {255, -134}, "Xultra", "ULTRA", om);
-    optionsManager->masterVolume = Volume(optCard, "Master Volume", -240, "XVOLUME", "VOLUME");
-    optionsManager->musicVolume = Volume(optCard, "Music Volume", -300, "XMUSIC", "MUSIC");
+    optionsManager->touch = Choice(optCard, "Touchscreen", {0.5f, 1}, {-255, -122}, "XTOUCH", "BUTTONS", control);
+    optionsManager->tilt = Choice(optCard, "Accelerometer", {0.5f, 1}, {-85, -122}, "XTILT", "TILT", control);
+    Choice(optCard, "SteeringWheel", {0.5f, 1}, {85, -122}, "XWHEEL", "WHEEL", control);
+    optionsManager->joystick = Choice(optCard, "Joystick", {0.5f, 1}, {255, -122}, "XJOYSTICK", "JOYSTICK", control);
+    Caption(Rect(optCard, "Quality", {0.5f, 1}, {700, 36}, {0, -196}), "XGRAPHICS", "GRAPHICS", kBody,
+            TextAnchor::MiddleCenter, true, kMuted);
+    optionsManager->low = Choice(optCard, "Low", {0.5f, 1}, {-255, -238}, "XLOW", "LOW", quality);
+    optionsManager->med = Choice(optCard, "Medium", {0.5f, 1}, {-85, -238}, "XMEDIUM", "MEDIUM", quality);
+    optionsManager->high = Choice(optCard, "High", {0.5f, 1}, {85, -238}, "XHIGH", "HIGH", quality);
+    optionsManager->super = Choice(optCard, "Super", {0.5f, 1}, {255, -238}, "Xultra", "ULTRA", quality);
+    optionsManager->masterVolume = Volume(optCard, "Master Volume", -336, "XVOLUME", "VOLUME");
+    optionsManager->musicVolume = Volume(optCard, "Music Volume", -396, "XMUSIC", "MUSIC");
     for (auto* s : {optionsManager->masterVolume.Get(), optionsManager->musicVolume.Get()}) {
         pf::Ref<pf::Slider> sr(s);
         const bool isMusic = s == optionsManager->musicVolume.Get();
@@ -603,8 +599,10 @@ void BuildMainMenuScene(pf::Scene& scene) {
     Shape(Rect(reward, "Coin", {0, 0.5f}, {48, 48}, {30, 0}), ImageKind::Coin, kAccent);
     Label(Rect(reward, "Amount", {1, 0.5f}, {200, 56}, {-20, 0}), std::to_string(VX_MainMenuHandler::kTutorialReward),
           kFigure, TextAnchor::MiddleRight, true);
+    // Its only way on is also its way back to the garage: Escape and B press it as well.
     MenuButton(doneCard, "Next", {0.5f, 0}, {240, 64}, {0, 30}, "XNextButtonText", "NEXT",
-               call([](auto& h) { h.XTutorialCompleteNext(); }), true);
+               call([](auto& h) { h.XTutorialCompleteNext(); }), true)
+        ->cancel = true;
     // The down bar comes back with the next button; the main menu panel stays under the overlay.
 
     // ---- loading screen ----
@@ -633,6 +631,7 @@ void BuildMainMenuScene(pf::Scene& scene) {
                              [i = pf::Ref<VX_UIInfoDisplayer>(info)] {
                                  if (VX_UIInfoDisplayer* d = i.Get()) d->CloseInfo();
                              });
+    if (pf::Button* close = info->close.Get()) close->cancel = true;
 
     handlerGo->SetActive(true);
 }

@@ -7,9 +7,14 @@
 
 void XLoadJumpstart::Start() {
     XOptionsLanguage = ::XLanguage::Stored();
-    if (XOptionsLanguage.empty()) StartRoutine(XOptionsCoroutine());
-    else StartRoutine(XLoadGameCoroutine());
-    ::XLanguage::Store("English");
+    if (XOptionsLanguage.empty()) {
+        // The very first start: English until the player picks one on the language panel. Any
+        // later start keeps the player's choice.
+        ::XLanguage::Store("English");
+        StartRoutine(XOptionsCoroutine());
+    } else {
+        StartRoutine(XLoadGameCoroutine());
+    }
 }
 
 pf::Routine XLoadJumpstart::XOptionsCoroutine() {

@@ -185,6 +185,8 @@ void VX_UIOptionsHandler::OnResumed() {
 
 void VX_UIOptionsHandler::Update() {
     if (!pf::Input::GetKeyDown("Escape") && !pf::Input::GetPadButtonDown(pf::PadButton::Start)) return;
+    // An open panel's way back (the options page's BACK, the pause menu's RESUME) took the key.
+    if (pf::EventSystem::cancelTaken()) return;
     if (pf::GameObject* page = optionsMenu.Get(); page && page->activeInHierarchy()) {
         OptionsMenu(false);
         return;

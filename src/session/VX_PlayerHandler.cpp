@@ -137,6 +137,7 @@ void VX_PlayerHandler::Update() {
     const pf::Vector3 pos = gameObject()->position();
 
     speed = car ? car->speed : 0.0f;
+    raceSeconds += dt;
     // The first scoring frame only takes the start point: the car did not drive from the origin.
     if (_scoringStarted) distance += (pos - previousPosition).Magnitude() / 1000.0f;
     previousPosition = pos;
@@ -303,6 +304,7 @@ void VX_PlayerHandler::Reflect(pf::Reflector& r) {
     r.Field("maxCombo", maxCombo);
     r.Field("speed", speed);
     r.Field("distance", distance);
+    r.Field("raceSeconds", raceSeconds);
     r.Field("highSpeedCurrent", highSpeedCurrent);
     r.Field("highSpeedTotal", highSpeedTotal);
     r.Field("opposideDirectionCurrent", opposideDirectionCurrent);

@@ -52,6 +52,8 @@ public:
     float speed = 0.0f;
     /// Distance driven, km.
     float distance = 0.0f;
+    /// Game seconds of racing: from the hand-over of control to the end of the run.
+    float raceSeconds = 0.0f;
     /// Seconds of the current overspeed stretch, and of the run.
     float highSpeedCurrent = 0.0f;
     float highSpeedTotal = 0.0f;

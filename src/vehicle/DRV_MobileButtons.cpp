@@ -53,6 +53,8 @@ void DRV_MobileButtons::Start() {
 void DRV_MobileButtons::CheckController() {
     if (!DRV_SceneManager::ActivePlayer()) return;
     const bool on = DRV_Settings::Instance()->mobileControllerEnabled;
+    _checked = true;
+    _checkedOn = on;
     Show(gasButton, on);
     Show(leftButton, on);
     Show(rightButton, on);
@@ -138,7 +140,11 @@ void DRV_MobileButtons::SetMobileController() {
 }
 
 void DRV_MobileButtons::Update() {
-    if (!DRV_Settings::Instance()->mobileControllerEnabled) return;
+    const bool on = DRV_Settings::Instance()->mobileControllerEnabled;
+    // Switched on after the car was fitted out (the first touch of a desktop's screen): the
+    // pedals come up too, not only the steering the type's own step shows.
+    if (_checked && on != _checkedOn) CheckController();
+    if (!on) return;
 
     SetMobileController();
 

@@ -52,7 +52,9 @@ public:
     static inline DRV_Inputs& mobileInputs = DRV_InputManager::mobileInputs;
 
     /// Shows every control when touch controls are enabled and hides them all otherwise; does
-    /// nothing before a player car is registered. Runs at start and whenever the player car changes.
+    /// nothing before a player car is registered. Runs at start, whenever the player car changes,
+    /// and when touch controls are switched on or off during the race (a first touch of the
+    /// screen on a desktop).
     void CheckController();
 
     void OnEnable() override;
@@ -62,6 +64,8 @@ public:
     void Reflect(pf::Reflector& r) override;
 
 private:
+    bool _checkedOn = false; // whether touch controls were on when the controls were last shown or hidden
+    bool _checked = false;
     void SetMobileController();
     void SetAccelerometer(bool on);
     void RestoreBrakeButton();

@@ -21,6 +21,12 @@
 using pf::Mathf::Clamp;
 using pf::Mathf::Clamp01;
 
+namespace {
+constexpr float kNothingAhead = 50.0f;
+// Nearly stopped behind something for this long, a car looks for a way round it.
+constexpr float kHeldUpSeconds = 1.5f;
+} // namespace
+
 VX_GamePlayHandler* VX_TrafficCar::Handler() {
     if (!VX_GamePlayHandlerInstance) VX_GamePlayHandlerInstance = VX_GamePlayHandler::Instance();
     return VX_GamePlayHandlerInstance.Get();
@@ -136,12 +142,23 @@ void VX_TrafficCar::Wheels() {
     }
 }
 
+float VX_TrafficCar::HalfLength() const {
+    const pf::BoxCollider* box = bodyCollider.Get();
+    return box ? box->bounds().extents.z : 2.25f;
+}
+
 void VX_TrafficCar::FixedUpdate() {
     const float dt = pf::Time::deltaTime();
     pf::GameObject* go = gameObject();
     if (crashed) desiredSpeed = pf::Mathf::Lerp(desiredSpeed, 0.0f, Clamp01(dt));
     else desiredSpeed = Clamp(maximumSpeed * Clamp01((distance - 10.0f) / 50.0f), 0.0f, maximumSpeed);
-    brakingOn = distance < 50.0f;
+    brakingOn = distance < kNothingAhead;
+    const bool held = !crashed && distance < kNothingAhead && desiredSpeed < 0.2f * maximumSpeed;
+    _heldUp = held ? _heldUp + dt : 0.0f;
+    // The gap is measured afresh every step (the trigger reports follow this callback): a car that
+    // has pulled away or left the lane no longer holds this one back.
+    distance = kNothingAhead;
+    _nearestAhead = kNoneSeen;
 
     const bool twoWay = TwoWay();
     if (!crashed && !twoWay)
@@ -155,44 +172,60 @@ void VX_TrafficCar::FixedUpdate() {
     if (crashed || twoWay) return;
     currentLine = Clamp(currentLine, 0, 3);
     VX_TrafficPooling* pool = Pool();
-    const float x = go->position().x;
+    // Held up behind a slow or stopped car: round it, on whichever side is free.
+    if (changingLines == ChangingLines::Straight && _heldUp > kHeldUpSeconds && pool) {
+        _heldUp = 0.0f;
+        if (currentLine > 0 && !pool->LaneTaken(*this, currentLine - 1)) changingLines = ChangingLines::Left;
+        else if (currentLine < 3 && !pool->LaneTaken(*this, currentLine + 1)) changingLines = ChangingLines::Right;
+    }
     switch (changingLines) {
-    case ChangingLines::Straight: steeringAngle = pf::Quaternion::Identity(); break;
-    case ChangingLines::Right: {
-        if (currentLine == 3) {
-            changingLines = ChangingLines::Straight;
-            break;
-        }
-        const pf::GameObject* lane = pool ? pool->Lane(currentLine + 1) : nullptr;
-        if (!lane) break;
-        if (x >= lane->position().x - 0.5f) {
-            signalsOn = SignalsOn::Off;
-            currentLine += 1;
-            changingLines = ChangingLines::Straight;
-        } else {
-            steeringAngle = pf::Quaternion::Euler(0.0f, 5.0f, 0.0f);
-            signalsOn = SignalsOn::Right;
-        }
+    case ChangingLines::Straight:
+        steeringAngle = pf::Quaternion::Identity();
+        _backingOut = false;
         break;
+    case ChangingLines::Right:
+    case ChangingLines::Left: Steer(changingLines, pool); break;
     }
-    case ChangingLines::Left: {
-        if (currentLine <= 0) {
+}
+
+void VX_TrafficCar::Steer(ChangingLines side, VX_TrafficPooling* pool) {
+    const bool right = side == ChangingLines::Right;
+    const int step = right ? 1 : -1;
+    if (right ? currentLine >= 3 : currentLine <= 0) {
+        changingLines = ChangingLines::Straight;
+        _backingOut = false;
+        return;
+    }
+    const pf::GameObject* lane = pool ? pool->Lane(currentLine + step) : nullptr;
+    if (!lane) return;
+    const float x = gameObject()->position().x;
+    const float targetX = lane->position().x;
+    if (right ? x >= targetX - 0.5f : x <= targetX + 0.5f) {
+        signalsOn = SignalsOn::Off;
+        currentLine += step;
+        changingLines = ChangingLines::Straight;
+        _backingOut = false;
+        return;
+    }
+    // Never into the side of a car in the target lane: not started while the car is still in its
+    // own lane, and turned back to it once it has begun to drift over.
+    if (!_backingOut && pool->LaneTaken(*this, currentLine + step)) {
+        const pf::GameObject* own = pool->Lane(currentLine);
+        if (!own || std::fabs(x - own->position().x) <= 0.5f) {
             changingLines = ChangingLines::Straight;
-            break;
-        }
-        const pf::GameObject* lane = pool ? pool->Lane(currentLine - 1) : nullptr;
-        if (!lane) break;
-        if (x <= lane->position().x + 0.5f) {
             signalsOn = SignalsOn::Off;
-            currentLine -= 1;
-            changingLines = ChangingLines::Straight;
+            steeringAngle = pf::Quaternion::Identity();
         } else {
-            steeringAngle = pf::Quaternion::Euler(0.0f, -5.0f, 0.0f);
-            signalsOn = SignalsOn::Left;
+            currentLine += step;
+            changingLines = right ? ChangingLines::Left : ChangingLines::Right;
+            _backingOut = true;
+            steeringAngle = pf::Quaternion::Euler(0.0f, right ? -5.0f : 5.0f, 0.0f);
+            signalsOn = right ? SignalsOn::Left : SignalsOn::Right;
         }
-        break;
+        return;
     }
-    }
+    steeringAngle = pf::Quaternion::Euler(0.0f, right ? 5.0f : -5.0f, 0.0f);
+    signalsOn = right ? SignalsOn::Right : SignalsOn::Left;
 }
 
 void VX_TrafficCar::ChangeLines() {
@@ -200,7 +233,10 @@ void VX_TrafficCar::ChangeLines() {
     changingLines = pf::Random::Range(0, 2) == 0 ? ChangingLines::Left : ChangingLines::Right;
 }
 
-void VX_TrafficCar::SpeedUp() { distance = 50.0f; }
+void VX_TrafficCar::SpeedUp() {
+    distance = kNothingAhead;
+    _nearestAhead = kNoneSeen;
+}
 
 void VX_TrafficCar::OnTriggerStay(pf::Collider& other) {
     if (other.isTrigger) return;
@@ -211,7 +247,16 @@ void VX_TrafficCar::OnTriggerStay(pf::Collider& other) {
     for (const pf::GameObject* g = otherObject; g; g = g->parent())
         if (g == gameObject()) return;
     if ((1u << unsigned(otherObject->layer())) != _trafficMask) return;
-    distance = pf::Vector3::Distance(gameObject()->position(), otherObject->position());
+    // Only what is ahead on this car's own way counts: a car beside or behind, or one coming the
+    // other way, is no reason to brake, and two cars that drifted into each other's boxes would
+    // otherwise hold each other still.
+    const pf::Vector3 forward = gameObject()->forward();
+    const pf::Vector3 toOther = otherObject->position() - gameObject()->position();
+    if (pf::Vector3::Dot(toOther, forward) <= 0.0f) return;
+    if (pf::Vector3::Dot(otherObject->forward(), forward) <= 0.0f) return;
+    // The nearest car ahead holds it back, whichever is reported last.
+    _nearestAhead = std::fmin(_nearestAhead, toOther.Magnitude());
+    distance = _nearestAhead;
 }
 
 void VX_TrafficCar::OnCollisionEnter(const pf::Collision& collision) {
@@ -230,8 +275,11 @@ void VX_TrafficCar::OnReAligned() {
     }
     signalsOn = SignalsOn::Off;
     changingLines = ChangingLines::Straight;
+    _backingOut = false;
+    _heldUp = 0.0f;
     maximumSpeed = pf::Random::Range(_maximumSpeed, 1.5f * _maximumSpeed);
-    distance = 50.0f;
+    distance = kNothingAhead;
+    _nearestAhead = kNoneSeen;
 }
 
 bool VX_TrafficCar::Call(std::string_view operation) {

@@ -74,6 +74,8 @@ public:
     pf::AudioClipPtr engineSound;
     /// Plays `engineSound`; made when the car wakes.
     pf::Ref<pf::AudioSource> engineSoundSource;
+    /// A slow vehicle (van, bus, lorry): placed in the outer lanes of its direction only.
+    bool keepsRight = false;
 
     /// Resets the driving state after the pool moved the car: not crashed, stopped, signals off,
     /// no lane change, a new top speed between the base and 1.5 × the base, nothing ahead.
@@ -97,8 +99,16 @@ public:
     bool Call(std::string_view operation) override;
     void Reflect(pf::Reflector& r) override;
 
+    /// Half the body's length along the road (m), from the body box; 2.25 without one.
+    float HalfLength() const;
+
 private:
     uint32_t _trafficMask = 0; // the settings asset's traffic layer, read once at wake-up
+    bool _backingOut = false;  // a change called off: on the way back to the old lane
+    float _heldUp = 0.0f;      // seconds spent nearly stopped behind something
+    static constexpr float kNoneSeen = 1e9f;
+    float _nearestAhead = kNoneSeen; // the nearest car ahead reported in this physics step
+    void Steer(ChangingLines side, VX_TrafficPooling* pool);
     VX_GamePlayHandler* Handler();
     VX_TrafficPooling* Pool();
     bool TwoWay();

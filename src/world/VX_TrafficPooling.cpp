@@ -1,14 +1,32 @@
 #include "world/VX_TrafficPooling.h"
 
+#include <cmath>
+
+#include "platform/app/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/math/Mathf.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "session/VX_GamePlayHandler.h"
 #include "world/VX_TrafficCar.h"
+
+namespace {
+// "@traffic/N" in automation paths names pooled car N: forty cars share a handful of names.
+const bool kTrafficAliasRegistered = [] {
+    pf::Automation::RegisterIndexedAlias("@traffic", [](size_t i) -> pf::GameObject* {
+        const VX_TrafficPooling* pool = VX_TrafficPooling::Instance();
+        if (!pool || i >= pool->_trafficCars.size()) return nullptr;
+        const VX_TrafficCar* car = pool->_trafficCars[i].Get();
+        return car ? car->gameObject() : nullptr;
+    });
+    return true;
+}();
+} // namespace
 
 VX_TrafficPooling* VX_TrafficPooling::Instance() {
     if (VX_TrafficPooling* p = instance.Get()) return p;
@@ -26,6 +44,38 @@ bool VX_TrafficPooling::animateNow() const {
 const pf::GameObject* VX_TrafficPooling::Lane(int i) const {
     if (i < 0 || size_t(i) >= lines.size()) return nullptr;
     return lines[size_t(i)].Get();
+}
+
+bool VX_TrafficPooling::LaneTaken(const VX_TrafficCar& asking, int lane) const {
+    const pf::GameObject* marker = Lane(lane);
+    if (!marker) return true;
+    const float laneX = marker->position().x;
+    const pf::GameObject* me = asking.gameObject();
+    const pf::Vector3 pos = me->position();
+    const float along = me->forward().z >= 0.0f ? 1.0f : -1.0f;
+    const pf::Rigidbody* myBody = asking.rigid.Get();
+    const float mySpeed = myBody ? myBody->velocity().z * along : 0.0f;
+    const float myHalf = asking.HalfLength();
+    for (const auto& ref : _trafficCars) {
+        const VX_TrafficCar* other = ref.Get();
+        if (!other || other == &asking || !other->isActiveAndEnabled()) continue;
+        const pf::Vector3 p = other->gameObject()->position();
+        // In the lane, or on its way into it.
+        const int heading = other->changingLines == VX_TrafficCar::ChangingLines::Right  ? 1
+                            : other->changingLines == VX_TrafficCar::ChangingLines::Left ? -1
+                                                                                         : 0;
+        const bool inLane = std::fabs(p.x - laneX) < 2.6f || (heading != 0 && other->currentLine + heading == lane);
+        if (!inLane) continue;
+        const pf::Rigidbody* body = other->rigid.Get();
+        const float speed = body ? body->velocity().z * along : 0.0f;
+        const float dz = (p.z - pos.z) * along;
+        const float reach = myHalf + other->HalfLength();
+        // Just ahead: room for a short gap in front. Behind: room, and more for one closing fast.
+        const float ahead = reach + 6.0f;
+        const float behind = reach + 3.0f + 2.0f * std::fmax(speed - mySpeed, 0.0f);
+        if (dz < ahead && dz > -behind) return true;
+    }
+    return false;
 }
 
 void VX_TrafficPooling::Start() { CreateTraffic(); }
@@ -56,12 +106,52 @@ void VX_TrafficPooling::Update() {
     if (animateNow()) AnimateTraffic();
 }
 
+const VX_TrafficPooling::ModeTraffic& VX_TrafficPooling::CurrentModeTraffic() const {
+    static const ModeTraffic plain;
+    const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance();
+    const int mode = h ? int(h->mode) : 0;
+    return mode >= 0 && mode < 4 ? modeTraffic[mode] : plain;
+}
+
+bool VX_TrafficPooling::InUse(size_t index) const {
+    const float d = pf::Mathf::Clamp01(CurrentModeTraffic().density);
+    // Spread the dormant ones through the list, so every kind of vehicle keeps its share.
+    return std::floor(float(index + 1) * d) > std::floor(float(index) * d);
+}
+
+bool VX_TrafficPooling::Oncoming(int lane) const {
+    const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance();
+    const pf::GameObject* marker = Lane(lane);
+    return h && h->mode == VX_GamePlayHandler::Mode::TwoWay && marker && marker->position().x <= 0.0f;
+}
+
+VX_TrafficPooling::LaneRank VX_TrafficPooling::RankOf(int lane) const {
+    const pf::GameObject* marker = Lane(lane);
+    if (!marker) return {};
+    const bool oncoming = Oncoming(lane);
+    const float x = marker->position().x;
+    LaneRank r{0, 0};
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const pf::GameObject* m = Lane(i);
+        if (!m || Oncoming(i) != oncoming) continue;
+        ++r.count;
+        // Oncoming traffic keeps to its own right: its fast lane is the one furthest right in x.
+        const float other = m->position().x;
+        if (oncoming ? other > x : other < x) ++r.rank;
+    }
+    return r;
+}
+
 void VX_TrafficPooling::AnimateTraffic() {
     const pf::Camera* cam = pf::Camera::main();
     if (!cam) return;
-    for (const auto& ref : _trafficCars) {
-        VX_TrafficCar* car = ref.Get();
+    for (size_t i = 0; i < _trafficCars.size(); ++i) {
+        VX_TrafficCar* car = _trafficCars[i].Get();
         if (!car) continue;
+        if (!InUse(i)) {
+            if (car->gameObject()->activeSelf()) car->gameObject()->SetActive(false);
+            continue;
+        }
         const float camZ = cam->gameObject()->position().z;
         const float carZ = car->gameObject()->position().z;
         if (camZ > carZ + 15.0f || camZ < carZ - 400.0f) ReAlignTraffic(car);
@@ -78,7 +168,17 @@ void VX_TrafficPooling::ReAlignTraffic(VX_TrafficCar* car) {
     pf::GameObject* go = car->gameObject();
     if (!go->activeSelf()) go->SetActive(true);
 
-    const int lane = pf::Random::Range(0, int(lines.size()));
+    int lane = pf::Random::Range(0, int(lines.size()));
+    // Vans, buses and lorries keep to the slow outer half of the lanes of their direction.
+    if (car->keepsRight) {
+        int slow[16];
+        int slowCount = 0;
+        for (int i = 0; i < int(lines.size()) && slowCount < 16; ++i) {
+            const LaneRank r = RankOf(i);
+            if (r.count < 2 || 2 * r.rank >= r.count) slow[slowCount++] = i;
+        }
+        if (slowCount > 0) lane = slow[pf::Random::Range(0, slowCount)];
+    }
     car->currentLine = lane;
     const pf::GameObject* marker = lines[size_t(lane)].Get();
     const pf::Vector3 m = marker ? marker->position() : pf::Vector3::Zero();
@@ -97,6 +197,9 @@ void VX_TrafficPooling::ReAlignTraffic(VX_TrafficCar* car) {
         }
     }
     car->OnReAligned();
+    const LaneRank rank = RankOf(lane);
+    const float spread = rank.count > 1 ? 1.0f - 2.0f * float(rank.rank) / float(rank.count - 1) : 0.0f;
+    car->maximumSpeed *= CurrentModeTraffic().speedScale * (1.0f + laneSpeedSpread * spread);
     if (CheckIfClipping(car->triggerCollider.Get())) go->SetActive(false);
 }
 

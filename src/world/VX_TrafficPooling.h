@@ -34,6 +34,18 @@ public:
     /// "Traffic Container", the parent of every pooled car.
     pf::Ref<pf::GameObject> container;
 
+    /// What a mode asks of the traffic: rolled top speeds scaled by `speedScale`, and only the
+    /// share `density` (0..1) of the pool on the road, the rest kept dormant.
+    struct ModeTraffic {
+        float speedScale = 1.0f;
+        float density = 1.0f;
+    };
+    /// Per mode, in mode order (one-way, two-way, time attack, bomb). Scene data.
+    ModeTraffic modeTraffic[4];
+    /// How much faster the fast lane of each direction runs than the mean, and the slow lane
+    /// slower, as a fraction of the rolled top speed (the lanes between are spread evenly).
+    float laneSpeedSpread = 0.0f;
+
     /// The scene's pool, searched for on first use (or when the cached one is gone) and cached.
     static VX_TrafficPooling* Instance();
     /// True while the race runs (the session handler's `gameStarted`): recycling happens then.
@@ -49,12 +61,29 @@ public:
     bool CheckIfClipping(const pf::BoxCollider* trafficCarBound) const;
     /// Lane marker `i`, or nullptr outside the list.
     const pf::GameObject* Lane(int i) const;
+    /// Whether another car on the road is in lane `lane` beside `asking`, just ahead of it, or
+    /// coming up from just behind faster than it, or is itself moving into that lane there: a lane
+    /// change into it would end in that car's side.
+    bool LaneTaken(const VX_TrafficCar& asking, int lane) const;
+
+    /// Lane `lane`'s place among the lanes carrying its direction in the current mode: 0 the
+    /// fast lane (nearest the middle of the road, or leftmost on a one-way road), `count` - 1
+    /// the slow outer lane.
+    struct LaneRank {
+        int rank = 0;
+        int count = 1;
+    };
+    LaneRank RankOf(int lane) const;
+    /// Whether pooled car `index` is on the road in the current mode (see `density`).
+    bool InUse(size_t index) const;
 
     void Start() override;
     void Update() override;
     void Reflect(pf::Reflector& r) override;
 
 private:
+    const ModeTraffic& CurrentModeTraffic() const;
+    bool Oncoming(int lane) const;
     static inline pf::Ref<VX_TrafficPooling> instance;
 };
 

@@ -76,6 +76,10 @@ std::shared_ptr<const pf::Mesh> MakeBeamPool(float start, float length) {
 constexpr float kPoolHeight = 0.03f;
 // The road is looked for this far above the car's origin, and down to as far below it.
 constexpr float kRoadSearch = 2.0f;
+// How bright the lit asphalt under the pool is, as a share of the beam's colour.
+constexpr float kPoolTone = 0.5f;
+// Degrees the beam points below the car's nose.
+constexpr float kBeamDip = 8.0f;
 
 void AddHalo(GameObject* parent, const char* name, const Vector3& at, const Color& color, float size) {
     GameObject* go = parent->CreateChild(name);
@@ -96,6 +100,7 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     // A car is spawned once per race, but its scoring component is enabled again after a pause.
     if (GameObject* rig = car->Find(kRigName)) {
         lightPool = rig->Find("Pool");
+        beamObject = rig->Find("Beam");
         return true;
     }
 
@@ -110,7 +115,8 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     // One beam for both lamps keeps the pixel lights for the street.
     GameObject* beam = rig->CreateChild("Beam");
     beam->SetLocalPosition({0.0f, at.height + 0.15f, at.front + 0.3f});
-    beam->SetLocalRotation(pf::Quaternion::Euler(8.0f, 0.0f, 0.0f));
+    beam->SetLocalRotation(pf::Quaternion::Euler(kBeamDip, 0.0f, 0.0f));
+    beamObject = beam;
     auto* spot = beam->AddComponent<pf::Light>();
     spot->type = pf::Light::Type::Spot;
     spot->color = beamColor;
@@ -129,7 +135,9 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     pool->SetLocalPosition({0.0f, kPoolHeight, 0.0f});
     pf::Material poolMat(pf::Material::Kind::Transparent, Color(0.0f, 0.0f, 0.0f, poolStrength));
     poolMat.smoothness = 0.0f;
-    poolMat.SetColor("_EmissionColor", beamColor);
+    // Asphalt in a beam is brighter asphalt, not white: blended towards the full beam colour the
+    // pool read as a whitish haze hanging over the road in front of the car.
+    poolMat.SetColor("_EmissionColor", Color(beamColor.r * kPoolTone, beamColor.g * kPoolTone, beamColor.b * kPoolTone));
     auto* poolRenderer = pool->AddComponent<pf::MeshRenderer>();
     poolRenderer->mesh = MakeBeamPool(at.front + 0.4f, poolLength);
     poolRenderer->material = poolMat;
@@ -166,6 +174,11 @@ void XPlayerHeadlights::LateUpdate() {
     heading.y = 0.0f;
     if (heading.SqrMagnitude() < 1e-6f) return; // nose straight up or down: keep the last pose
     level->SetRotation(pf::Quaternion::LookRotation(heading.Normalized()));
+    // The beam dips with the nose but never leans with the body: rolling into a turn it swung
+    // its cone across the road like a searchlight.
+    if (GameObject* beam = beamObject.Get())
+        beam->SetRotation(pf::Quaternion::LookRotation(car->forward(), Vector3::Up()) *
+                          pf::Quaternion::Euler(kBeamDip, 0.0f, 0.0f));
     // Laid on the asphalt, not at the car's origin: a car that settles on its springs sits a few
     // centimetres low, and a pool that low fought the asphalt for depth in ragged dark patches.
     Vector3 at = car->position();
@@ -196,4 +209,5 @@ void XPlayerHeadlights::Reflect(pf::Reflector& r) {
     r.Field("fillIntensity", fillIntensity);
     r.Field("fittedCar", fittedCar);
     r.Field("lightPool", lightPool);
+    r.Field("beamObject", beamObject);
 }

@@ -32,6 +32,8 @@ public:
     pf::Ref<pf::GameObject> fittedCar;
     /// Its light pool, kept level on the road under the car.
     pf::Ref<pf::GameObject> lightPool;
+    /// Its beam, kept upright as the body rolls.
+    pf::Ref<pf::GameObject> beamObject;
 
     /// Fits `player`'s car when the session races at night; true when the car carries the lights
     /// afterwards (fitted now or before). No session, no player or daylight: false, nothing changes.
@@ -42,6 +44,7 @@ public:
     /// Lays the pool flat on the road under the car (at the car's height where no road is found),
     /// turned only with its heading: leaning into a turn or pitching under the brakes, the car
     /// would tip one side of it under the asphalt, where the depth test cut it along a hard line.
+    /// Keeps the beam upright: it follows the car's heading and pitch, not its roll.
     void LateUpdate() override;
     void Reflect(pf::Reflector& r) override;
 };

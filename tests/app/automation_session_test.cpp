@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,6 +134,27 @@ TEST(CommandLine, WithoutADisplayTheGameSaysSoAndStops) {
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find("no display"), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one clear line";
+}
+
+// Without a sound card the sound libraries used to print about ten lines of ALSA errors before the
+// game's own line; only that line is left. Needs a display (the windowed run opens the device).
+TEST(CommandLine, WithoutASoundDeviceOneClearLineSaysSo) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos)
+        GTEST_SKIP() << "this machine has a sound card";
+    const fs::path store = fs::temp_directory_path() / ("zorvex-sound-" + std::to_string(::getpid()) + ".sqlite");
+    std::string cmd = std::string(ZORVEX_BINARY) + " --scene 0 --frames 3 --prefs " + store.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[1024] = {0};
+    std::string out;
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    if (p) pclose(p);
+    fs::remove(store);
+    EXPECT_NE(out.find("No sound device"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+    EXPECT_EQ(out.find("AL lib:"), std::string::npos) << out;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <algorithm>
+#include <vector>
 
 #include "support/BotRaceFixture.h"
 
@@ -14,6 +16,7 @@
 #include "content/cars/PlayerCars.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "session/VX_PrefKeys.h"
 #include "vehicle/DRV_CarControllerV3.h"
@@ -87,6 +90,101 @@ TEST_F(BotSurvivalTest, NoRunEndsByACrashInItsFirst30SecondsOfRacing) {
         table += std::string(names[mode]) + " " + std::to_string(survived) + "/" + std::to_string(seeds) + "  ";
     }
     std::printf("survival over 30 s: %s\n", table.c_str());
+}
+
+// The traffic a player meets flows: no car within 150 m of the player that has not crashed stands
+// still for more than 2 s (cars that drifted into each other's look-ahead boxes used to stop dead
+// together), and it moves at highway pace. BOT_SWEEP_SEEDS seeds per mode, 60 s of racing each.
+TEST_F(BotSurvivalTest, TrafficNearThePlayerNeverStandsStillAndRunsAtHighwayPace) {
+    StartBotRaces(false);
+    const int seeds = EnvInt("BOT_SWEEP_SEEDS", 2);
+    std::vector<float> speeds;
+    speeds.reserve(200000);
+    float worstStill = 0.0f;
+    for (int mode = 0; mode < 4; ++mode) {
+        for (int seed = 1; seed <= seeds; ++seed) {
+            pf::Random::InitState(unsigned(100 + seed));
+            zx::SetRunSelection(mode, std::nullopt);
+            engine->LoadSceneImmediate(2);
+            std::vector<float> still;
+            for (int step = 0; step < 64 * 4; ++step) { // the countdown, then 60 s of racing
+                StepSeconds(0.25);
+                if (zx::TakeRaceSummary()) break;
+                const DRV_CarControllerV3* player = DRV_SceneManager::ActivePlayer();
+                const VX_TrafficPooling* pool = VX_TrafficPooling::Instance();
+                if (!player || !pool) continue;
+                still.resize(pool->_trafficCars.size(), 0.0f);
+                const float z = player->gameObject()->position().z;
+                for (size_t i = 0; i < pool->_trafficCars.size(); ++i) {
+                    const VX_TrafficCar* t = pool->_trafficCars[i].Get();
+                    const bool near = t && t->isActiveAndEnabled() && !t->crashed &&
+                                      std::fabs(t->gameObject()->position().z - z) < 150.0f;
+                    if (!near || !t->rigid) {
+                        still[i] = 0.0f;
+                        continue;
+                    }
+                    const float v = t->rigid->velocity().Magnitude();
+                    if (step > 4 * 4) speeds.push_back(v * 3.6f);
+                    still[i] = v < 0.5f ? still[i] + 0.25f : 0.0f;
+                    worstStill = std::max(worstStill, still[i]);
+                    ASSERT_LE(still[i], 2.0f) << t->gameObject()->name << " #" << i << " stands still in mode " << mode
+                                              << " seed " << seed;
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(speeds.empty());
+    std::sort(speeds.begin(), speeds.end());
+    auto pct = [&](double q) { return speeds[size_t(q * double(speeds.size() - 1))]; };
+    std::printf("traffic within 150 m: p10/median/p90 = %.0f/%.0f/%.0f km/h; longest stand-still %.2f s\n", pct(0.1),
+                pct(0.5), pct(0.9), worstStill);
+    EXPECT_GT(pct(0.5), 70.0f) << "highway pace";
+    EXPECT_GT(pct(0.1), 40.0f) << "no crawling jams";
+}
+
+// How long the bot lasts per mode: the median run is at least two minutes in every mode that a
+// crash or the bomb ends, and the median time-attack run lasts until its clock. Three seeds per mode here;
+// BOT_SWEEP_SEEDS=10 for the figures in the README.
+TEST_F(BotSurvivalTest, TheMedianBotRunLastsTwoMinutesInEveryMode) {
+    StartBotRaces(false);
+    const int seeds = EnvInt("BOT_SWEEP_SEEDS", 3);
+    const int cap = EnvInt("BOT_SWEEP_CAP_SECONDS", 300);
+    const char* names[] = {"one-way", "two-way", "time attack", "bomb"};
+    std::string table;
+    for (int mode = 0; mode < 4; ++mode) {
+        std::vector<double> lasted;
+        std::string ends;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            pf::Random::InitState(unsigned(seed));
+            zx::SetRunSelection(mode, std::nullopt);
+            engine->LoadSceneImmediate(2);
+            double survived = cap;
+            std::string end = "running";
+            for (int step = 0; step < (cap + 4) * 2; ++step) {
+                StepSeconds(0.5);
+                if (auto line = zx::TakeRaceSummary()) {
+                    const auto summary = nlohmann::json::parse(*line);
+                    survived = summary["survival_s"];
+                    end = summary["end"];
+                    break;
+                }
+            }
+            lasted.push_back(survived);
+            ends += end + " ";
+        }
+        std::sort(lasted.begin(), lasted.end());
+        const double median = lasted[lasted.size() / 2];
+        char line[200];
+        std::snprintf(line, sizeof line, "%s median %.0f s (%.0f-%.0f; %s)  ", names[mode], median, lasted.front(),
+                      lasted.back(), ends.c_str());
+        table += line;
+        if (mode == 2) {
+            EXPECT_NEAR(median, 100.0, 0.5) << "the clock's full 100 s";
+        } else {
+            EXPECT_GE(median, 120.0) << names[mode];
+        }
+    }
+    std::printf("bot survival, capped at %d s: %s\n", cap, table.c_str());
 }
 
 // A long two-way session, the bot restarting after each run: no NaN and nothing flung beyond the

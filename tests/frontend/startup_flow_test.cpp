@@ -80,16 +80,20 @@ TEST_F(StartupFlow, FirstStartAsksForALanguageAndMovesOnOnlyWhenTold) {
     EXPECT_EQ(NextLabel(), "Hauptmenü");
 }
 
-TEST_F(StartupFlow, LaterStartShowsTheStoredLanguageThenHandsOverInEnglish) {
-    Prefs::SetString("XOptionsLanguage", "German");
-    Start();
-    EXPECT_EQ(WelcomeLabel(), "Hauptmenü"); // refreshed before the start routine replaced it
-    EXPECT_EQ(Prefs::GetString("XOptionsLanguage"), "English");
-    StepSeconds(1.9);
-    EXPECT_EQ(scene().name(), "Startup");
-    StepSeconds(0.3);
-    EXPECT_EQ(scene().name(), "Next");
-    EXPECT_EQ(NextLabel(), "MAIN MENU");
+// The player's language survives every later start (it used to be overwritten with English, so
+// a German welcome led to an English menu and the language panel never came back).
+TEST_F(StartupFlow, LaterStartsKeepTheChosenLanguageAndHandOverInIt) {
+    for (const char* chosen : {"German", "English"}) {
+        Prefs::SetString("XOptionsLanguage", chosen);
+        Start();
+        EXPECT_EQ(Prefs::GetString("XOptionsLanguage"), chosen);
+        StepSeconds(1.9);
+        EXPECT_EQ(scene().name(), "Startup");
+        StepSeconds(0.3);
+        EXPECT_EQ(scene().name(), "Next");
+        EXPECT_EQ(NextLabel(), std::string(chosen) == "German" ? "Hauptmenü" : "MAIN MENU");
+        EXPECT_EQ(Prefs::GetString("XOptionsLanguage"), chosen) << "still after the hand-over";
+    }
 }
 
 TEST_F(StartupFlow, LoadingByAnEmptyNameDoesNothing) {

@@ -94,19 +94,20 @@ TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
     game.TapText("SELECT");
     EXPECT_EQ(game.PrefInt("SelectedPlayerCarIndex", 0), 3);
 
-    // A one-way race on the first location, played by the autopilot.
-    const int tutorialRecord = game.PrefInt(VX_API::BestScoreKey(0), 0);
+    // A time-attack race on the first location, played by the autopilot: its clock ends the run
+    // (the autopilot may well outlast any crash the traffic offers).
+    const int tutorialRecord = game.PrefInt(VX_API::BestScoreKey(2), 0);
     game.TapText("PLAY");
-    EXPECT_EQ(game.TextAt("Canvas/Mode Selection/One Way/Record"), "RECORD " + std::to_string(tutorialRecord));
-    game.TapText("ONE WAY");
-    EXPECT_EQ(game.PrefInt("SelectedModeIndex", 0), 0);
+    EXPECT_EQ(game.TextAt("Canvas/Mode Selection/Time Attack/Record"), "RECORD " + std::to_string(tutorialRecord));
+    game.TapText("TIME ATTACK");
+    EXPECT_EQ(game.PrefInt("SelectedModeIndex", 0), 2);
     EXPECT_EQ(game.Ok("bot on").value("bot", false), true);
     game.TapText("DAY HIGHWAY");
     ASSERT_TRUE(game.RunUntil([&] { return game.SceneIndex() == 2; }, 10));
     EXPECT_TRUE(game.Ok("find Autopilot").value("active", false));
-    ASSERT_TRUE(game.RunUntil([&] { return GameOver(game); }, 600, 5)) << "the autopilot's run never ended";
+    ASSERT_TRUE(game.RunUntil([&] { return GameOver(game); }, 120, 5)) << "the clock never ended the run";
     ASSERT_TRUE(game.RunUntil([&] { return game.Shows("MAIN MENU"); }, 5));
-    const int record = game.PrefInt(VX_API::BestScoreKey(0), 0);
+    const int record = game.PrefInt(VX_API::BestScoreKey(2), 0);
     EXPECT_GE(record, tutorialRecord);
     EXPECT_GT(game.PrefInt("Currency", 0), 11000) << "the run paid coins";
 
@@ -115,7 +116,7 @@ TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
     ASSERT_TRUE(game.RunUntil([&] { return game.SceneIndex() == 1; }, 10));
     EXPECT_EQ(game.TextAt("Canvas/Down Bar/Car Selection/Vehicle Name"), "BRAMBLE 4X4");
     game.TapText("PLAY");
-    EXPECT_EQ(game.TextAt("Canvas/Mode Selection/One Way/Record"), "RECORD " + std::to_string(record));
+    EXPECT_EQ(game.TextAt("Canvas/Mode Selection/Time Attack/Record"), "RECORD " + std::to_string(record));
 }
 
 } // namespace

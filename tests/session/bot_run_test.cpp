@@ -56,10 +56,14 @@ TEST_F(BotRunTest, ATimeAttackRunEndsWithACompleteSummaryLine) {
     auto summary = Race(2, 7u, 130.0, &endedAt);
     ASSERT_TRUE(summary.has_value()) << "the clock ends a time-attack run within 100 s of racing";
     EXPECT_EQ((*summary)["mode"], "TimeAttack");
-    for (const char* key : {"score", "distance_km", "near_misses", "best_chain", "overspeed_s", "opposite_direction_s"})
+    for (const char* key :
+         {"score", "distance_km", "near_misses", "best_chain", "overspeed_s", "opposite_direction_s", "survival_s"})
         EXPECT_TRUE(summary->contains(key)) << key;
     const std::string end = (*summary)["end"];
     EXPECT_TRUE(end == "clock" || end == "crash") << end;
+    // Racing time from the hand-over of control: a run the clock ended lasted exactly its 100 s.
+    if (end == "clock") EXPECT_NEAR(double((*summary)["survival_s"]), 100.0, 0.05);
+    else EXPECT_LT(double((*summary)["survival_s"]), 100.0);
     EXPECT_GT(double((*summary)["distance_km"]), 0.2) << "the bot drives";
     const auto& coins = (*summary)["coins"];
     EXPECT_EQ(int(coins["distance"]), int(std::floor(double((*summary)["distance_km"]) * 100.0 + 1e-6)));

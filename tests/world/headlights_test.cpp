@@ -113,7 +113,9 @@ TEST_F(PlayerHeadlightsTest, TheLightPoolLiesFlatOnTheRoadHoweverTheCarSits) {
         pf::GameObject* car = SpawnCar(scene());
         StepFrames(1);
         pf::GameObject* pool = car->Find(std::string(XPlayerHeadlights::kRigName) + "/Pool");
+        pf::GameObject* beam = car->Find(std::string(XPlayerHeadlights::kRigName) + "/Beam");
         ASSERT_NE(pool, nullptr);
+        ASSERT_NE(beam, nullptr);
         for (const Pose& p : kPoses) {
             SCOPED_TRACE(testing::Message() << road << ": " << p.y << " " << p.pitch << " " << p.yaw << " " << p.roll);
             car->SetPosition({1.75f, p.y, 40.0f});
@@ -125,6 +127,10 @@ TEST_F(PlayerHeadlightsTest, TheLightPoolLiesFlatOnTheRoadHoweverTheCarSits) {
             EXPECT_NEAR(pool->forward().z, std::cos(yaw), 1e-3f);
             EXPECT_NEAR(pool->position().y, (road ? 0.0f : p.y) + 0.03f, 1e-4f) << "no road found: at the car";
             EXPECT_NEAR(pool->position().x, 1.75f, 1e-4f);
+            // The beam leans with no roll of the body, and still points where the car heads.
+            EXPECT_NEAR(beam->right().y, 0.0f, 1e-4f);
+            EXPECT_GT(pf::Vector3::Dot(beam->forward(), car->forward()), 0.98f);
+            EXPECT_LT(beam->forward().y, car->forward().y) << "dipped below the nose";
         }
     }
 }

@@ -17,7 +17,7 @@ using Lines = VX_TrafficCar::ChangingLines;
 class TrafficCarTest : public zxtest::RaceFixture {
 protected:
     // One pooled car, placed at once, with lamps: a left and a right signal, a head and a brake lamp.
-    VX_TrafficCar* Build(Mode mode = Mode::OneWay, Night light = Night::Day) {
+    VX_TrafficCar* Build(Mode mode = Mode::OneWay, Night light = Night::Day, int copies = 1) {
         pf::GameObject* tmpl = TrafficTemplate("Sedan", 10.0f);
         auto* tc = tmpl->GetComponent<VX_TrafficCar>();
         auto lamp = [&](const char* name, float x) {
@@ -33,12 +33,21 @@ protected:
             AddCamera(s, 0.0f);
             pool = s.CreateObject("Traffic Pool")->AddComponent<VX_TrafficPooling>();
             AddLanes(s, *pool);
-            pool->trafficCars.push_back({tmpl, 1});
+            pool->trafficCars.push_back({tmpl, copies});
         });
         StepFrames(1);
         car = pool->_trafficCars[0].Get();
         pool->ReAlignTraffic(car);
         return car;
+    }
+    // A second pooled car on the road, placed by hand, its timed lane changes off.
+    VX_TrafficCar* Second() {
+        VX_TrafficCar* other = pool->_trafficCars[1].Get();
+        other->gameObject()->SetActive(true);
+        other->OnReAligned();
+        StepFrames(1);
+        for (VX_TrafficCar* c : {car, other}) c->CancelInvoke("ChangeLines");
+        return other;
     }
     pf::Light* Lamp(const char* name) { return car->gameObject()->Find(name)->GetComponent<pf::Light>(); }
     // A traffic-layer body `gap` metres ahead of the car.
@@ -167,6 +176,105 @@ TEST_F(TrafficCarTest, LaneChangesStopAtTheEdgesAndSignalTheirSide) {
     EXPECT_EQ(car->currentLine, 2);
     EXPECT_EQ(car->changingLines, Lines::Straight);
     EXPECT_EQ(car->signalsOn, Signals::Off);
+}
+
+// Only a car ahead on the car's own way holds it back: two cars that drifted into each other's
+// look-ahead boxes must not both stop dead.
+TEST_F(TrafficCarTest, OnlyACarAheadGoingTheSameWayIsMeasured) {
+    Build();
+    struct Case {
+        const char* what;
+        pf::Vector3 offset;
+        float yaw;
+        bool counts;
+    } cases[] = {
+        {"ahead in the lane", {0.0f, 0.0f, 12.0f}, 0.0f, true},
+        {"ahead, drifted half over", {1.6f, 0.0f, 3.0f}, 0.0f, true},
+        {"level beside", {1.6f, 0.0f, 0.0f}, 0.0f, false},
+        {"just behind", {0.8f, 0.0f, -1.5f}, 0.0f, false},
+        {"oncoming ahead", {0.0f, 0.0f, 12.0f}, 180.0f, false},
+    };
+    for (const Case& c : cases) {
+        pf::BoxCollider* other = Obstacle(0.0f);
+        other->gameObject()->SetPosition(car->gameObject()->position() + c.offset);
+        other->gameObject()->SetRotation(pf::Quaternion::Euler(0.0f, c.yaw, 0.0f));
+        car->OnTriggerStay(*other);
+        EXPECT_EQ(car->distance < 50.0f, c.counts) << c.what;
+        car->FixedUpdate(); // the gap is measured afresh each step
+        EXPECT_FLOAT_EQ(car->distance, 50.0f) << c.what;
+        other->gameObject()->SetActive(false);
+    }
+    // With several ahead the nearest holds it back, in whatever order they are reported.
+    car->OnTriggerStay(*Obstacle(12.0f));
+    car->OnTriggerStay(*Obstacle(30.0f));
+    EXPECT_NEAR(car->distance, 12.0f, 1e-4f);
+}
+
+// A side-by-side pair on the road, one drifted into the other's look-ahead box: before, each
+// measured the other about 2 m away and both stood still until they were recycled.
+TEST_F(TrafficCarTest, TwoCarsSideBySideBothDriveOn) {
+    Build(Mode::OneWay, Night::Day, 2);
+    VX_TrafficCar* other = Second();
+    for (VX_TrafficCar* c : {car, other}) c->maximumSpeed = 20.0f;
+    car->gameObject()->SetPosition({kLaneX[1], 0.5f, 100.0f});
+    other->gameObject()->SetPosition({kLaneX[1] + 2.3f, 0.5f, 100.5f});
+    car->currentLine = 1;
+    other->currentLine = 2;
+    StepSeconds(3.0);
+    for (VX_TrafficCar* c : {car, other}) {
+        EXPECT_FALSE(c->crashed);
+        EXPECT_GT(c->rigid->velocity().z, 5.0f) << c->gameObject()->name << " stands still";
+    }
+}
+
+// A lane change is not started into a lane taken beside or just ahead (or by a faster car closing
+// from just behind), and one under way is turned back when the lane fills.
+TEST_F(TrafficCarTest, LaneChangesNeverCutIntoATakenLane) {
+    Build(Mode::OneWay, Night::Day, 2);
+    pf::GameObject* go = car->gameObject();
+    VX_TrafficCar* other = Second();
+    struct Case {
+        const char* what;
+        float dz, otherSpeed;
+        bool taken;
+    } cases[] = {
+        {"level beside", 0.0f, 10.0f, true},
+        {"just ahead", 8.0f, 10.0f, true},
+        {"well ahead", 30.0f, 10.0f, false},
+        {"just behind, no faster", -8.0f, 10.0f, false},
+        {"behind, closing fast", -15.0f, 20.0f, true},
+    };
+    for (const Case& c : cases) {
+        go->SetPosition({kLaneX[1], 0.5f, 100.0f});
+        go->SetRotation(pf::Quaternion::Identity());
+        car->rigid->SetVelocity({0, 0, 10.0f});
+        other->gameObject()->SetPosition({kLaneX[2], 0.5f, 100.0f + c.dz});
+        other->rigid->SetVelocity({0, 0, c.otherSpeed});
+        car->currentLine = 1;
+        car->changingLines = Lines::Right;
+        car->FixedUpdate();
+        EXPECT_EQ(pool->LaneTaken(*car, 2), c.taken) << c.what;
+        EXPECT_EQ(car->changingLines, c.taken ? Lines::Straight : Lines::Right) << c.what;
+        EXPECT_EQ(car->signalsOn, c.taken ? Signals::Off : Signals::Right) << c.what;
+        EXPECT_EQ(car->currentLine, 1) << c.what;
+        car->changingLines = Lines::Straight;
+    }
+
+    // Half-way over when the lane fills: back to the old lane, signalling that way.
+    other->gameObject()->SetPosition({kLaneX[2], 0.5f, 300.0f});
+    go->SetPosition({kLaneX[1] + 1.2f, 0.5f, 100.0f});
+    car->currentLine = 1;
+    car->changingLines = Lines::Right;
+    car->FixedUpdate();
+    EXPECT_EQ(car->signalsOn, Signals::Right) << "the lane is free: the change goes on";
+    other->gameObject()->SetPosition({kLaneX[2], 0.5f, 102.0f});
+    car->FixedUpdate();
+    EXPECT_EQ(car->changingLines, Lines::Left);
+    EXPECT_EQ(car->signalsOn, Signals::Left);
+    go->SetPosition({kLaneX[1] + 0.4f, 0.5f, 100.0f});
+    car->FixedUpdate();
+    EXPECT_EQ(car->changingLines, Lines::Straight);
+    EXPECT_EQ(car->currentLine, 1) << "back in its own lane";
 }
 
 TEST_F(TrafficCarTest, TwoWayTrafficNeverSteers) {

@@ -6,6 +6,8 @@
 
 #include "world/VX_TrafficPooling.h"
 
+#include "platform/app/Automation.h"
+
 namespace {
 
 using Mode = VX_GamePlayHandler::Mode;
@@ -144,6 +146,69 @@ TEST(BoundsExtensionTest, NearestPointOfTheTargetInsideTheBox) {
     EXPECT_FALSE(VX_BoundsExtension::ContainBounds(*t, mine, pf::Bounds({0, 0, 7.0f}, {2, 2, 2}))); // apart
     EXPECT_TRUE(VX_BoundsExtension::ContainBounds(*t, mine, pf::Bounds({0, 0, 0}, {50, 50, 50})));  // around
     pf::TemplateLibrary::Clear();
+}
+
+// Forty cars share a handful of names: automation reaches one by its place in the pool.
+TEST_F(TrafficPoolTest, AutomationAddressesAPooledCarByItsIndex) {
+    Build(Mode::OneWay, {{"Sedan", 3}});
+    StepFrames(1);
+    Car(2)->gameObject()->SetPosition({1.75f, 0.5f, 42.0f});
+    EXPECT_EQ(pf::Automation::ResolvePath("@traffic/2"), Car(2)->gameObject());
+    EXPECT_EQ(pf::Automation::ResolvePath("\"@traffic/2/TriggerVolume\""), Car(2)->triggerCollider->gameObject());
+    for (const char* bad : {"@traffic/3", "@traffic/x", "@traffic/-1", "@traffic"})
+        EXPECT_EQ(pf::Automation::ResolvePath(bad), nullptr) << bad;
+}
+
+// Each direction has a fast lane (nearest the middle, or leftmost on a one-way road) and a slow
+// outer one; heavy vehicles are placed only in the slow half, and top speeds spread by lane.
+TEST_F(TrafficPoolTest, LanesRankByDirectionAndHeavyVehiclesKeepRight) {
+    struct Case {
+        Mode mode;
+        int rank[4];
+        int count;
+        std::set<int> slowLanes;
+    } cases[] = {
+        {Mode::OneWay, {0, 1, 2, 3}, 4, {2, 3}},
+        {Mode::TwoWay, {1, 0, 0, 1}, 2, {0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Build(c.mode, {{"Lorry", 1}});
+        StepFrames(1);
+        pool->laneSpeedSpread = 0.1f;
+        for (int lane = 0; lane < 4; ++lane) {
+            EXPECT_EQ(pool->RankOf(lane).rank, c.rank[lane]) << lane;
+            EXPECT_EQ(pool->RankOf(lane).count, c.count) << lane;
+        }
+        VX_TrafficCar* lorry = Car(0);
+        lorry->keepsRight = true;
+        std::set<int> used;
+        for (int i = 0; i < 200; ++i) {
+            pool->ReAlignTraffic(lorry);
+            used.insert(lorry->currentLine);
+            // The slowest lane rolls 10 % below the base roll of 10..15 m/s.
+            ASSERT_GE(lorry->maximumSpeed, 9.0f - 1e-4f);
+            ASSERT_LE(lorry->maximumSpeed, 15.0f * (c.rank[lorry->currentLine] == c.count - 1 ? 0.9f : 1.1f) + 1e-4f);
+        }
+        EXPECT_EQ(used, c.slowLanes);
+    }
+}
+
+// A mode may run the traffic faster and thinner: only the share `density` of the pool is placed.
+TEST_F(TrafficPoolTest, AModeScalesTopSpeedsAndThinsThePool) {
+    Build(Mode::Bomb, {{"Sedan", 4}});
+    pool->modeTraffic[int(Mode::Bomb)] = {1.2f, 0.5f};
+    StepFrames(1);
+    camera->SetPosition({0, 3, 100});
+    StepFrames(2);
+    int placed = 0;
+    for (size_t i = 0; i < 4; ++i) placed += Car(i)->gameObject()->activeSelf() || Car(i)->gameObject()->position().z > 0;
+    EXPECT_EQ(placed, 2);
+    for (int i = 0; i < 100; ++i) {
+        pool->ReAlignTraffic(Car(0));
+        ASSERT_GE(Car(0)->maximumSpeed, 12.0f - 1e-4f);
+        ASSERT_LE(Car(0)->maximumSpeed, 18.0f + 1e-4f);
+    }
 }
 
 } // namespace

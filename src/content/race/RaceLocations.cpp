@@ -374,6 +374,13 @@ void BuildRaceLocation(pf::Scene& scene, Look look) {
     }
     for (const TrafficKind& k : DefaultTrafficMix())
         traffic->trafficCars.push_back({pf::TemplateLibrary::Find(k.name), k.frequence});
+    // The fast lane about 10 % above the mix's pace, the slow lane as far below.
+    traffic->laneSpeedSpread = 0.1f;
+    // Two-way: the oncoming half is as busy as a real road's, so the whole pool is a little
+    // thinner. Bomb: the car must hold 80 km/h, so the traffic runs quicker and sparser, or a
+    // wall of slow lorries would be a certain end rather than a challenge.
+    traffic->modeTraffic[int(VX_GamePlayHandler::Mode::TwoWay)] = {1.0f, 0.8f};
+    traffic->modeTraffic[int(VX_GamePlayHandler::Mode::Bomb)] = {1.1f, 0.8f};
 
     // Two kinds of piece taken in turn, so the scenery does not repeat every piece length.
     auto* road = scene.CreateObject("Road Pool")->AddComponent<VX_RoadPooling>();

@@ -42,9 +42,13 @@ struct Spec {
     float length, width, height, cabLength; // boxy bodies; cabLength > 0 splits cab and load
     float wheelRadius;
     Color paint, load;
-    float topSpeed; // m/s, the base before each placement's roll
+    // m/s, the base before each placement's roll. A free car settles at 0.6 to 0.9 times it (80 %
+    // of the roll, less the body's drag against the velocity it is given): 75-115 km/h for a
+    // sedan, 60-90 for a lorry.
+    float topSpeed;
     float mass;
     bool taxiSign;
+    bool keepsRight = false; // slow vehicles stay in the outer lanes
 };
 
 CarBodyStyle Styled(CarBodyStyle s, float length, float width) {
@@ -55,14 +59,14 @@ CarBodyStyle Styled(CarBodyStyle s, float length, float width) {
 
 std::vector<Spec> Specs() {
     return {
-        {"Sedan", true, SedanStyle(), 0, 0, 0, 0, 0, Color::Hex(0x8A1E24), {}, 17.0f, 1450.0f, false},
-        {"Hatchback", true, HatchbackStyle(), 0, 0, 0, 0, 0, Color::Hex(0x2F6FB4), {}, 15.0f, 1150.0f, false},
-        {"SUV", true, SuvStyle(), 0, 0, 0, 0, 0, Color::Hex(0x3B3F44), {}, 16.0f, 2100.0f, false},
-        {"Taxi", true, Styled(SedanStyle(), 4.6f, 1.8f), 0, 0, 0, 0, 0, Color::Hex(0xF2C12E), {}, 16.5f, 1500.0f, true},
-        {"Van", false, {}, 5.0f, 2.0f, 2.2f, 0.0f, 0.36f, Color::Hex(0xE8E8E2), {}, 14.0f, 2400.0f, false},
-        {"Pickup", false, {}, 5.3f, 1.95f, 1.8f, 2.6f, 0.40f, Color::Hex(0x5B7A3A), Color::Hex(0x3A3A36), 15.0f, 2200.0f, false},
-        {"Bus", false, {}, 11.5f, 2.5f, 3.1f, 0.0f, 0.5f, Color::Hex(0x2A8F8A), {}, 12.0f, 11000.0f, false},
-        {"Lorry", false, {}, 11.0f, 2.5f, 3.6f, 2.4f, 0.52f, Color::Hex(0xB9412E), Color::Hex(0xD8D2C4), 11.0f, 14000.0f, false},
+        {"Sedan", true, SedanStyle(), 0, 0, 0, 0, 0, Color::Hex(0x8A1E24), {}, 35.0f, 1450.0f, false},
+        {"Hatchback", true, HatchbackStyle(), 0, 0, 0, 0, 0, Color::Hex(0x2F6FB4), {}, 33.0f, 1150.0f, false},
+        {"SUV", true, SuvStyle(), 0, 0, 0, 0, 0, Color::Hex(0x3B3F44), {}, 34.0f, 2100.0f, false},
+        {"Taxi", true, Styled(SedanStyle(), 4.6f, 1.8f), 0, 0, 0, 0, 0, Color::Hex(0xF2C12E), {}, 34.0f, 1500.0f, true},
+        {"Van", false, {}, 5.0f, 2.0f, 2.2f, 0.0f, 0.36f, Color::Hex(0xE8E8E2), {}, 31.0f, 2400.0f, false, true},
+        {"Pickup", false, {}, 5.3f, 1.95f, 1.8f, 2.6f, 0.40f, Color::Hex(0x5B7A3A), Color::Hex(0x3A3A36), 32.0f, 2200.0f, false},
+        {"Bus", false, {}, 11.5f, 2.5f, 3.1f, 0.0f, 0.5f, Color::Hex(0x2A8F8A), {}, 30.0f, 11000.0f, false, true},
+        {"Lorry", false, {}, 11.0f, 2.5f, 3.6f, 2.4f, 0.52f, Color::Hex(0xB9412E), Color::Hex(0xD8D2C4), 29.0f, 14000.0f, false, true},
     };
 }
 
@@ -138,6 +142,7 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
 
     auto* car = root.AddComponent<VX_TrafficCar>();
     car->maximumSpeed = s.topSpeed;
+    car->keepsRight = s.keepsRight;
     car->engineSound = pf::AudioClips::Find("TrafficEngine");
 
     std::shared_ptr<const pf::Mesh> wheel, farWheel;

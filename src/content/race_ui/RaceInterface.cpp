@@ -9,6 +9,7 @@
 #include "frontend/VX_UICountAnimation.h"
 #include "frontend/VX_UIHorn.h"
 #include "frontend/VX_UIKeyEnter.h"
+#include "race_ui/XControlsHint.h"
 #include "frontend/VX_UIOptionsManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -128,6 +129,7 @@ struct Built {
     VX_UIOptionsHandler* layer = nullptr;
     VX_UIGameplayPanel* hud = nullptr;
     GameObject* game = nullptr;
+    GameObject* popups = nullptr;
 };
 
 void BuildHud(Built& b) {
@@ -245,6 +247,7 @@ void BuildTopButtons(Built& b) {
 
 void BuildPopupsAndCountdown(Built& b) {
     GameObject* pops = Rect(b.root, "ScorePopups", kCentre, {10, 10}, {0, 150});
+    b.popups = pops;
     GameObject* tmpl = Rect(pops, "PopupText", kCentre, {300, 70});
     Text* t = Label(tmpl, "+0", 52, TextAnchor::MiddleCenter, true, kAccent);
     t->outlineWidth = 2.5f;
@@ -266,6 +269,53 @@ GameObject* Hint(GameObject* parent, const char* name, Vector2 anchor, Vector2 s
     float s = std::min(size.x, size.y) * 0.45f;
     Shape(Rect(go, "Icon", kCentre, {s, s}), icon, Color::White())->raycastTarget = false;
     return go;
+}
+
+// One key or pad button of a tutorial page: a key cap (square, or wide for a long key) or a round
+// pad button, showing a glyph or the label printed on it. Key and button labels read the same in
+// every language.
+struct KeyCap {
+    const char* label; // nullptr: the glyph
+    ImageKind glyph;
+    bool pad;
+    bool wide;
+};
+
+// The keys and pad buttons of one tutorial step, in a row centred on `card`, the keys first.
+GameObject* KeyRow(GameObject* card, float y, std::initializer_list<KeyCap> caps) {
+    constexpr float kCap = 46.0f, kWide = 74.0f, kGap = 8.0f, kApart = 34.0f;
+    float width = 0.0f;
+    bool prevPad = false, first = true;
+    for (const KeyCap& c : caps) {
+        width += (first ? 0.0f : (c.pad != prevPad ? kApart : kGap)) + (c.wide ? kWide : kCap);
+        prevPad = c.pad;
+        first = false;
+    }
+    GameObject* row = Rect(card, "Keys", {0.5f, 1}, {width, kCap}, {0, y});
+    row->AddComponent<XControlsHint>()->forTouch = false;
+    float x = 0.0f;
+    prevPad = false;
+    first = true;
+    for (const KeyCap& c : caps) {
+        x += first ? 0.0f : (c.pad != prevPad ? kApart : kGap);
+        const float w = c.wide ? kWide : kCap;
+        GameObject* cap = Rect(row, c.pad ? "Pad" : "Key", {0, 0.5f}, {w, kCap}, {x, 0});
+        Image* face = c.pad ? Shape(cap, ImageKind::Circle, Color::Hex(0x2A3B5C))
+                            : Shape(cap, ImageKind::Rounded, Color::Hex(0xE8ECF4), 8.0f);
+        face->raycastTarget = false;
+        const Color ink = c.pad ? Color::White() : Color::Hex(0x141C2E);
+        if (c.label) {
+            Text* t = Label(Fill(cap, "Label", 2.0f), c.label, c.pad ? kCaption : kCaption + 2, TextAnchor::MiddleCenter,
+                            true, ink);
+            t->outline = false;
+        } else {
+            Shape(Rect(cap, "Glyph", kCentre, {22, 22}), c.glyph, ink)->raycastTarget = false;
+        }
+        x += w;
+        prevPad = c.pad;
+        first = false;
+    }
+    return row;
 }
 
 void BuildTutorial(Built& b) {
@@ -291,6 +341,7 @@ void BuildTutorial(Built& b) {
     layer->XTutorialBrakeButton = brakeHint;
     layer->XTutorialNosButton = nosHint;
     layer->XTutorialLeftRightButtons = steerHint;
+    for (GameObject* h : {camHint, brakeHint, nosHint, steerHint}) h->AddComponent<XControlsHint>();
 
     struct Page {
         const char* id;
@@ -303,13 +354,30 @@ void BuildTutorial(Built& b) {
                                      {"XTutorial4Text", "TAP AND HOLD LEFT OR RIGHT TO CHANGE LANES!", steerHint}}};
     std::array<GameObject*, 4> cards{};
     for (size_t i = 0; i < pages.size(); ++i) {
-        GameObject* card = Card(tut, "TutorialPage" + std::to_string(i + 1), kCentre, {660, 230}, {0, 70});
+        GameObject* card = Card(tut, "TutorialPage" + std::to_string(i + 1), kCentre, {660, 284}, {0, 70});
         card->SetActive(i == 0 ? false : false);
         GameObject* head = Rect(card, "Title", {0.5f, 1}, {620, 34}, {0, -16});
         Caption(head, "XTUTORIAL", "TUTORIAL", kCaption + 2, TextAnchor::MiddleCenter, true, kAccent);
         GameObject* body = Rect(card, "Text", {0.5f, 1}, {620, 80}, {0, -54});
         Text* t = Caption(body, pages[i].id, pages[i].text, kBody + 4, TextAnchor::MiddleCenter, true);
         t->wordWrap = true;
+        // The same step on the keyboard and a pad (see the controls in the README).
+        constexpr float kKeysY = -140.0f;
+        switch (i) {
+        case 0: KeyRow(card, kKeysY, {{"C", {}, false, false}, {"Y", {}, true, false}}); break;
+        case 1:
+            KeyRow(card, kKeysY, {{nullptr, ImageKind::ArrowDown, false, false}, {"S", {}, false, false},
+                                  {"LT", {}, true, false}});
+            break;
+        case 2:
+            KeyRow(card, kKeysY, {{nullptr, ImageKind::ArrowUp, false, true}, {"N", {}, false, false},
+                                  {"A", {}, true, false}});
+            break;
+        default:
+            KeyRow(card, kKeysY, {{nullptr, ImageKind::ArrowLeft, false, false}, {nullptr, ImageKind::ArrowRight, false, false},
+                                  {"A", {}, false, false}, {"D", {}, false, false}, {"L", {}, true, false}});
+            break;
+        }
         cards[i] = card;
     }
     layer->XTutorial1 = cards[0];
@@ -362,35 +430,10 @@ void BuildPauseMenu(Built& b) {
     };
     float y = -96;
     for (const Entry& e : entries) {
-        MenuButton(card, e.name, {0.5f, 1}, {360, 64}, {0, y}, e.id, e.text, e.fn, &e == &entries[0]);
+        pf::Button* b = MenuButton(card, e.name, {0.5f, 1}, {360, 64}, {0, y}, e.id, e.text, e.fn, &e == &entries[0]);
+        b->cancel = &e == &entries[0]; // back to the race
         y -= 80;
     }
-}
-
-// A choice of the options page: a toggle that shows when it is on, pressed through a button so
-// the options screen decides its state.
-Toggle* Choice(GameObject* parent, const char* name, Vector2 pos, const char* id, const char* text,
-               std::function<void(Toggle*)> press) {
-    GameObject* go = Rect(parent, name, {0, 1}, {150, 56}, pos);
-    Image* bg = Framed(go, ImageKind::Rounded, Color::Hex(0x22314D), 14.0f);
-    GameObject* on = Fill(go, "On");
-    Image* mark = Shape(on, ImageKind::Rounded, Color::Hex(0xDFF704, 0.5f), 14.0f);
-    mark->raycastTarget = false;
-    Caption(Fill(go, "Label", 6.0f), id, text, kCaption + 2, TextAnchor::MiddleCenter, true);
-    auto* toggle = go->AddComponent<Toggle>();
-    toggle->graphic = mark;
-    toggle->interactable = false;
-    toggle->navigable = false;
-    toggle->disabledColor = Color::White();
-    auto* button = go->AddComponent<Button>();
-    button->targetGraphic = bg;
-    button->selectedColor = kFocusTint;
-    FocusRim(go, button);
-    Ref<Toggle> ref(toggle);
-    button->onClick.AddListener([ref, press] {
-        if (Toggle* t = ref.Get()) press(t);
-    });
-    return toggle;
 }
 
 Slider* Setting(GameObject* parent, const char* name, float y, const char* id, const char* text, float lo, float hi,
@@ -438,17 +481,17 @@ void BuildOptions(Built& b) {
     };
     Caption(Rect(page, "ControlsCaption", {0, 1}, {680, 30}, {40, -86}), "XCONTROLLER", "CONTROLLER", kCaption,
             TextAnchor::MiddleLeft, true, kMuted);
-    om->touch = Choice(page, "Touchscreen", {36, -122}, "XTOUCH", "BUTTONS", control);
-    om->tilt = Choice(page, "Accelerometer", {206, -122}, "XTILT", "TILT", control);
-    Choice(page, "SteeringWheel", {376, -122}, "XWHEEL", "WHEEL", control);
-    om->joystick = Choice(page, "Joystick", {546, -122}, "XJOYSTICK", "JOYSTICK", control);
+    om->touch = Choice(page, "Touchscreen", {0, 1}, {36, -122}, "XTOUCH", "BUTTONS", control);
+    om->tilt = Choice(page, "Accelerometer", {0, 1}, {206, -122}, "XTILT", "TILT", control);
+    Choice(page, "SteeringWheel", {0, 1}, {376, -122}, "XWHEEL", "WHEEL", control);
+    om->joystick = Choice(page, "Joystick", {0, 1}, {546, -122}, "XJOYSTICK", "JOYSTICK", control);
 
     Caption(Rect(page, "QualityCaption", {0, 1}, {680, 30}, {40, -196}), "XGRAPHICS", "GRAPHICS", kCaption,
             TextAnchor::MiddleLeft, true, kMuted);
-    om->low = Choice(page, "Low", {36, -232}, "XLOW", "LOW", quality);
-    om->med = Choice(page, "Medium", {206, -232}, "XMEDIUM", "MEDIUM", quality);
-    om->high = Choice(page, "High", {376, -232}, "XHIGH", "HIGH", quality);
-    om->super = Choice(page, "Super", {546, -232}, "Xultra", "ULTRA", quality);
+    om->low = Choice(page, "Low", {0, 1}, {36, -232}, "XLOW", "LOW", quality);
+    om->med = Choice(page, "Medium", {0, 1}, {206, -232}, "XMEDIUM", "MEDIUM", quality);
+    om->high = Choice(page, "High", {0, 1}, {376, -232}, "XHIGH", "HIGH", quality);
+    om->super = Choice(page, "Super", {0, 1}, {546, -232}, "Xultra", "ULTRA", quality);
 
     Slider* master = Setting(page, "MasterVolume", -316, "XVOLUME", "VOLUME", 0, 1, false);
     Slider* music = Setting(page, "MusicVolume", -376, "XMUSIC", "MUSIC", 0, 1, false);
@@ -498,7 +541,10 @@ void BuildResults(Built& b) {
     content->SetActive(false);
     // The results take over the screen: the race controls, the pause buttons and an open options
     // page go away under them.
-    content->AddComponent<XHideWhenShown>()->targets = {layer->pausedButtons, layer->optionsMenu, layer->XGameCanvas};
+    // The last near miss's points, still fading, floated up just where they showed through the
+    // card between its first two rows: they go as well.
+    content->AddComponent<XHideWhenShown>()->targets = {layer->pausedButtons, layer->optionsMenu, layer->XGameCanvas,
+                                                        b.popups};
     panel->content = content;
     GameObject* card = Card(content, "Card", kCentre, {720, 600});
     Caption(Rect(card, "Title", {0.5f, 1}, {660, 56}, {0, -16}), "XRace Results", "Race Results", kTitle,

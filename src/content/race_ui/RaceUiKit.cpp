@@ -1,5 +1,7 @@
 #include "content/race_ui/RaceUiKit.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
 #include "race_ui/XFocusRim.h"
 
 namespace zx::raceui {
@@ -87,11 +90,37 @@ Button* MenuButton(GameObject* parent, std::string name, Vector2 anchor, Vector2
     b->targetGraphic = bg;
     b->selectedColor = kFocusTint;
     if (onClick) b->onClick.AddListener(std::move(onClick));
+    // Every panel's BACK is its way out for Escape and the pad's B as well.
+    b->cancel = id && std::string_view(id) == "XBackButton";
     go->AddComponent<VX_UIButtonSound>();
     FocusRim(go, b);
     GameObject* label = Fill(go, "Label", 8.0f);
     Caption(label, id, std::move(text), kButtonText, TextAnchor::MiddleCenter, true);
     return b;
+}
+
+Toggle* Choice(GameObject* parent, const char* name, Vector2 anchor, Vector2 pos, const char* id, const char* text,
+               std::function<void(Toggle*)> press) {
+    GameObject* go = Rect(parent, name, anchor, {150, 56}, pos);
+    Image* bg = Framed(go, ImageKind::Rounded, Color::Hex(0x22314D), 14.0f);
+    GameObject* on = Fill(go, "On");
+    Image* mark = Shape(on, ImageKind::Rounded, Color::Hex(0xDFF704, 0.5f), 14.0f);
+    mark->raycastTarget = false;
+    Caption(Fill(go, "Label", 6.0f), id, text, kCaption + 2, TextAnchor::MiddleCenter, true);
+    auto* toggle = go->AddComponent<Toggle>();
+    toggle->graphic = mark;
+    toggle->interactable = false;
+    toggle->navigable = false;
+    toggle->disabledColor = Color::White();
+    auto* button = go->AddComponent<Button>();
+    button->targetGraphic = bg;
+    button->selectedColor = kFocusTint;
+    FocusRim(go, button);
+    Ref<Toggle> ref(toggle);
+    button->onClick.AddListener([ref, press] {
+        if (Toggle* t = ref.Get()) press(t);
+    });
+    return toggle;
 }
 
 Button* IconButton(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, ImageKind icon,

@@ -69,6 +69,10 @@ pf::GameObject* Card(pf::GameObject* parent, std::string name, pf::Vector2 ancho
 pf::Button* MenuButton(pf::GameObject* parent, std::string name, pf::Vector2 anchor, pf::Vector2 size,
                        pf::Vector2 pos, const char* id, std::string text, std::function<void()> onClick,
                        bool primary = false);
+/// A choice of an options screen (a control scheme, a quality level): a toggle that shows when it
+/// is on, pressed through a button so the options screen decides its state. 150 × 56.
+pf::Toggle* Choice(pf::GameObject* parent, const char* name, pf::Vector2 anchor, pf::Vector2 pos, const char* id,
+                   const char* text, std::function<void(pf::Toggle*)> press);
 /// A round icon button of the race screen; kept out of keyboard focus (keys drive the car there).
 pf::Button* IconButton(pf::GameObject* parent, std::string name, pf::Vector2 anchor, pf::Vector2 size,
                        pf::Vector2 pos, pf::ImageKind icon, std::function<void()> onClick);

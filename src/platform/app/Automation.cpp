@@ -16,6 +16,7 @@ namespace {
 struct Registry {
     std::map<std::string, Automation::Handler, std::less<>> commands;
     std::map<std::string, std::function<GameObject*()>, std::less<>> aliases;
+    std::map<std::string, std::function<GameObject*(size_t)>, std::less<>> indexed;
 };
 
 Registry& Reg() {
@@ -40,11 +41,28 @@ void Automation::RegisterAlias(std::string alias, std::function<GameObject*()> r
     Reg().aliases[std::move(alias)] = std::move(resolve);
 }
 
+void Automation::RegisterIndexedAlias(std::string alias, std::function<GameObject*(size_t)> resolve) {
+    Reg().indexed[std::move(alias)] = std::move(resolve);
+}
+
 GameObject* Automation::ResolvePath(std::string_view path) {
     path = Trim(path);
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
     if (path.empty() || !Engine::Exists()) return nullptr;
     if (path.front() == '@') {
         size_t slash = path.find('/');
+        if (auto ix = Reg().indexed.find(path.substr(0, slash)); ix != Reg().indexed.end()) {
+            if (slash == std::string_view::npos) return nullptr;
+            std::string_view rest = path.substr(slash + 1);
+            const size_t next = rest.find('/');
+            const std::string_view number = rest.substr(0, next);
+            size_t index = 0;
+            auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+            if (number.empty() || ec != std::errc() || end != number.data() + number.size()) return nullptr;
+            GameObject* item = ix->second(index);
+            if (!item || next == std::string_view::npos) return item;
+            return item->Find(rest.substr(next + 1));
+        }
         auto it = Reg().aliases.find(path.substr(0, slash));
         if (it == Reg().aliases.end()) return nullptr;
         GameObject* base = it->second();

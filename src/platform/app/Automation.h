@@ -21,7 +21,11 @@ public:
     static void Register(std::string command, Handler handler);
     /// Adds a path alias such as "@player": a path that starts with it resolves through `resolve`.
     static void RegisterAlias(std::string alias, std::function<GameObject*()> resolve);
-    /// Resolves "Root/Child/Leaf" (or "@alias/Child") in the active scene; nullptr when missing.
+    /// Adds an alias for a numbered set of objects that share names, such as "@traffic": the path
+    /// "@traffic/3/Body" is `resolve(3)`'s child "Body".
+    static void RegisterIndexedAlias(std::string alias, std::function<GameObject*(size_t)> resolve);
+    /// Resolves "Root/Child/Leaf" (or "@alias/Child", "@indexed/N/Child") in the active scene;
+    /// nullptr when missing. A path in double quotes is read without them.
     static GameObject* ResolvePath(std::string_view path);
 
     /// Runs one command line and returns the answer line (without newline).

@@ -11,6 +11,13 @@ std::vector<std::string_view> Words(std::string_view args) {
     size_t i = 0;
     while (i < args.size()) {
         while (i < args.size() && (args[i] == ' ' || args[i] == '\t')) ++i;
+        if (i < args.size() && args[i] == '"') {
+            const size_t close = args.find('"', i + 1);
+            if (close == std::string_view::npos) Fail("unclosed quote in '" + std::string(args) + "'");
+            out.push_back(args.substr(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
         size_t j = i;
         while (j < args.size() && args[j] != ' ' && args[j] != '\t') ++j;
         if (j > i) out.push_back(args.substr(i, j - i));

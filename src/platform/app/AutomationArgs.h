@@ -7,7 +7,8 @@
 
 namespace pf::automation {
 
-/// Splits arguments at spaces.
+/// Splits arguments at spaces. A word in double quotes may hold spaces ("Canvas/Main Menu"); the
+/// quotes are not part of it. An unclosed quote is an Automation::Error.
 std::vector<std::string_view> Words(std::string_view args);
 /// A whole decimal integer, or an Automation::Error naming `what`.
 long long ParseInt(std::string_view s, std::string_view what);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/app/Automation.h"
@@ -108,6 +109,35 @@ Vector3 MotionVelocity(AudioSource& s, const Vector3& pos, float dt) {
     return v;
 }
 
+// While a sound device is looked for, the sound libraries' own complaints (a dozen lines of ALSA
+// configuration errors on a machine without a sound card) go nowhere: the one line that matters
+// is ours, after it. ZORVEX_AUDIO_VERBOSE=1 lets them through for debugging.
+class QuietStderr {
+public:
+    QuietStderr() {
+        if (const char* v = std::getenv("ZORVEX_AUDIO_VERBOSE"); v && *v && *v != '0') return;
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int sink = saved_ >= 0 ? open("/dev/null", O_WRONLY) : -1;
+        if (sink < 0 || dup2(sink, STDERR_FILENO) < 0) {
+            if (saved_ >= 0) close(saved_);
+            saved_ = -1;
+        }
+        if (sink >= 0) close(sink);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 class OpenAlAudioModule final : public AudioModule {
 public:
     explicit OpenAlAudioModule(bool headless) {
@@ -119,7 +149,10 @@ public:
             else
                 setenv("ALSOFT_DRIVERS", "null", 1);
         }
-        device_ = alcOpenDevice(nullptr);
+        {
+            QuietStderr quiet;
+            device_ = alcOpenDevice(nullptr);
+        }
         if (!device_) {
             Log::Warn("Audio", "No sound device could be opened; playing in silence");
             return;

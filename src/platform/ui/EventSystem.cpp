@@ -47,12 +47,16 @@ GameObject* HandlerFor(GameObject* hit) {
     return hit;
 }
 
-GameObject* Raycast(const UiLayout& layout, Vector2 p) {
+// The object a press at `p` goes to; `drawn` gets the draw-order place of the graphic hit.
+GameObject* Raycast(const UiLayout& layout, Vector2 p, size_t* drawn = nullptr) {
     const auto& items = layout.items();
     for (size_t i = items.size(); i-- > 0;) {
         const UiDrawItem& it = items[i];
         if (!it.hittable || !it.graphic->isActiveAndEnabled()) continue;
-        if (it.screen.Contains(p)) return HandlerFor(it.graphic->gameObject());
+        if (it.screen.Contains(p)) {
+            if (drawn) *drawn = i;
+            return HandlerFor(it.graphic->gameObject());
+        }
     }
     return nullptr;
 }
@@ -184,17 +188,54 @@ void EventSystem::Process(Scene& scene, const Pointer* pointers, int count) {
     }
 }
 
+bool EventSystem::cancelTaken() { return gCurrent && gCurrent->cancelTaken_; }
+
 void EventSystem::ProcessNavigation(Scene& scene) {
+    cancelTaken_ = false;
     int dx = 0, dy = 0;
     if (Input::GetKeyDown("Left") || Input::GetPadButtonDown(PadButton::DpadLeft)) dx = -1;
     if (Input::GetKeyDown("Right") || Input::GetPadButtonDown(PadButton::DpadRight)) dx = 1;
     if (Input::GetKeyDown("Up") || Input::GetPadButtonDown(PadButton::DpadUp)) dy = -1;
     if (Input::GetKeyDown("Down") || Input::GetPadButtonDown(PadButton::DpadDown)) dy = 1;
-    bool submit = Input::GetButtonDown("Submit");
-    if (dx == 0 && dy == 0 && !submit) return;
+    const bool submit = Input::GetButtonDown("Submit");
+    const bool cancel = Input::GetButtonDown("Cancel");
+    if (dx == 0 && dy == 0 && !submit && !cancel) return;
+
+    // Only on a key press: what lies on top is read from this frame's layout.
+    UiLayout& layout = ScratchLayout();
+    layout.Build(scene, float(Screen::width()), float(Screen::height()));
+    size_t drawn = 0;
+    auto uncovered = [&](const Selectable* s) {
+        const auto* rt = s->GetComponent<RectTransform>();
+        return rt && Raycast(layout, rt->ScreenRect().center(), &drawn) == s->gameObject();
+    };
 
     Selectable* cur = selected();
-    if (cur && !cur->IsInteractable()) cur = nullptr;
+    if (cur && (!cur->IsInteractable() || !uncovered(cur))) {
+        // A panel opened over the focused control: the focus does not stay (or act) beneath it.
+        cur = nullptr;
+        selected_.Reset();
+    }
+    scratch_.clear();
+    for (size_t i = 0; i < scene.rootCount(); ++i) scene.GetRoot(i)->GetComponentsInChildren(scratch_);
+
+    if (cancel) {
+        // Two panels side by side may both show a way back: the one drawn over the other goes.
+        Selectable* back = nullptr;
+        size_t backDrawn = 0;
+        for (Selectable* s : scratch_) {
+            if (!s->cancel || !s->IsInteractable() || !uncovered(s)) continue;
+            if (!back || drawn > backDrawn) {
+                back = s;
+                backDrawn = drawn;
+            }
+        }
+        if (back) {
+            cancelTaken_ = true;
+            back->OnSubmit();
+            return;
+        }
+    }
 
     if (dx != 0 || dy != 0) {
         // A focused slider takes left and right for itself.
@@ -204,8 +245,6 @@ void EventSystem::ProcessNavigation(Scene& scene) {
             slider->SetValue(slider->value() + step * float(dx));
             return;
         }
-        scratch_.clear();
-        for (size_t i = 0; i < scene.rootCount(); ++i) scene.GetRoot(i)->GetComponentsInChildren(scratch_);
         Vector2 from{0, 0};
         if (cur)
             if (auto* rt = cur->GetComponent<RectTransform>()) from = rt->ScreenRect().center();
@@ -226,7 +265,7 @@ void EventSystem::ProcessNavigation(Scene& scene) {
                 float across = std::fabs(dx != 0 ? d.y : d.x);
                 score = along + across * 2.0f;
             }
-            if (score < bestScore) {
+            if (score < bestScore && uncovered(s)) {
                 bestScore = score;
                 best = s;
             }

@@ -18,7 +18,10 @@ struct Pointer;
 /// above it that has behaviour of its own); drag and up go to the object that was pressed, and a
 /// click follows when the pointer comes up over that same object. Several pointers at once are
 /// tracked independently. The confirm button ("Submit") clicks the focused control; arrow keys and
-/// the pad's d-pad move the focus to the nearest control in that direction.
+/// the pad's d-pad move the focus to the nearest control in that direction; the cancel button
+/// ("Cancel") presses the uncovered control marked `cancel`, the way back out of the open panel.
+/// Keys reach only what a finger could press: a control covered by a panel opened over it can
+/// neither take nor keep the focus, so the focus stays in the topmost open panel.
 /// One per engine, owned by the interface module; reachable statically.
 class EventSystem {
 public:
@@ -33,8 +36,11 @@ public:
     /// Processes one frame of pointers (the module passes pf::Input's pointers and any synthetic
     /// ones). `pointers[i].pressed/released/down` follow pf::Pointer's meaning.
     void Process(Scene& scene, const Pointer* pointers, int count);
-    /// Keyboard/pad focus and confirm.
+    /// Keyboard/pad focus, confirm and cancel.
     void ProcessNavigation(Scene& scene);
+    /// Whether this frame's cancel press went to a control (so a screen's own use of Escape,
+    /// such as pausing a race, should leave it alone).
+    static bool cancelTaken();
     /// Forgets every press (scene unload).
     void Reset();
 
@@ -53,6 +59,7 @@ private:
     std::vector<Press> presses_;
     Ref<Selectable> selected_;
     std::vector<Selectable*> scratch_;
+    bool cancelTaken_ = false;
 };
 
 } // namespace pf

@@ -20,6 +20,9 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     /// Whether arrow keys and the pad's d-pad can move the focus onto this control.
     bool navigable = true;
+    /// The way back out of its panel: the cancel button (Escape, the pad's east button) presses
+    /// it while nothing covers it.
+    bool cancel = false;
 
     /// Interactable, enabled and active, and no canvas group above it blocks interaction.
     bool IsInteractable() const;

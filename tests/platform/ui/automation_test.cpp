@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "platform/app/Automation.h"
+#include "platform/app/CoreCommands.h"
 
 namespace {
 
@@ -51,6 +52,30 @@ TEST_F(UiAutomationTest, TapTextFindsTheOneButtonWithThatCaption) {
 
     play->gameObject()->SetActive(false);
     EXPECT_FALSE(Run("tap-text Play")["ok"]);
+}
+
+// Object names with spaces ("Main Menu") are reached by quoting the path, in every command.
+TEST_F(UiAutomationTest, QuotedPathsMayHoldSpaces) {
+    RegisterCoreCommands(1.0 / 60.0); // get and find
+    MakeButton(scene().Find("Canvas"), "Main Play", {0, 250}, "Main", &playClicks);
+    struct Case {
+        const char* line;
+        bool ok;
+    } cases[] = {
+        {"get \"Canvas/Main Play\" Button interactable", true},
+        {"drag \"Canvas/Main Play\" 10 0", true},
+        {"tap \"Canvas/Main Play\"", true},
+        {"find \"Canvas/Main Play\"", true},
+        {"get Canvas/Main Play Button", false},          // unquoted: the name is cut at its space
+        {"get \"Canvas/Main Play Button interactable", false}, // an unclosed quote
+    };
+    for (const Case& c : cases) {
+        const json a = Run(c.line);
+        EXPECT_EQ(a["ok"], c.ok) << c.line << ": " << a;
+        StepFrames(2);
+    }
+    EXPECT_TRUE(Run("get \"Canvas/Main Play\" Button interactable")["value"]);
+    EXPECT_EQ(playClicks, 2) << "the tap, and the drag that ended on the button";
 }
 
 TEST_F(UiAutomationTest, TapDownUpAndTextsGoThroughTheWidgets) {
