@@ -27,14 +27,22 @@ int ReadChoice(const std::string& key, int count);
 /// logged and reads as `fallback` rather than as transparent black.
 pf::Color ReadColor(const std::string& key, const pf::Color& fallback);
 
+/// Logs that `self`'s car has no part `index` for the choice stored under `suffix`.
 void LogNoPart(const pf::Component& self, const char* suffix, int index);
+/// Stores `value` under `key` (the store's header stays out of the templates below).
 void StoreInt(const std::string& key, int value);
 
 /// The manager of type M on an active object of the loaded scene: in the garage, the car on show.
+/// The one found is kept while it stays active, so a panel of buttons asking every frame does not
+/// search the whole interface each time.
 template <class M>
 M* SceneManager() {
+    static pf::Ref<M> last;
+    if (M* m = last.Get(); m && m->isActiveAndEnabled()) return m;
     if (!pf::Engine::Exists()) return nullptr;
-    return pf::ActiveScene().FindObjectOfType<M>();
+    M* found = pf::ActiveScene().FindObjectOfType<M>();
+    last = found;
+    return found;
 }
 
 /// Hides every part's object and shows the one at `index` (none for -1 or a position past the end).
