@@ -303,6 +303,15 @@ TEST_F(Cosmetics, BuyingAWheelOwnsItForEveryCarAndTheNextPressFitsIt) {
     car->GetWheels(wheels);
     const std::string fitted = VX_Wheels::Instance()->wheels[2].wheel + std::string(pf::kCopySuffix);
     for (DRV_WheelCollider* wheel : wheels) EXPECT_NE(wheel->wheelModel->Find(fitted), nullptr);
+    // Trying wheels on leaves one fitted wheel per corner, not one per try.
+    WheelButton(0)->OnClick();
+    StepFrames(1);
+    for (DRV_WheelCollider* wheel : wheels) {
+        int copies = 0;
+        for (size_t i = 0; i < wheel->wheelModel->childCount(); ++i)
+            copies += wheel->wheelModel->GetChild(i)->name.ends_with(pf::kCopySuffix);
+        EXPECT_EQ(copies, 1);
+    }
 
     Open("Wren");
     EXPECT_EQ(WheelButton(2)->priceLabel->text, "UNLOCKED");
