@@ -16,7 +16,9 @@
 
 namespace {
 
-std::string OwnedKey(int index) { return VX_PrefKeys::kOwnedWheelPrefix + std::to_string(index); }
+std::string OwnedKey(int index) {
+    return VX_PrefKeys::kOwnedWheelPrefix + std::to_string(index);
+}
 
 } // namespace
 
@@ -26,7 +28,9 @@ int VX_UIModificationWheel::wheelPrice() const {
     return w->wheels[size_t(wheelIndex)].price;
 }
 
-bool VX_UIModificationWheel::Owned() const { return pf::Prefs::HasKey(OwnedKey(wheelIndex)); }
+bool VX_UIModificationWheel::Owned() const {
+    return pf::Prefs::HasKey(OwnedKey(wheelIndex));
+}
 
 void VX_UIModificationWheel::Start() {
     pf::Text* label = GetComponentInChildren<pf::Text>(true);
@@ -52,7 +56,8 @@ void VX_UIModificationWheel::Update() {
 
 void VX_UIModificationWheel::OnClick() {
     if (Owned()) {
-        if (auto* wheels = XCosmeticStore::SceneManager<VX_VehicleUpgrade_WheelManager>()) wheels->UpdateWheel(wheelIndex);
+        if (auto* wheels = XCosmeticStore::SceneManager<VX_VehicleUpgrade_WheelManager>())
+            wheels->UpdateWheel(wheelIndex);
         return;
     }
     BuyWheel();
@@ -69,7 +74,9 @@ void VX_UIModificationWheel::BuyWheel() {
     }
     XOptionsLanguage = XLanguage::Stored();
     if (VX_UIInfoDisplayer* info = VX_UIInfoDisplayer::Instance())
-        info->ShowInfo("", XGarageMessages::Refusal(XGarageMessages::Kind::Wheel, (long long)price - coins, XOptionsLanguage),
+        info->ShowInfo("",
+                       XGarageMessages::Refusal(XGarageMessages::Kind::Wheel, (long long)price - coins,
+                                                XOptionsLanguage),
                        VX_UIInfoDisplayer::InfoType::NotEnoughMoney);
 }
 

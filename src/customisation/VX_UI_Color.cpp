@@ -12,11 +12,15 @@
 
 namespace {
 
-VX_VehicleUpgrade_PaintManager* Manager() { return XCosmeticStore::SceneManager<VX_VehicleUpgrade_PaintManager>(); }
+VX_VehicleUpgrade_PaintManager* Manager() {
+    return XCosmeticStore::SceneManager<VX_VehicleUpgrade_PaintManager>();
+}
 
 } // namespace
 
-bool VX_UI_Color::HasManager() const { return Manager() != nullptr; }
+bool VX_UI_Color::HasManager() const {
+    return Manager() != nullptr;
+}
 
 bool VX_UI_Color::Owned() {
     const std::string key = XCosmeticStore::CarName(*Manager()) + VX_PrefKeys::kBodyColor;
@@ -29,7 +33,8 @@ void VX_UI_Color::FitItem() {
     // A fitted wing wears the body's paint; without this it kept the old colour until the car
     // was shown again.
     if (pf::GameObject* car = paint->gameObject()->root())
-        if (auto* spoilers = car->GetComponentInChildren<VX_VehicleUpgrade_SpoilerManager>()) spoilers->Paint(color);
+        if (auto* spoilers = car->GetComponentInChildren<VX_VehicleUpgrade_SpoilerManager>())
+            spoilers->Paint(color);
 }
 
 bool VX_UI_Color::Fitted() const {
@@ -37,7 +42,8 @@ bool VX_UI_Color::Fitted() const {
     if (!pf::Prefs::HasKey(key)) return false;
     const pf::Color c = XCosmeticStore::ReadColor(key, {});
     // Stored floats round-trip exactly; the tolerance only forgives a swatch retuned by a hair.
-    return std::fabs(c.r - color.r) < 1e-3f && std::fabs(c.g - color.g) < 1e-3f && std::fabs(c.b - color.b) < 1e-3f;
+    return std::fabs(c.r - color.r) < 1e-3f && std::fabs(c.g - color.g) < 1e-3f &&
+           std::fabs(c.b - color.b) < 1e-3f;
 }
 
 std::string VX_UI_Color::Refusal(long long shortfall) {

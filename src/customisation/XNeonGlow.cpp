@@ -31,8 +31,8 @@ void XNeonGlow::LateUpdate() {
     const int mask = ~(pf::Layers::Bit(car->layer()) | pf::Layers::Bit(pf::Layers::kTransparentFX));
     pf::Vector3 at = car->position();
     pf::RaycastHit ground;
-    if (pf::Physics::Raycast(at + pf::Vector3{0.0f, kSearch, 0.0f}, pf::Vector3::Down(), ground, 2.0f * kSearch, mask,
-                             pf::QueryTriggerInteraction::Ignore))
+    if (pf::Physics::Raycast(at + pf::Vector3{0.0f, kSearch, 0.0f}, pf::Vector3::Down(), ground,
+                             2.0f * kSearch, mask, pf::QueryTriggerInteraction::Ignore))
         at.y = ground.point.y;
     pool->SetPosition(at + pf::Vector3{0.0f, kAbove, 0.0f});
 }

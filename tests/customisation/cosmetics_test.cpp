@@ -87,8 +87,7 @@ protected:
         StepFrames(2);
     }
 
-    template <class B>
-    B* Button(int price = 5000) {
+    template <class B> B* Button(int price = 5000) {
         GameObject* go = buttons->CreateChild("Button");
         GameObject* row = go->CreateChild("Price");
         auto* b = go->AddComponent<B>();
@@ -97,8 +96,7 @@ protected:
         b->priceText = row->AddComponent<pf::Text>();
         return b;
     }
-    template <class B>
-    B* Indexed(int index, int price = 5000) {
+    template <class B> B* Indexed(int index, int price = 5000) {
         B* b = Button<B>(price);
         b->index = index;
         b->CheckPurchase();
@@ -121,14 +119,15 @@ protected:
         return w;
     }
 
-    template <class M>
-    M* Manager() const { return car->gameObject()->GetComponentInChildren<M>(true); }
-    pf::MeshRenderer* Body() const { return car->gameObject()->Find("Body/Paint")->GetComponent<pf::MeshRenderer>(); }
+    template <class M> M* Manager() const { return car->gameObject()->GetComponentInChildren<M>(true); }
+    pf::MeshRenderer* Body() const {
+        return car->gameObject()->Find("Body/Paint")->GetComponent<pf::MeshRenderer>();
+    }
     // Which parts of kind P are shown, by position.
-    template <class P>
-    std::vector<bool> Shown() const {
+    template <class P> std::vector<bool> Shown() const {
         std::vector<bool> out;
-        for (P* p : car->gameObject()->GetComponentsInChildren<P>(true)) out.push_back(p->gameObject()->activeInHierarchy());
+        for (P* p : car->gameObject()->GetComponentsInChildren<P>(true))
+            out.push_back(p->gameObject()->activeInHierarchy());
         return out;
     }
     std::string Refusal() const { return info->notEnoughMoneyDescText->text; }
@@ -269,7 +268,7 @@ TEST_F(DecalSlots, StoreUnderTheCarAndTheSlotObjectsNames) {
     manager->SetDecalMaterial(-1);
     EXPECT_EQ(Prefs::GetInt("CarADecalRight"), -1);
     EXPECT_EQ(manager->decal[1]->decal->material.color().a, 0.0f); // the see-through null material,
-    EXPECT_FALSE(manager->decal[1]->decal->enabled());                 // not even drawn
+    EXPECT_FALSE(manager->decal[1]->decal->enabled());             // not even drawn
     EXPECT_TRUE(manager->decal[0]->decal->enabled());
 }
 
@@ -302,7 +301,8 @@ TEST_F(Cosmetics, BuyingAWheelOwnsItForEveryCarAndTheNextPressFitsIt) {
     std::vector<DRV_WheelCollider*> wheels;
     car->GetWheels(wheels);
     const std::string fitted = VX_Wheels::Instance()->wheels[2].wheel + std::string(pf::kCopySuffix);
-    for (DRV_WheelCollider* wheel : wheels) EXPECT_NE(wheel->wheelModel->Find(fitted), nullptr);
+    for (DRV_WheelCollider* wheel : wheels)
+        EXPECT_NE(wheel->wheelModel->Find(fitted), nullptr);
     // Trying wheels on leaves one fitted wheel per corner, not one per try.
     WheelButton(0)->OnClick();
     StepFrames(1);
@@ -348,9 +348,13 @@ TEST_F(Cosmetics, DamagedStoredChoicesAreLoggedAndShowNothing) {
     const struct {
         const char* suffix;
         int value;
-    } bad[] = {{"SelectedSpoiler", 99}, {"SelectedSiren", -3}, {"SelectedNeon", 6}, {"SelectedWheel", 42},
+    } bad[] = {{"SelectedSpoiler", 99},
+               {"SelectedSiren", -3},
+               {"SelectedNeon", 6},
+               {"SelectedWheel", 42},
                {"DecalLeft", 8}};
-    for (const auto& b : bad) Prefs::SetInt(Car() + b.suffix, b.value);
+    for (const auto& b : bad)
+        Prefs::SetInt(Car() + b.suffix, b.value);
     Prefs::SetString(Car() + "BodyColor", "red");
     pf::LogCapture log;
     Open("Kestrel");
