@@ -10,7 +10,7 @@
 
 namespace {
 constexpr float kRest = 0.25f; // emission of a lens at rest: coloured glass, not a lamp
-constexpr float kFlash = 3.5f; // and while it flashes: bright enough to bloom on a night road
+constexpr float kFlash = 2.2f; // and while it flashes: past white in its own channel only
 } // namespace
 
 void XSirenLights::OnEnable() {

@@ -162,7 +162,7 @@ void AddSirens(GameObject& mods, const CarBodyStyle& style) {
         m.SetColor("_EmissionColor", c * 0.25f);
         return m;
     };
-    const Color red = Color::Hex(0xFF1A1A), blue = Color::Hex(0x1A5CFF);
+    const Color red = Color::Hex(0xFF1A1A), blue = Color::Hex(0x0D26FF);
     const float half = style.length * 0.5f;
     const float zf = style.cabinFront * style.length - style.screenRake,
                 zr = style.cabinRear * style.length + style.rearRake;
