@@ -29,23 +29,29 @@ int VX_UIModificationWheel::wheelPrice() const {
 }
 
 bool VX_UIModificationWheel::Owned() const {
-    return pf::Prefs::HasKey(OwnedKey(wheelIndex));
+    return pf::Prefs::HasKey(_ownedKey.empty() ? OwnedKey(wheelIndex) : _ownedKey);
 }
 
 void VX_UIModificationWheel::Start() {
+    _ownedKey = OwnedKey(wheelIndex);
     pf::Text* label = GetComponentInChildren<pf::Text>(true);
     priceLabel = label;
     priceImage = label ? label->gameObject()->GetComponentInParent<pf::Image>() : nullptr;
 }
 
 void VX_UIModificationWheel::Update() {
-    if (wheelPrice() <= 0 && !Owned()) pf::Prefs::SetInt(OwnedKey(wheelIndex), 1);
-    const bool owned = Owned();
-    if (pf::Image* coin = priceImage.Get())
-        if (coin->enabled() == owned) coin->SetEnabled(!owned);
-    if (pf::Text* label = priceLabel.Get()) {
-        std::string shown = owned ? std::string(kUnlocked) : XNumberFormat::Integer(wheelPrice());
-        if (label->text != shown) label->SetText(std::move(shown));
+    bool owned = Owned();
+    if (!owned && wheelPrice() <= 0) {
+        pf::Prefs::SetInt(_ownedKey, 1);
+        owned = true;
+    }
+    // The label and coin change only when the state does: a panel of wheels costs no text work a frame.
+    const int state = owned ? 2 : 1;
+    if (state != _shownState) {
+        _shownState = state;
+        if (pf::Image* coin = priceImage.Get()) coin->SetEnabled(!owned);
+        if (pf::Text* label = priceLabel.Get())
+            label->SetText(owned ? std::string(kUnlocked) : XNumberFormat::Integer(wheelPrice()));
     }
     if (pf::GameObject* mark = fittedMark.Get()) {
         const auto* wheels = XCosmeticStore::SceneManager<VX_VehicleUpgrade_WheelManager>();

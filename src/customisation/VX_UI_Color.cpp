@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "customisation/VX_VehicleUpgrade_Paint.h"
 #include "customisation/VX_VehicleUpgrade_PaintManager.h"
 #include "customisation/VX_VehicleUpgrade_SpoilerManager.h"
 #include "customisation/XCosmeticStore.h"
@@ -37,13 +38,15 @@ void VX_UI_Color::FitItem() {
             spoilers->Paint(color);
 }
 
+// Asked every frame: the colour the car shows now, not the store. A swatch counts only once
+// owned, or a never-painted car would tick the swatch of its factory colour.
 bool VX_UI_Color::Fitted() const {
-    const std::string key = XCosmeticStore::CarName(*Manager()) + VX_PrefKeys::kBodyColor;
-    if (!pf::Prefs::HasKey(key)) return false;
-    const pf::Color c = XCosmeticStore::ReadColor(key, {});
-    // Stored floats round-trip exactly; the tolerance only forgives a swatch retuned by a hair.
-    return std::fabs(c.r - color.r) < 1e-3f && std::fabs(c.g - color.g) < 1e-3f &&
-           std::fabs(c.b - color.b) < 1e-3f;
+    if (!purchased) return false;
+    const VX_VehicleUpgrade_PaintManager* paint = Manager();
+    const VX_VehicleUpgrade_Paint* part = paint->paints.empty() ? nullptr : paint->paints.front().Get();
+    if (!part) return false;
+    const pf::Color& c = part->color;
+    return std::fabs(c.r - color.r) < 1e-3f && std::fabs(c.g - color.g) < 1e-3f && std::fabs(c.b - color.b) < 1e-3f;
 }
 
 std::string VX_UI_Color::Refusal(long long shortfall) {

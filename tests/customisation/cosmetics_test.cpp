@@ -168,6 +168,22 @@ TEST_F(Cosmetics, PaintingRedShowsItAtOnceAndWhenShownAgainAndOwnsOnlyRed) {
     EXPECT_EQ(red->gameObject()->Find("All Audio Sources/Chime"), nullptr);
 }
 
+TEST_F(Cosmetics, TheTickFollowsTheFittedItem) {
+    VX_API::AddCurrency(10000);
+    VX_UI_Color* red = Swatch(Color::Red());
+    VX_UI_Color* blue = Swatch(Color::Blue());
+    for (VX_UI_Color* b : {red, blue}) b->fittedMark = b->gameObject()->CreateChild("Fitted");
+    StepFrames(1);
+    EXPECT_FALSE(red->fittedMark->activeSelf()); // nothing painted yet: no tick, not even on the factory colour
+    red->Press();
+    StepFrames(1);
+    EXPECT_TRUE(red->fittedMark->activeSelf());
+    blue->Press();
+    StepFrames(1);
+    EXPECT_FALSE(red->fittedMark->activeSelf());
+    EXPECT_TRUE(blue->fittedMark->activeSelf());
+}
+
 TEST_F(Cosmetics, ANeverPaintedCarWearsItsOwnPaintAndOwnsNoSwatch) {
     const Color factory = Color::Hex(zx::PlayerCarSpecs()[0].paint);
     ExpectColor(Body()->material.color(), factory * 0.7f);
