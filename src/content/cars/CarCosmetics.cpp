@@ -8,7 +8,6 @@
 #include "content/garage/CosmeticCatalogue.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/textures/DecalTextures.h"
-#include "content/textures/GeneratedTextures.h"
 #include "customisation/VX_VehicleUpgrade_Decal.h"
 #include "customisation/VX_VehicleUpgrade_DecalManager.h"
 #include "customisation/VX_VehicleUpgrade_Neon.h"
@@ -128,7 +127,6 @@ void AddSpoilers(GameObject& mods, const PlayerCarSpec& spec, const CarBodyStyle
     Vector3 at{0, style.beltHeight - style.deckDrop - 0.01f, -half + 0.3f};
     if (RoofMounted(spec.body))
         at = {0, style.roofHeight - 0.01f, style.cabinRear * style.length + style.rearRake * 0.5f};
-    static const std::shared_ptr<const pf::Texture> flake = MakeCarPaintTexture();
     for (size_t k = 0; k < cosmetics::kSpoilers.size(); ++k) {
         const auto kind = cosmetics::SpoilerKind(k);
         // One mesh per body type and kind, shared by the cars of that type; a car's own width
@@ -141,7 +139,6 @@ void AddSpoilers(GameObject& mods, const PlayerCarSpec& spec, const CarBodyStyle
         go->SetLocalPosition(at);
         go->SetLocalScale({spec.widthScale, 1.0f, 1.0f});
         pf::Material paint = Lit(factory * VX_VehicleUpgrade_Paint::kShownShade, 0.85f, 0.3f);
-        paint.mainTexture = flake;
         auto* part = go->AddComponent<VX_VehicleUpgrade_Spoiler>();
         part->bodyRenderer = Draw(go, m.paint, paint);
         part->index = 0;
@@ -173,6 +170,8 @@ void AddSirens(GameObject& mods, const CarBodyStyle& style) {
         go->SetLocalPosition(at);
         go->AddComponent<VX_VehicleUpgrade_Siren>();
         auto* lights = go->AddComponent<XSirenLights>();
+        lights->red = red;
+        lights->blue = blue;
         if (baseSize.x > 0.0f) {
             GameObject* b = go->CreateChild("Base");
             b->SetLocalScale(baseSize);
@@ -305,7 +304,7 @@ void AddDecals(GameObject& mods, const CarBodyStyle& style) {
         slot->SetLocalRotation(pf::Quaternion::Euler(0, 0, left ? -leanDegrees : leanDegrees));
         slot->SetLocalScale({1.0f, height, length});
         slot->AddComponent<VX_VehicleUpgrade_Decal>();
-        Draw(slot, panels[side], manager->nullMaterial, false)->receiveShadows = true;
+        Draw(slot, panels[side], manager->nullMaterial, false);
     }
 }
 
