@@ -12,7 +12,7 @@ void VX_UI_PurchaseButton::OnEnable() {
 }
 
 void VX_UI_PurchaseButton::CheckPurchase() {
-    if (!HasManager()) return;
+    if (!OwnedWithoutManager() && !HasManager()) return;
     purchased = Owned();
     if (pf::GameObject* row = buyButton.Get()) row->SetActive(!purchased);
     if (pf::Text* t = priceText.Get()) {
