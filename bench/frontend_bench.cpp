@@ -29,6 +29,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
 
 namespace fs = std::filesystem;
 
@@ -174,6 +175,50 @@ void BM_MainMenuFrame(benchmark::State& state) {
     state.counters["display_cars"] = live;
 }
 BENCHMARK(BM_MainMenuFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// One garage frame with a cosmetic panel open (no drawing): the twelve paint swatches or the ten
+// wheels, each checking every frame whether its item is the one fitted to the car on show.
+void BM_GaragePanelFrame(benchmark::State& state) {
+    static const char* const kPanels[] = {"Paint", "Rims"};
+    Menu menu;
+    pf::Prefs::SetInt("XTutorialState", 2);
+    pf::Prefs::SetInt("KestrelOwned", 1);
+    menu.engine->LoadSceneImmediate(1);
+    menu.engine->StepSeconds(2.0, kFrame);
+    pf::Scene& scene = menu.engine->activeScene();
+    const std::string category = std::string("Canvas/Customization/") + kPanels[state.range(0)];
+    for (const std::string& path : {std::string("Canvas/Down Bar/Car Selection/Owned Car/Customize"), category}) {
+        pf::GameObject* go = scene.Find(path);
+        auto* button = go ? go->GetComponent<pf::Button>() : nullptr;
+        if (!button) {
+            state.SkipWithError("no garage button to open the panel");
+            return;
+        }
+        button->Press();
+        menu.engine->StepFrames(3, kFrame);
+    }
+    pf::GameObject* panel = scene.Find(std::string("Canvas/") + kPanels[state.range(0)] + " Panel");
+    if (!panel || !panel->activeInHierarchy()) {
+        state.SkipWithError("the panel did not open");
+        return;
+    }
+    std::vector<double> micros;
+    micros.reserve(size_t(state.max_iterations));
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        const auto t0 = std::chrono::steady_clock::now();
+        menu.engine->Frame(kFrame);
+        const auto t1 = std::chrono::steady_clock::now();
+        allocs += scope.count();
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["allocs_per_frame"] = double(allocs) / double(std::max<size_t>(1, micros.size()));
+    state.SetLabel(kPanels[state.range(0)]);
+}
+BENCHMARK(BM_GaragePanelFrame)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // Building the main-menu scene in a running process (clips already made): the hand-over's share.
 void BM_MainMenuSceneLoad(benchmark::State& state) {

@@ -95,6 +95,10 @@ void VX_ModHandler::Update() {
     SetUsable(neonsButton, applier->neonManager() != nullptr);
     SetUsable(rimButton, applier->wheelManager() != nullptr);
     SetUsable(bodyPaintButton, applier->paintManager() != nullptr);
+    // The later categories follow the same rule, so no panel opens on parts a car lacks.
+    SetUsable(decalsButton, applier->decalManager() != nullptr);
+    SetUsable(spoilersButton, applier->spoilerManager() != nullptr);
+    SetUsable(sirensButton, applier->sirenManager() != nullptr);
 
     if (upgrades) {
         SetLabel(engineUpgradeLevel, std::to_string(upgrades->engineLevel));

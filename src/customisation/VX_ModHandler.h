@@ -34,10 +34,10 @@ public:
     pf::Ref<pf::Button> rimButton;
     pf::Ref<pf::Button> customizationButton; ///< not used by code
     pf::Ref<pf::Button> upgradeButton;
-    pf::Ref<pf::Button> decalsButton;   ///< not used by code
+    pf::Ref<pf::Button> decalsButton;   ///< usable only with a decal manager
     pf::Ref<pf::Button> neonsButton;
-    pf::Ref<pf::Button> spoilersButton; ///< not used by code
-    pf::Ref<pf::Button> sirensButton;   ///< not used by code
+    pf::Ref<pf::Button> spoilersButton; ///< usable only with a spoiler manager
+    pf::Ref<pf::Button> sirensButton;   ///< usable only with a siren manager
     /// The image colour of `bodyPaintButton` when the handler was created.
     pf::Color orgButtonColor = pf::Color::White();
     /// Optional level labels.

@@ -16,7 +16,9 @@
 
 namespace {
 
-std::string OwnedKey(int index) { return VX_PrefKeys::kOwnedWheelPrefix + std::to_string(index); }
+std::string OwnedKey(int index) {
+    return VX_PrefKeys::kOwnedWheelPrefix + std::to_string(index);
+}
 
 } // namespace
 
@@ -26,22 +28,30 @@ int VX_UIModificationWheel::wheelPrice() const {
     return w->wheels[size_t(wheelIndex)].price;
 }
 
-bool VX_UIModificationWheel::Owned() const { return pf::Prefs::HasKey(OwnedKey(wheelIndex)); }
+bool VX_UIModificationWheel::Owned() const {
+    return pf::Prefs::HasKey(_ownedKey.empty() ? OwnedKey(wheelIndex) : _ownedKey);
+}
 
 void VX_UIModificationWheel::Start() {
+    _ownedKey = OwnedKey(wheelIndex);
     pf::Text* label = GetComponentInChildren<pf::Text>(true);
     priceLabel = label;
     priceImage = label ? label->gameObject()->GetComponentInParent<pf::Image>() : nullptr;
 }
 
 void VX_UIModificationWheel::Update() {
-    if (wheelPrice() <= 0 && !Owned()) pf::Prefs::SetInt(OwnedKey(wheelIndex), 1);
-    const bool owned = Owned();
-    if (pf::Image* coin = priceImage.Get())
-        if (coin->enabled() == owned) coin->SetEnabled(!owned);
-    if (pf::Text* label = priceLabel.Get()) {
-        std::string shown = owned ? std::string(kUnlocked) : XNumberFormat::Integer(wheelPrice());
-        if (label->text != shown) label->SetText(std::move(shown));
+    bool owned = Owned();
+    if (!owned && wheelPrice() <= 0) {
+        pf::Prefs::SetInt(_ownedKey, 1);
+        owned = true;
+    }
+    // The label and coin change only when the state does: a panel of wheels costs no text work a frame.
+    const int state = owned ? 2 : 1;
+    if (state != _shownState) {
+        _shownState = state;
+        if (pf::Image* coin = priceImage.Get()) coin->SetEnabled(!owned);
+        if (pf::Text* label = priceLabel.Get())
+            label->SetText(owned ? std::string(kUnlocked) : XNumberFormat::Integer(wheelPrice()));
     }
     if (pf::GameObject* mark = fittedMark.Get()) {
         const auto* wheels = XCosmeticStore::SceneManager<VX_VehicleUpgrade_WheelManager>();
@@ -52,7 +62,8 @@ void VX_UIModificationWheel::Update() {
 
 void VX_UIModificationWheel::OnClick() {
     if (Owned()) {
-        if (auto* wheels = XCosmeticStore::SceneManager<VX_VehicleUpgrade_WheelManager>()) wheels->UpdateWheel(wheelIndex);
+        if (auto* wheels = XCosmeticStore::SceneManager<VX_VehicleUpgrade_WheelManager>())
+            wheels->UpdateWheel(wheelIndex);
         return;
     }
     BuyWheel();
@@ -69,7 +80,9 @@ void VX_UIModificationWheel::BuyWheel() {
     }
     XOptionsLanguage = XLanguage::Stored();
     if (VX_UIInfoDisplayer* info = VX_UIInfoDisplayer::Instance())
-        info->ShowInfo("", XGarageMessages::Refusal(XGarageMessages::Kind::Wheel, (long long)price - coins, XOptionsLanguage),
+        info->ShowInfo("",
+                       XGarageMessages::Refusal(XGarageMessages::Kind::Wheel, (long long)price - coins,
+                                                XOptionsLanguage),
                        VX_UIInfoDisplayer::InfoType::NotEnoughMoney);
 }
 

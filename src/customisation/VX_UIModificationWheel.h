@@ -40,4 +40,8 @@ public:
     void Start() override;
     void Update() override;
     void Reflect(pf::Reflector& r) override;
+
+private:
+    std::string _ownedKey; ///< "OwnedWheel" + index, made at start
+    int _shownState = 0;   ///< what the label shows: 0 nothing yet, 1 the price, 2 "UNLOCKED"
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "customisation/VX_VehicleUpgrade_Paint.h"
 #include "customisation/VX_VehicleUpgrade_PaintManager.h"
 #include "customisation/VX_VehicleUpgrade_SpoilerManager.h"
 #include "customisation/XCosmeticStore.h"
@@ -12,11 +13,15 @@
 
 namespace {
 
-VX_VehicleUpgrade_PaintManager* Manager() { return XCosmeticStore::SceneManager<VX_VehicleUpgrade_PaintManager>(); }
+VX_VehicleUpgrade_PaintManager* Manager() {
+    return XCosmeticStore::SceneManager<VX_VehicleUpgrade_PaintManager>();
+}
 
 } // namespace
 
-bool VX_UI_Color::HasManager() const { return Manager() != nullptr; }
+bool VX_UI_Color::HasManager() const {
+    return Manager() != nullptr;
+}
 
 bool VX_UI_Color::Owned() {
     const std::string key = XCosmeticStore::CarName(*Manager()) + VX_PrefKeys::kBodyColor;
@@ -29,14 +34,18 @@ void VX_UI_Color::FitItem() {
     // A fitted wing wears the body's paint; without this it kept the old colour until the car
     // was shown again.
     if (pf::GameObject* car = paint->gameObject()->root())
-        if (auto* spoilers = car->GetComponentInChildren<VX_VehicleUpgrade_SpoilerManager>()) spoilers->Paint(color);
+        if (auto* spoilers = car->GetComponentInChildren<VX_VehicleUpgrade_SpoilerManager>())
+            spoilers->Paint(color);
 }
 
+// Asked every frame: the colour the car shows now, not the store. A swatch counts only once
+// owned, or a never-painted car would tick the swatch of its factory colour.
 bool VX_UI_Color::Fitted() const {
-    const std::string key = XCosmeticStore::CarName(*Manager()) + VX_PrefKeys::kBodyColor;
-    if (!pf::Prefs::HasKey(key)) return false;
-    const pf::Color c = XCosmeticStore::ReadColor(key, {});
-    // Stored floats round-trip exactly; the tolerance only forgives a swatch retuned by a hair.
+    if (!purchased) return false;
+    const VX_VehicleUpgrade_PaintManager* paint = Manager();
+    const VX_VehicleUpgrade_Paint* part = paint->paints.empty() ? nullptr : paint->paints.front().Get();
+    if (!part) return false;
+    const pf::Color& c = part->color;
     return std::fabs(c.r - color.r) < 1e-3f && std::fabs(c.g - color.g) < 1e-3f && std::fabs(c.b - color.b) < 1e-3f;
 }
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-VX_VehicleUpgrade_NeonManager* Manager() { return XCosmeticStore::SceneManager<VX_VehicleUpgrade_NeonManager>(); }
+VX_VehicleUpgrade_NeonManager* Manager() {
+    return XCosmeticStore::SceneManager<VX_VehicleUpgrade_NeonManager>();
+}
 
 } // namespace
 
@@ -19,15 +21,21 @@ void VX_UI_Neon::OnEnable() {
     CheckPurchase();
 }
 
-bool VX_UI_Neon::HasManager() const { return Manager() != nullptr; }
+bool VX_UI_Neon::HasManager() const {
+    return Manager() != nullptr;
+}
 
 bool VX_UI_Neon::Owned() {
     return index == -1 || pf::Prefs::HasKey(XCosmeticStore::CarName(*Manager()) + key);
 }
 
-void VX_UI_Neon::FitItem() { Manager()->Upgrade(index); }
+void VX_UI_Neon::FitItem() {
+    Manager()->Upgrade(index);
+}
 
-bool VX_UI_Neon::Fitted() const { return Manager()->selectedIndex == index; }
+bool VX_UI_Neon::Fitted() const {
+    return Manager()->selectedIndex == index;
+}
 
 std::string VX_UI_Neon::Refusal(long long shortfall) {
     XOptionsLanguage = XLanguage::Stored();

@@ -7,10 +7,12 @@
 #include "session/VX_API.h"
 #include "vehicle/DRV_Core.h"
 
-void VX_UI_PurchaseButton::OnEnable() { CheckPurchase(); }
+void VX_UI_PurchaseButton::OnEnable() {
+    CheckPurchase();
+}
 
 void VX_UI_PurchaseButton::CheckPurchase() {
-    if (!HasManager()) return;
+    if (!OwnedWithoutManager() && !HasManager()) return;
     purchased = Owned();
     if (pf::GameObject* row = buyButton.Get()) row->SetActive(!purchased);
     if (pf::Text* t = priceText.Get()) {
@@ -41,7 +43,8 @@ void VX_UI_PurchaseButton::Buy() {
         MarkBought();
         Apply();
         if (purchaseSound)
-            DRV_Core::NewAudioSource(gameObject(), purchaseSound->name, 0.0f, 0.0f, 1.0f, purchaseSound, false, true, true);
+            DRV_Core::NewAudioSource(gameObject(), purchaseSound->name, 0.0f, 0.0f, 1.0f, purchaseSound,
+                                     false, true, true);
         return;
     }
     if (VX_UIInfoDisplayer* info = VX_UIInfoDisplayer::Instance())
@@ -50,8 +53,10 @@ void VX_UI_PurchaseButton::Buy() {
 
 void VX_UI_PurchaseButton::Press() {
     CheckPurchase();
-    if (purchased) Apply();
-    else Buy();
+    if (purchased)
+        Apply();
+    else
+        Buy();
 }
 
 void VX_UI_PurchaseButton::ReflectPurchase(pf::Reflector& r) {

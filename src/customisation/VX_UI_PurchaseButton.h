@@ -49,6 +49,9 @@ protected:
 
     /// Whether the scene holds the manager this kind works on.
     virtual bool HasManager() const = 0;
+    /// Whether the ownership test reads the store alone (decals: owned for every car), so it
+    /// runs without a manager in the scene.
+    virtual bool OwnedWithoutManager() const { return false; }
     /// The ownership test of the kind.
     virtual bool Owned() = 0;
     virtual void FitItem() = 0;

@@ -9,18 +9,28 @@
 
 namespace {
 
-VX_VehicleUpgrade_DecalManager* Manager() { return XCosmeticStore::SceneManager<VX_VehicleUpgrade_DecalManager>(); }
+VX_VehicleUpgrade_DecalManager* Manager() {
+    return XCosmeticStore::SceneManager<VX_VehicleUpgrade_DecalManager>();
+}
 
-std::string MarkKey(int index) { return VX_PrefKeys::kDecalPrefix + std::to_string(index); }
+std::string MarkKey(int index) {
+    return VX_PrefKeys::kDecalPrefix + std::to_string(index);
+}
 
 } // namespace
 
-bool VX_UI_SetDecal::HasManager() const { return Manager() != nullptr; }
+bool VX_UI_SetDecal::HasManager() const {
+    return Manager() != nullptr;
+}
 
 // Taking a decal off is never sold.
-bool VX_UI_SetDecal::Owned() { return index == -1 || pf::Prefs::HasKey(MarkKey(index)); }
+bool VX_UI_SetDecal::Owned() {
+    return index == -1 || pf::Prefs::HasKey(MarkKey(index));
+}
 
-void VX_UI_SetDecal::FitItem() { Manager()->SetDecalMaterial(index); }
+void VX_UI_SetDecal::FitItem() {
+    Manager()->SetDecalMaterial(index);
+}
 
 bool VX_UI_SetDecal::Fitted() const {
     VX_VehicleUpgrade_DecalManager* m = Manager();
@@ -30,7 +40,9 @@ bool VX_UI_SetDecal::Fitted() const {
     return d && d->lastSelected == index;
 }
 
-void VX_UI_SetDecal::MarkBought() { pf::Prefs::SetInt(MarkKey(index), 1); }
+void VX_UI_SetDecal::MarkBought() {
+    pf::Prefs::SetInt(MarkKey(index), 1);
+}
 
 std::string VX_UI_SetDecal::Refusal(long long shortfall) {
     return XGarageMessages::Refusal(XGarageMessages::Kind::Decal, shortfall, "English");

@@ -15,6 +15,7 @@ public:
 
 protected:
     bool HasManager() const override;
+    bool OwnedWithoutManager() const override { return true; }
     bool Owned() override;
     void FitItem() override;
     bool Fitted() const override;

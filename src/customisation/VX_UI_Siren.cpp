@@ -8,25 +8,36 @@
 
 namespace {
 
-VX_VehicleUpgrade_SirenManager* Manager() { return XCosmeticStore::SceneManager<VX_VehicleUpgrade_SirenManager>(); }
+VX_VehicleUpgrade_SirenManager* Manager() {
+    return XCosmeticStore::SceneManager<VX_VehicleUpgrade_SirenManager>();
+}
 
 } // namespace
 
-std::string VX_UI_Siren::MarkKey(const std::string& car, int index) { return car + "Siren_" + std::to_string(index); }
+std::string VX_UI_Siren::MarkKey(const std::string& car, int index) {
+    return car + "Siren_" + std::to_string(index);
+}
 
-bool VX_UI_Siren::HasManager() const { return Manager() != nullptr; }
+bool VX_UI_Siren::HasManager() const {
+    return Manager() != nullptr;
+}
 
 bool VX_UI_Siren::Owned() {
     if (index == -1) return true;
     const std::string car = XCosmeticStore::CarName(*Manager());
     // The mark, not what this button saw before: the garage shows one car after another.
     return pf::Prefs::HasKey(MarkKey(car, index)) ||
-           (pf::Prefs::HasKey(car + VX_PrefKeys::kSelectedSiren) && pf::Prefs::GetInt(car + VX_PrefKeys::kSelectedSiren) == index);
+           (pf::Prefs::HasKey(car + VX_PrefKeys::kSelectedSiren) &&
+            pf::Prefs::GetInt(car + VX_PrefKeys::kSelectedSiren) == index);
 }
 
-void VX_UI_Siren::FitItem() { Manager()->Upgrade(index); }
+void VX_UI_Siren::FitItem() {
+    Manager()->Upgrade(index);
+}
 
-bool VX_UI_Siren::Fitted() const { return Manager()->selectedIndex == index; }
+bool VX_UI_Siren::Fitted() const {
+    return Manager()->selectedIndex == index;
+}
 
 void VX_UI_Siren::MarkBought() {
     if (index != -1) pf::Prefs::SetInt(MarkKey(XCosmeticStore::CarName(*Manager()), index), 1);

@@ -16,7 +16,9 @@ void Wear(pf::MeshRenderer& r, const pf::Material& material, bool drawn) {
 
 } // namespace
 
-std::string VX_VehicleUpgrade_Decal::Key() const { return XCosmeticStore::CarName(*this) + gameObject()->name; }
+std::string VX_VehicleUpgrade_Decal::Key() const {
+    return XCosmeticStore::CarName(*this) + gameObject()->name;
+}
 
 void VX_VehicleUpgrade_Decal::Awake() {
     decal = GetComponentInChildren<pf::MeshRenderer>(true);
@@ -39,7 +41,8 @@ void VX_VehicleUpgrade_Decal::UpdateDecal(const pf::Material& material) {
 void VX_VehicleUpgrade_Decal::ClearDecal() {
     pf::Prefs::SetInt(Key(), -1);
     if (pf::MeshRenderer* r = decal.Get())
-        if (VX_VehicleUpgrade_DecalManager* manager = decalManager.Get()) Wear(*r, manager->nullMaterial, false);
+        if (VX_VehicleUpgrade_DecalManager* manager = decalManager.Get())
+            Wear(*r, manager->nullMaterial, false);
 }
 
 void VX_VehicleUpgrade_Decal::Reflect(pf::Reflector& r) {

@@ -10,13 +10,20 @@ void VX_VehicleUpgrade_NeonManager::Awake() {
 
 const std::string* VX_VehicleUpgrade_NeonManager::KeyOf(int index) const {
     switch (index) {
-        case 0: return &red;
-        case 1: return &green;
-        case 2: return &blue;
-        case 3: return &yellow;
-        case 4: return &orange;
-        case 5: return &white;
-        default: return nullptr;
+    case 0:
+        return &red;
+    case 1:
+        return &green;
+    case 2:
+        return &blue;
+    case 3:
+        return &yellow;
+    case 4:
+        return &orange;
+    case 5:
+        return &white;
+    default:
+        return nullptr;
     }
 }
 
@@ -26,7 +33,8 @@ void VX_VehicleUpgrade_NeonManager::CheckUpgrades() {
 
 void VX_VehicleUpgrade_NeonManager::Upgrade(int index) {
     const std::string car = XCosmeticStore::CarName(*this);
-    const bool fitted = XCosmeticStore::StoreChoice(*this, neon, VX_PrefKeys::kSelectedNeon, index, selectedIndex);
+    const bool fitted =
+        XCosmeticStore::StoreChoice(*this, neon, VX_PrefKeys::kSelectedNeon, index, selectedIndex);
     if (fitted)
         if (const std::string* key = KeyOf(index)) XCosmeticStore::StoreInt(car + *key, 1);
 }

@@ -18,7 +18,8 @@ void VX_VehicleUpgrade_Paint::Shade(const pf::Color& c) {
     pf::MeshRenderer* r = bodyRenderer.Get();
     if (!r) return;
     if (index != 0) {
-        pf::Log::Warn(XCosmeticStore::kTag, gameObject()->Path() + ": the body renderer has no material slot " +
+        pf::Log::Warn(XCosmeticStore::kTag, gameObject()->Path() +
+                                                ": the body renderer has no material slot " +
                                                 std::to_string(index) + "; left unpainted");
         return;
     }

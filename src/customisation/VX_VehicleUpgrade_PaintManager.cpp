@@ -12,4 +12,6 @@ void VX_VehicleUpgrade_PaintManager::Paint(const pf::Color& color) {
         if (VX_VehicleUpgrade_Paint* part = p.Get()) part->UpdatePaint(color);
 }
 
-void VX_VehicleUpgrade_PaintManager::Reflect(pf::Reflector& r) { r.Field("paints", paints); }
+void VX_VehicleUpgrade_PaintManager::Reflect(pf::Reflector& r) {
+    r.Field("paints", paints);
+}

@@ -12,13 +12,15 @@ void VX_VehicleUpgrade_Spoiler::OnEnable() {
     if (index == -1) return;
     const pf::Color fallback = factoryColor.a > 0.0f ? factoryColor : pf::Color{0.5f, 0.5f, 0.5f, 1.0f};
     color = XCosmeticStore::ReadColor(XCosmeticStore::CarName(*this) + VX_PrefKeys::kBodyColor, fallback);
-    if (pf::MeshRenderer* r = bodyRenderer.Get()) r->material.SetBaseColor(color * VX_VehicleUpgrade_Paint::kShownShade);
+    if (pf::MeshRenderer* r = bodyRenderer.Get())
+        r->material.SetBaseColor(color * VX_VehicleUpgrade_Paint::kShownShade);
 }
 
 void VX_VehicleUpgrade_Spoiler::UpdatePaint(const pf::Color& newColor) {
     if (index == -1) return;
     color = newColor;
-    if (pf::MeshRenderer* r = bodyRenderer.Get()) r->material.SetBaseColor(newColor * VX_VehicleUpgrade_Paint::kFreshShade);
+    if (pf::MeshRenderer* r = bodyRenderer.Get())
+        r->material.SetBaseColor(newColor * VX_VehicleUpgrade_Paint::kFreshShade);
     DRV_PrefsX::SetColor(XCosmeticStore::CarName(*this) + VX_PrefKeys::kBodyColor, newColor);
 }
 

@@ -21,9 +21,13 @@ int WheelCount() {
 
 } // namespace
 
-void VX_VehicleUpgrade_WheelManager::Awake() { carController = GetComponentInParent<DRV_CarControllerV3>(); }
+void VX_VehicleUpgrade_WheelManager::Awake() {
+    carController = GetComponentInParent<DRV_CarControllerV3>();
+}
 
-void VX_VehicleUpgrade_WheelManager::OnEnable() { StartRoutine(CheckWheel()); }
+void VX_VehicleUpgrade_WheelManager::OnEnable() {
+    StartRoutine(CheckWheel());
+}
 
 pf::Routine VX_VehicleUpgrade_WheelManager::CheckWheel() {
     co_await pf::NextFixedStep();
@@ -35,7 +39,8 @@ pf::Routine VX_VehicleUpgrade_WheelManager::CheckWheel() {
 
 void VX_VehicleUpgrade_WheelManager::UpdateWheel(int wheelIndex) {
     if (wheelIndex < 0 || wheelIndex >= WheelCount()) {
-        pf::Log::Warn(XCosmeticStore::kTag, "no wheel " + std::to_string(wheelIndex) + " in VX_Wheels; nothing fitted");
+        pf::Log::Warn(XCosmeticStore::kTag,
+                      "no wheel " + std::to_string(wheelIndex) + " in VX_Wheels; nothing fitted");
         return;
     }
     pf::Prefs::SetInt(XCosmeticStore::CarName(*this) + VX_PrefKeys::kSelectedWheel, wheelIndex);

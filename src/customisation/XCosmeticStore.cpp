@@ -14,8 +14,8 @@ std::string CarName(const pf::Component& c) {
 int ReadChoice(const std::string& key, int count) {
     const int stored = pf::Prefs::GetInt(key, -1);
     if (stored >= -1 && stored < count) return stored;
-    pf::Log::Warn(kTag, key + " holds " + std::to_string(stored) + ", but there are only " + std::to_string(count) +
-                            " to choose from; showing none");
+    pf::Log::Warn(kTag, key + " holds " + std::to_string(stored) + ", but there are only " +
+                            std::to_string(count) + " to choose from; showing none");
     return -1;
 }
 
@@ -32,6 +32,8 @@ void LogNoPart(const pf::Component& self, const char* suffix, int index) {
                             "; nothing changed");
 }
 
-void StoreInt(const std::string& key, int value) { pf::Prefs::SetInt(key, value); }
+void StoreInt(const std::string& key, int value) {
+    pf::Prefs::SetInt(key, value);
+}
 
 } // namespace XCosmeticStore

@@ -27,19 +27,25 @@ int ReadChoice(const std::string& key, int count);
 /// logged and reads as `fallback` rather than as transparent black.
 pf::Color ReadColor(const std::string& key, const pf::Color& fallback);
 
+/// Logs that `self`'s car has no part `index` for the choice stored under `suffix`.
 void LogNoPart(const pf::Component& self, const char* suffix, int index);
+/// Stores `value` under `key` (the store's header stays out of the templates below).
 void StoreInt(const std::string& key, int value);
 
 /// The manager of type M on an active object of the loaded scene: in the garage, the car on show.
-template <class M>
-M* SceneManager() {
+/// The one found is kept while it stays active, so a panel of buttons asking every frame does not
+/// search the whole interface each time.
+template <class M> M* SceneManager() {
+    static pf::Ref<M> last;
+    if (M* m = last.Get(); m && m->isActiveAndEnabled()) return m;
     if (!pf::Engine::Exists()) return nullptr;
-    return pf::ActiveScene().FindObjectOfType<M>();
+    M* found = pf::ActiveScene().FindObjectOfType<M>();
+    last = found;
+    return found;
 }
 
 /// Hides every part's object and shows the one at `index` (none for -1 or a position past the end).
-template <class Part>
-void ShowOnly(const std::vector<pf::Ref<Part>>& parts, int index) {
+template <class Part> void ShowOnly(const std::vector<pf::Ref<Part>>& parts, int index) {
     for (const auto& p : parts)
         if (Part* part = p.Get()) part->gameObject()->SetActive(false);
     if (index >= 0 && size_t(index) < parts.size())
@@ -47,11 +53,11 @@ void ShowOnly(const std::vector<pf::Ref<Part>>& parts, int index) {
 }
 
 /// The parts of type Part below `self` (inactive ones with `includeInactive`), as handles.
-template <class Part>
-std::vector<pf::Ref<Part>> PartsBelow(const pf::Component& self, bool includeInactive) {
+template <class Part> std::vector<pf::Ref<Part>> PartsBelow(const pf::Component& self, bool includeInactive) {
     std::vector<pf::Ref<Part>> out;
     if (!self.gameObject()) return out;
-    for (Part* p : self.gameObject()->GetComponentsInChildren<Part>(includeInactive)) out.emplace_back(p);
+    for (Part* p : self.gameObject()->GetComponentsInChildren<Part>(includeInactive))
+        out.emplace_back(p);
     return out;
 }
 
@@ -67,8 +73,8 @@ int RestoreChoice(const pf::Component& self, const std::vector<pf::Ref<Part>>& p
 /// Fits part `index` (-1 none) of a selection manager and stores it under car name + `suffix`.
 /// A position the car has no part for is logged and changes nothing (false).
 template <class Part>
-bool StoreChoice(const pf::Component& self, const std::vector<pf::Ref<Part>>& parts, const char* suffix, int index,
-                 int& selectedIndex) {
+bool StoreChoice(const pf::Component& self, const std::vector<pf::Ref<Part>>& parts, const char* suffix,
+                 int index, int& selectedIndex) {
     if (index < -1 || index >= int(parts.size())) {
         LogNoPart(self, suffix, index);
         return false;

@@ -1,5 +1,7 @@
 #include "customisation/XNeonGlow.h"
 
+#include "platform/core/Layers.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "session/VX_GamePlayHandler.h"
@@ -14,6 +16,25 @@ void XNeonGlow::OnEnable() {
         g->material.SetBaseColor(c);
     }
     if (pf::Light* l = light.Get()) l->SetEnabled(night && session != nullptr);
+}
+
+void XNeonGlow::LateUpdate() {
+    pf::MeshRenderer* g = glow.Get();
+    if (!g) return;
+    pf::GameObject* pool = g->gameObject();
+    pf::GameObject* car = gameObject()->root();
+    pf::Vector3 heading = car->forward();
+    heading.y = 0.0f;
+    if (heading.SqrMagnitude() > 1e-6f) pool->SetRotation(pf::Quaternion::LookRotation(heading.Normalized()));
+    // Just above the road and its paint; the car itself, and the see-through glows, are no ground.
+    constexpr float kAbove = 0.03f, kSearch = 2.0f;
+    const int mask = ~(pf::Layers::Bit(car->layer()) | pf::Layers::Bit(pf::Layers::kTransparentFX));
+    pf::Vector3 at = car->position();
+    pf::RaycastHit ground;
+    if (pf::Physics::Raycast(at + pf::Vector3{0.0f, kSearch, 0.0f}, pf::Vector3::Down(), ground,
+                             2.0f * kSearch, mask, pf::QueryTriggerInteraction::Ignore))
+        at.y = ground.point.y;
+    pool->SetPosition(at + pf::Vector3{0.0f, kAbove, 0.0f});
 }
 
 void XNeonGlow::Reflect(pf::Reflector& r) {

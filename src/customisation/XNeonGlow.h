@@ -20,5 +20,8 @@ public:
     float nightStrength = 0.85f;
 
     void OnEnable() override;
+    /// Lays the glow flat on the ground under the car, turned with its heading only: a tall car
+    /// rides well above its own origin, and a glow hung from the body floated in the air.
+    void LateUpdate() override;
     void Reflect(pf::Reflector& r) override;
 };

@@ -9,8 +9,8 @@
 #include "vehicle/DRV_CarControllerV3.h"
 
 namespace {
-constexpr float kRest = 0.25f;  // emission of a lens at rest: coloured glass, not a lamp
-constexpr float kFlash = 3.5f;  // and while it flashes: bright enough to bloom on a night road
+constexpr float kRest = 0.25f; // emission of a lens at rest: coloured glass, not a lamp
+constexpr float kFlash = 2.2f; // and while it flashes: past white in its own channel only
 } // namespace
 
 void XSirenLights::OnEnable() {
@@ -22,8 +22,10 @@ void XSirenLights::OnEnable() {
 }
 
 void XSirenLights::Show(bool redOn, bool blueOn) {
-    if (pf::MeshRenderer* r = redLens.Get()) r->material.SetColor("_EmissionColor", red * (redOn ? kFlash : kRest));
-    if (pf::MeshRenderer* b = blueLens.Get()) b->material.SetColor("_EmissionColor", blue * (blueOn ? kFlash : kRest));
+    if (pf::MeshRenderer* r = redLens.Get())
+        r->material.SetColor("_EmissionColor", red * (redOn ? kFlash : kRest));
+    if (pf::MeshRenderer* b = blueLens.Get())
+        b->material.SetColor("_EmissionColor", blue * (blueOn ? kFlash : kRest));
     if (pf::Light* l = flashLight.Get()) {
         const bool lit = _night && (redOn || blueOn);
         if (l->enabled() != lit) l->SetEnabled(lit);

@@ -23,7 +23,7 @@ public:
     float flashRate = 3.0f;
     float lightIntensity = 2.5f;
     pf::Color red = pf::Color::Hex(0xFF1A1A);
-    pf::Color blue = pf::Color::Hex(0x1A5CFF);
+    pf::Color blue = pf::Color::Hex(0x0D26FF);
 
     /// Whether the lenses are flashing now.
     bool flashing() const { return _flashing; }

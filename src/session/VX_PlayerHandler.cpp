@@ -252,8 +252,8 @@ void VX_PlayerHandler::CheckNearMiss(float dt) {
     if (!horn) return;
     horn->volume = pf::Mathf::Lerp(horn->volume, highBeam ? 1.0f : 0.0f, pf::Mathf::Clamp01(dt * 25.0f));
     if (highBeam) {
-        if (horn->clip != _siren && HasShownComponent(*go, "VX_VehicleUpgrade_Siren"))
-            if (_props && horn->clip != _siren) horn->clip = _siren = _props->sirenAudioClip.get();
+        if (_props && horn->clip != _siren && HasShownComponent(*go, "VX_VehicleUpgrade_Siren"))
+            horn->clip = _siren = _props->sirenAudioClip.get();
         if (!horn->isPlaying()) horn->Play();
     } else {
         horn->Stop();

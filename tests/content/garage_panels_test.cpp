@@ -27,7 +27,9 @@ bool Inside(const pf::Rect& inner, const pf::Rect& outer) {
 bool Overlap(const pf::Rect& a, const pf::Rect& b) {
     return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
 }
-pf::Rect ScreenRect(const GameObject* go) { return go->GetComponent<pf::RectTransform>()->ScreenRect(); }
+pf::Rect ScreenRect(const GameObject* go) {
+    return go->GetComponent<pf::RectTransform>()->ScreenRect();
+}
 
 // The real garage, headless, at the three screen shapes the game is drawn for.
 class GaragePanels : public zxtest::EngineFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
@@ -69,7 +71,9 @@ TEST_P(GaragePanels, EachCategoryOpensOnePanelLaidOutOnScreen) {
         SCOPED_TRACE(category);
         Press(std::string("Canvas/Customization/") + category);
         for (const char* other : kCategories)
-            EXPECT_EQ(scene().Find(std::string("Canvas/") + other + " Panel")->activeSelf(), other == category) << other;
+            EXPECT_EQ(scene().Find(std::string("Canvas/") + other + " Panel")->activeSelf(),
+                      other == category)
+                << other;
         GameObject* panel = scene().Find(std::string("Canvas/") + category + " Panel");
         const pf::Rect box = ScreenRect(panel);
         EXPECT_TRUE(Inside(box, screen));
@@ -89,23 +93,30 @@ TEST_P(GaragePanels, EachCategoryOpensOnePanelLaidOutOnScreen) {
             if (b->gameObject()->parent() != panel) continue;
             const pf::Rect r = ScreenRect(b->gameObject());
             EXPECT_TRUE(Inside(r, box)) << text;
-            for (const pf::Rect& t : tiles) EXPECT_FALSE(Overlap(r, t)) << text;
+            for (const pf::Rect& t : tiles)
+                EXPECT_FALSE(Overlap(r, t)) << text;
             tiles.push_back(r);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GaragePanels,
-                         ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}));
+                         ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080},
+                                           std::pair{1024, 768}));
 
 TEST(CosmeticCaptions, EveryItemCaptionHasARowInEveryLanguage) {
     std::vector<const zx::cosmetics::Item*> items = {&zx::cosmetics::kNone};
-    for (const auto& s : zx::cosmetics::kSwatches) items.push_back(&s.item);
-    for (const auto& s : zx::cosmetics::kNeons) items.push_back(&s.item);
+    for (const auto& s : zx::cosmetics::kSwatches)
+        items.push_back(&s.item);
+    for (const auto& s : zx::cosmetics::kNeons)
+        items.push_back(&s.item);
     for (const auto* list : {&zx::cosmetics::kDecalSlots, &zx::cosmetics::kSirens})
-        for (const auto& i : *list) items.push_back(&i);
-    for (const auto& i : zx::cosmetics::kSpoilers) items.push_back(&i);
-    for (const auto& i : zx::cosmetics::kDecals) items.push_back(&i);
+        for (const auto& i : *list)
+            items.push_back(&i);
+    for (const auto& i : zx::cosmetics::kSpoilers)
+        items.push_back(&i);
+    for (const auto& i : zx::cosmetics::kDecals)
+        items.push_back(&i);
     for (const auto* item : items) {
         const auto* row = XTextCatalogue::Game().Find(item->id);
         ASSERT_NE(row, nullptr) << item->id;

@@ -87,8 +87,7 @@ protected:
         StepFrames(2);
     }
 
-    template <class B>
-    B* Button(int price = 5000) {
+    template <class B> B* Button(int price = 5000) {
         GameObject* go = buttons->CreateChild("Button");
         GameObject* row = go->CreateChild("Price");
         auto* b = go->AddComponent<B>();
@@ -97,8 +96,7 @@ protected:
         b->priceText = row->AddComponent<pf::Text>();
         return b;
     }
-    template <class B>
-    B* Indexed(int index, int price = 5000) {
+    template <class B> B* Indexed(int index, int price = 5000) {
         B* b = Button<B>(price);
         b->index = index;
         b->CheckPurchase();
@@ -121,14 +119,15 @@ protected:
         return w;
     }
 
-    template <class M>
-    M* Manager() const { return car->gameObject()->GetComponentInChildren<M>(true); }
-    pf::MeshRenderer* Body() const { return car->gameObject()->Find("Body/Paint")->GetComponent<pf::MeshRenderer>(); }
+    template <class M> M* Manager() const { return car->gameObject()->GetComponentInChildren<M>(true); }
+    pf::MeshRenderer* Body() const {
+        return car->gameObject()->Find("Body/Paint")->GetComponent<pf::MeshRenderer>();
+    }
     // Which parts of kind P are shown, by position.
-    template <class P>
-    std::vector<bool> Shown() const {
+    template <class P> std::vector<bool> Shown() const {
         std::vector<bool> out;
-        for (P* p : car->gameObject()->GetComponentsInChildren<P>(true)) out.push_back(p->gameObject()->activeInHierarchy());
+        for (P* p : car->gameObject()->GetComponentsInChildren<P>(true))
+            out.push_back(p->gameObject()->activeInHierarchy());
         return out;
     }
     std::string Refusal() const { return info->notEnoughMoneyDescText->text; }
@@ -167,6 +166,22 @@ TEST_F(Cosmetics, PaintingRedShowsItAtOnceAndWhenShownAgainAndOwnsOnlyRed) {
     red->Press();
     EXPECT_EQ(VX_API::GetCurrency(), 1000);
     EXPECT_EQ(red->gameObject()->Find("All Audio Sources/Chime"), nullptr);
+}
+
+TEST_F(Cosmetics, TheTickFollowsTheFittedItem) {
+    VX_API::AddCurrency(10000);
+    VX_UI_Color* red = Swatch(Color::Red());
+    VX_UI_Color* blue = Swatch(Color::Blue());
+    for (VX_UI_Color* b : {red, blue}) b->fittedMark = b->gameObject()->CreateChild("Fitted");
+    StepFrames(1);
+    EXPECT_FALSE(red->fittedMark->activeSelf()); // nothing painted yet: no tick, not even on the factory colour
+    red->Press();
+    StepFrames(1);
+    EXPECT_TRUE(red->fittedMark->activeSelf());
+    blue->Press();
+    StepFrames(1);
+    EXPECT_FALSE(red->fittedMark->activeSelf());
+    EXPECT_TRUE(blue->fittedMark->activeSelf());
 }
 
 TEST_F(Cosmetics, ANeverPaintedCarWearsItsOwnPaintAndOwnsNoSwatch) {
@@ -269,7 +284,7 @@ TEST_F(DecalSlots, StoreUnderTheCarAndTheSlotObjectsNames) {
     manager->SetDecalMaterial(-1);
     EXPECT_EQ(Prefs::GetInt("CarADecalRight"), -1);
     EXPECT_EQ(manager->decal[1]->decal->material.color().a, 0.0f); // the see-through null material,
-    EXPECT_FALSE(manager->decal[1]->decal->enabled());                 // not even drawn
+    EXPECT_FALSE(manager->decal[1]->decal->enabled());             // not even drawn
     EXPECT_TRUE(manager->decal[0]->decal->enabled());
 }
 
@@ -302,7 +317,17 @@ TEST_F(Cosmetics, BuyingAWheelOwnsItForEveryCarAndTheNextPressFitsIt) {
     std::vector<DRV_WheelCollider*> wheels;
     car->GetWheels(wheels);
     const std::string fitted = VX_Wheels::Instance()->wheels[2].wheel + std::string(pf::kCopySuffix);
-    for (DRV_WheelCollider* wheel : wheels) EXPECT_NE(wheel->wheelModel->Find(fitted), nullptr);
+    for (DRV_WheelCollider* wheel : wheels)
+        EXPECT_NE(wheel->wheelModel->Find(fitted), nullptr);
+    // Trying wheels on leaves one fitted wheel per corner, not one per try.
+    WheelButton(0)->OnClick();
+    StepFrames(1);
+    for (DRV_WheelCollider* wheel : wheels) {
+        int copies = 0;
+        for (size_t i = 0; i < wheel->wheelModel->childCount(); ++i)
+            copies += wheel->wheelModel->GetChild(i)->name.ends_with(pf::kCopySuffix);
+        EXPECT_EQ(copies, 1);
+    }
 
     Open("Wren");
     EXPECT_EQ(WheelButton(2)->priceLabel->text, "UNLOCKED");
@@ -339,9 +364,13 @@ TEST_F(Cosmetics, DamagedStoredChoicesAreLoggedAndShowNothing) {
     const struct {
         const char* suffix;
         int value;
-    } bad[] = {{"SelectedSpoiler", 99}, {"SelectedSiren", -3}, {"SelectedNeon", 6}, {"SelectedWheel", 42},
+    } bad[] = {{"SelectedSpoiler", 99},
+               {"SelectedSiren", -3},
+               {"SelectedNeon", 6},
+               {"SelectedWheel", 42},
                {"DecalLeft", 8}};
-    for (const auto& b : bad) Prefs::SetInt(Car() + b.suffix, b.value);
+    for (const auto& b : bad)
+        Prefs::SetInt(Car() + b.suffix, b.value);
     Prefs::SetString(Car() + "BodyColor", "red");
     pf::LogCapture log;
     Open("Kestrel");

@@ -93,6 +93,10 @@ TEST_F(ModScreen, ButtonsOpenOnlyForManagersTheCarHas) {
     EXPECT_FALSE(handler->neonsButton->interactable);
     EXPECT_FALSE(handler->rimButton->interactable);
 
+    handler->decalsButton = scene().Find("Mods")->CreateChild("Decals")->AddComponent<pf::Button>();
+    StepFrames(1);
+    EXPECT_FALSE(handler->decalsButton->interactable);
+
     // A lookup that found nothing is tried again: a neon manager fitted later is picked up.
     scene().Find("Car")->CreateChild("Neons")->AddComponent<VX_VehicleUpgrade_NeonManager>();
     StepFrames(1);

@@ -35,8 +35,7 @@ protected:
         StepSeconds(5.0);
         player = DRV_SceneManager::ActivePlayer();
     }
-    template <class P>
-    P* ShownPart() const {
+    template <class P> P* ShownPart() const {
         for (P* p : player->gameObject()->GetComponentsInChildren<P>(true))
             if (p->gameObject()->activeInHierarchy()) return p;
         return nullptr;
@@ -47,7 +46,8 @@ protected:
 TEST_F(RaceCosmetics, TheCarWearsItsPartsAndItsSirenAnswersTheHorn) {
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->gameObject()->name, "Kestrel(Copy)");
-    EXPECT_EQ(player->gameObject()->GetComponentInChildren<VX_VehicleUpgrade_WheelManager>()->fittedWheel(), 3);
+    EXPECT_EQ(player->gameObject()->GetComponentInChildren<VX_VehicleUpgrade_WheelManager>()->fittedWheel(),
+              3);
     VX_VehicleUpgrade_Neon* neon = ShownPart<VX_VehicleUpgrade_Neon>();
     ASSERT_NE(neon, nullptr);
     EXPECT_EQ(neon->gameObject()->name, "Neon_BLUE");

@@ -8,7 +8,6 @@
 #include "content/garage/CosmeticCatalogue.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/textures/DecalTextures.h"
-#include "content/textures/GeneratedTextures.h"
 #include "customisation/VX_VehicleUpgrade_Decal.h"
 #include "customisation/VX_VehicleUpgrade_DecalManager.h"
 #include "customisation/VX_VehicleUpgrade_Neon.h"
@@ -55,16 +54,22 @@ pf::MeshRenderer* Draw(GameObject* go, Mesh mesh, const pf::Material& m, bool sh
 
 CarBodyStyle BaseStyle(Body body) {
     switch (body) {
-        case Body::Coupe: return CoupeStyle();
-        case Body::Hatchback: return HatchbackStyle();
-        case Body::Suv: return SuvStyle();
-        case Body::Sedan: break;
+    case Body::Coupe:
+        return CoupeStyle();
+    case Body::Hatchback:
+        return HatchbackStyle();
+    case Body::Suv:
+        return SuvStyle();
+    case Body::Sedan:
+        break;
     }
     return SedanStyle();
 }
 
 // Hatchbacks and 4x4s have no boot lid: their spoilers sit on the roof's trailing edge.
-bool RoofMounted(Body body) { return body == Body::Hatchback || body == Body::Suv; }
+bool RoofMounted(Body body) {
+    return body == Body::Hatchback || body == Body::Suv;
+}
 
 // ---- spoilers: the painted part, and the dark struts and end plates of the wings ----
 struct SpoilerMeshes {
@@ -77,35 +82,36 @@ SpoilerMeshes MakeSpoiler(cosmetics::SpoilerKind kind, Body body) {
     MeshBuilder paint, trim;
     trim.SetColor(Color::Hex(0x15171B));
     switch (kind) {
-        case cosmetics::SpoilerKind::Lip:
-            // A thin blade along the boot edge, tipped up at the back.
-            paint.SetTransform(pf::Matrix4::TRS({0, 0.03f, 0}, pf::Quaternion::Euler(-8, 0, 0), Vector3::One()));
-            paint.Box({0, 0, 0}, {w, 0.04f, 0.16f});
-            break;
-        case cosmetics::SpoilerKind::DuckTail: {
-            // A wedge that kicks up out of the deck.
-            const float d = 0.36f, h = 0.13f, hw = w * 0.5f;
-            const Vector3 fl{-hw, 0, d * 0.5f}, fr{hw, 0, d * 0.5f}, bl{-hw, 0, -d * 0.5f}, br{hw, 0, -d * 0.5f};
-            const Vector3 tl{-hw, h, -d * 0.5f}, tr{hw, h, -d * 0.5f};
-            paint.Quad(fl, fr, tr, tl);       // sloping top
-            paint.Quad(bl, tl, tr, br);       // back face
-            paint.Quad(fl, tl, bl, bl);       // left cheek (a triangle)
-            paint.Quad(fr, br, tr, tr);       // right cheek
-            break;
+    case cosmetics::SpoilerKind::Lip:
+        // A thin blade along the boot edge, tipped up at the back.
+        paint.SetTransform(pf::Matrix4::TRS({0, 0.03f, 0}, pf::Quaternion::Euler(-8, 0, 0), Vector3::One()));
+        paint.Box({0, 0, 0}, {w, 0.04f, 0.16f});
+        break;
+    case cosmetics::SpoilerKind::DuckTail: {
+        // A wedge that kicks up out of the deck.
+        const float d = 0.36f, h = 0.13f, hw = w * 0.5f;
+        const Vector3 fl{-hw, 0, d * 0.5f}, fr{hw, 0, d * 0.5f}, bl{-hw, 0, -d * 0.5f}, br{hw, 0, -d * 0.5f};
+        const Vector3 tl{-hw, h, -d * 0.5f}, tr{hw, h, -d * 0.5f};
+        paint.Quad(fl, fr, tr, tl); // sloping top
+        paint.Quad(bl, tl, tr, br); // back face
+        paint.Quad(fl, tl, bl, bl); // left cheek (a triangle)
+        paint.Quad(fr, br, tr, tr); // right cheek
+        break;
+    }
+    case cosmetics::SpoilerKind::Wing:
+    case cosmetics::SpoilerKind::TallWing: {
+        const bool tall = kind == cosmetics::SpoilerKind::TallWing;
+        const float height = tall ? 0.40f : 0.17f, span = tall ? w * 1.08f : w, chord = tall ? 0.34f : 0.28f;
+        paint.SetTransform(pf::Matrix4::TRS({0, height, 0}, pf::Quaternion::Euler(-7, 0, 0), Vector3::One()));
+        paint.Box({0, 0, 0}, {span, 0.035f, chord});
+        paint.ResetTransform();
+        for (float side : {-1.0f, 1.0f}) {
+            trim.Box({side * span * 0.32f, height * 0.5f, -0.02f}, {0.04f, height, 0.1f});
+            trim.Box({side * (span * 0.5f + 0.012f), height + 0.02f, 0},
+                     {0.024f, tall ? 0.16f : 0.1f, chord + 0.04f});
         }
-        case cosmetics::SpoilerKind::Wing:
-        case cosmetics::SpoilerKind::TallWing: {
-            const bool tall = kind == cosmetics::SpoilerKind::TallWing;
-            const float height = tall ? 0.40f : 0.17f, span = tall ? w * 1.08f : w, chord = tall ? 0.34f : 0.28f;
-            paint.SetTransform(pf::Matrix4::TRS({0, height, 0}, pf::Quaternion::Euler(-7, 0, 0), Vector3::One()));
-            paint.Box({0, 0, 0}, {span, 0.035f, chord});
-            paint.ResetTransform();
-            for (float side : {-1.0f, 1.0f}) {
-                trim.Box({side * span * 0.32f, height * 0.5f, -0.02f}, {0.04f, height, 0.1f});
-                trim.Box({side * (span * 0.5f + 0.012f), height + 0.02f, 0}, {0.024f, tall ? 0.16f : 0.1f, chord + 0.04f});
-            }
-            break;
-        }
+        break;
+    }
     }
     SpoilerMeshes out;
     out.paint = paint.Build("Spoiler");
@@ -113,13 +119,14 @@ SpoilerMeshes MakeSpoiler(cosmetics::SpoilerKind kind, Body body) {
     return out;
 }
 
-void AddSpoilers(GameObject& mods, const PlayerCarSpec& spec, const CarBodyStyle& style, const Color& factory) {
+void AddSpoilers(GameObject& mods, const PlayerCarSpec& spec, const CarBodyStyle& style,
+                 const Color& factory) {
     GameObject* holder = mods.CreateChild("Spoilers");
     holder->AddComponent<VX_VehicleUpgrade_SpoilerManager>();
     const float half = style.length * 0.5f;
     Vector3 at{0, style.beltHeight - style.deckDrop - 0.01f, -half + 0.3f};
-    if (RoofMounted(spec.body)) at = {0, style.roofHeight - 0.01f, style.cabinRear * style.length + style.rearRake * 0.5f};
-    static const std::shared_ptr<const pf::Texture> flake = MakeCarPaintTexture();
+    if (RoofMounted(spec.body))
+        at = {0, style.roofHeight - 0.01f, style.cabinRear * style.length + style.rearRake * 0.5f};
     for (size_t k = 0; k < cosmetics::kSpoilers.size(); ++k) {
         const auto kind = cosmetics::SpoilerKind(k);
         // One mesh per body type and kind, shared by the cars of that type; a car's own width
@@ -132,7 +139,6 @@ void AddSpoilers(GameObject& mods, const PlayerCarSpec& spec, const CarBodyStyle
         go->SetLocalPosition(at);
         go->SetLocalScale({spec.widthScale, 1.0f, 1.0f});
         pf::Material paint = Lit(factory * VX_VehicleUpgrade_Paint::kShownShade, 0.85f, 0.3f);
-        paint.mainTexture = flake;
         auto* part = go->AddComponent<VX_VehicleUpgrade_Spoiler>();
         part->bodyRenderer = Draw(go, m.paint, paint);
         part->index = 0;
@@ -153,15 +159,19 @@ void AddSirens(GameObject& mods, const CarBodyStyle& style) {
         m.SetColor("_EmissionColor", c * 0.25f);
         return m;
     };
-    const Color red = Color::Hex(0xFF1A1A), blue = Color::Hex(0x1A5CFF);
+    const Color red = Color::Hex(0xFF1A1A), blue = Color::Hex(0x0D26FF);
     const float half = style.length * 0.5f;
-    const float zf = style.cabinFront * style.length - style.screenRake, zr = style.cabinRear * style.length + style.rearRake;
+    const float zf = style.cabinFront * style.length - style.screenRake,
+                zr = style.cabinRear * style.length + style.rearRake;
 
-    auto make = [&](const char* name, Vector3 at, Vector3 baseSize, Vector3 lensSize, float lensGap, Vector3 lightAt) {
+    auto make = [&](const char* name, Vector3 at, Vector3 baseSize, Vector3 lensSize, float lensGap,
+                    Vector3 lightAt) {
         GameObject* go = holder->CreateChild(name);
         go->SetLocalPosition(at);
         go->AddComponent<VX_VehicleUpgrade_Siren>();
         auto* lights = go->AddComponent<XSirenLights>();
+        lights->red = red;
+        lights->blue = blue;
         if (baseSize.x > 0.0f) {
             GameObject* b = go->CreateChild("Base");
             b->SetLocalScale(baseSize);
@@ -169,7 +179,8 @@ void AddSirens(GameObject& mods, const CarBodyStyle& style) {
         }
         for (int side = 0; side < 2; ++side) {
             GameObject* l = go->CreateChild(side == 0 ? "Red Lens" : "Blue Lens");
-            l->SetLocalPosition({(side == 0 ? -1.0f : 1.0f) * lensGap, baseSize.y * 0.5f + lensSize.y * 0.5f - 0.01f, 0});
+            l->SetLocalPosition(
+                {(side == 0 ? -1.0f : 1.0f) * lensGap, baseSize.y * 0.5f + lensSize.y * 0.5f - 0.01f, 0});
             l->SetLocalScale(lensSize);
             pf::MeshRenderer* r = Draw(l, cube, lens(side == 0 ? red : blue), false);
             (side == 0 ? lights->redLens : lights->blueLens) = r;
@@ -187,7 +198,8 @@ void AddSirens(GameObject& mods, const CarBodyStyle& style) {
          {style.width * 0.27f, 0.08f, 0.18f}, style.width * 0.15f, {0, 0.35f, 0});
     // The grille pair: two small strobes in the grille, lit in the same turns.
     const float ride = style.rideHeight;
-    make("Siren_2", {0, ride + 0.33f, half + 0.035f}, {0, 0, 0}, {0.16f, 0.07f, 0.03f}, 0.14f, {0, 0.2f, 0.5f});
+    make("Siren_2", {0, ride + 0.33f, half + 0.035f}, {0, 0, 0}, {0.16f, 0.07f, 0.03f}, 0.14f,
+         {0, 0.2f, 0.5f});
 }
 
 // ---- neons: a glow laid on the road under the car, brightest under the sills ----
@@ -257,8 +269,10 @@ Mesh MakeDecalPanel(bool left) {
         mesh->uv.push_back({c[0] + 0.5f, c[1] + 0.5f});
     }
     // Counter-clockwise seen from outside the car.
-    if (left) mesh->indices = {0, 2, 1, 0, 3, 2};
-    else mesh->indices = {0, 1, 2, 0, 2, 3};
+    if (left)
+        mesh->indices = {0, 2, 1, 0, 3, 2};
+    else
+        mesh->indices = {0, 1, 2, 0, 2, 3};
     mesh->RecalculateBounds();
     return mesh;
 }
@@ -290,13 +304,14 @@ void AddDecals(GameObject& mods, const CarBodyStyle& style) {
         slot->SetLocalRotation(pf::Quaternion::Euler(0, 0, left ? -leanDegrees : leanDegrees));
         slot->SetLocalScale({1.0f, height, length});
         slot->AddComponent<VX_VehicleUpgrade_Decal>();
-        Draw(slot, panels[side], manager->nullMaterial, false)->receiveShadows = true;
+        Draw(slot, panels[side], manager->nullMaterial, false);
     }
 }
 
 } // namespace
 
-void FitCosmetics(GameObject& mods, const PlayerCarSpec& spec, const CarBodyStyle& style, pf::MeshRenderer* bodyPaint) {
+void FitCosmetics(GameObject& mods, const PlayerCarSpec& spec, const CarBodyStyle& style,
+                  pf::MeshRenderer* bodyPaint) {
     const Color factory = Color::Hex(spec.paint);
     GameObject* paints = mods.CreateChild("Paints");
     paints->AddComponent<VX_VehicleUpgrade_PaintManager>();

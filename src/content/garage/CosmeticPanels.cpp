@@ -70,7 +70,9 @@ public:
         auto* rt = gameObject()->GetComponent<pf::RectTransform>();
         rt->sizeDelta = {Width(columns), top + float(rows) * (kTile + kGap) - kGap + kPad};
     }
-    static float Width(int columns) { return 2.0f * kPad + float(columns) * kTile + float(columns - 1) * kGap; }
+    static float Width(int columns) {
+        return 2.0f * kPad + float(columns) * kTile + float(columns - 1) * kGap;
+    }
 
     void Update() override {
         const int w = pf::Screen::width(), h = pf::Screen::height();
@@ -128,7 +130,8 @@ struct Tile {
 
 // One item button: the price row comes first in the tile, so its amount is the tile's first text
 // (the wheel buttons take their label that way).
-Tile ItemTile(GameObject* grid, const std::string& name, const char* id, const char* caption, const Look& look) {
+Tile ItemTile(GameObject* grid, const std::string& name, const char* id, const char* caption,
+              const Look& look) {
     Tile t;
     t.go = Rect(grid, name, {0, 1}, {kTile, kTile});
     pf::Image* face = Framed(t.go, ImageKind::Rounded, Color::Hex(0x22314D), 14.0f);
@@ -156,18 +159,20 @@ Tile ItemTile(GameObject* grid, const std::string& name, const char* id, const c
     }
     GameObject* words = Rect(t.go, "Caption", {0.5f, 1}, {kTile - 10, 24}, {0, -44});
     // Without an id the caption is a product name, the same in every language.
-    if (id && *id) Caption(words, id, caption, kCaption - 2, TextAnchor::MiddleCenter, true);
-    else Label(words, caption, kCaption - 2, TextAnchor::MiddleCenter, true);
+    if (id && *id)
+        Caption(words, id, caption, kCaption - 2, TextAnchor::MiddleCenter, true);
+    else
+        Label(words, caption, kCaption - 2, TextAnchor::MiddleCenter, true);
 
     t.tick = Rect(t.go, "Fitted", {1, 1}, {26, 26}, {-5, -5});
     Shape(t.tick, ImageKind::Circle, kAccent)->raycastTarget = false;
-    Shape(Rect(t.tick, "Check", {0.5f, 0.5f}, {16, 16}), ImageKind::Check, Color::Hex(0x0B1220))->raycastTarget = false;
+    Shape(Rect(t.tick, "Check", {0.5f, 0.5f}, {16, 16}), ImageKind::Check, Color::Hex(0x0B1220))
+        ->raycastTarget = false;
     t.tick->SetActive(false);
     return t;
 }
 
-template <class B>
-B* Purchase(const Tile& t, int price) {
+template <class B> B* Purchase(const Tile& t, int price) {
     auto* b = t.go->AddComponent<B>();
     b->price = price;
     b->buyButton = t.priceRow;
@@ -189,7 +194,8 @@ GameObject* GridOf(GameObject* panel, float top) {
 
 void Finish(GameObject* panel, const std::vector<GameObject*>& tiles) {
     auto* grid = panel->GetComponent<XItemGrid>();
-    for (GameObject* t : tiles) grid->tiles.emplace_back(t);
+    for (GameObject* t : tiles)
+        grid->tiles.emplace_back(t);
     grid->Arrange(grid->wideColumns);
 }
 
@@ -198,7 +204,8 @@ void PaintPanel(GameObject* panel) {
     std::vector<GameObject*> tiles;
     for (size_t i = 0; i < cosmetics::kSwatches.size(); ++i) {
         const auto& s = cosmetics::kSwatches[i];
-        Tile t = ItemTile(grid, "Paint " + std::to_string(i + 1), s.item.id, s.item.caption, {ImageKind::Circle, s.color, true});
+        Tile t = ItemTile(grid, "Paint " + std::to_string(i + 1), s.item.id, s.item.caption,
+                          {ImageKind::Circle, s.color, true});
         Purchase<VX_UI_Color>(t, s.item.price)->color = s.color;
         tiles.push_back(t.go);
     }
@@ -208,12 +215,14 @@ void PaintPanel(GameObject* panel) {
 void NeonPanel(GameObject* panel) {
     GameObject* grid = GridOf(panel, kTitleHeight);
     std::vector<GameObject*> tiles;
-    Tile none = ItemTile(grid, "Neon None", cosmetics::kNone.id, cosmetics::kNone.caption, {ImageKind::Cross, kMuted});
+    Tile none = ItemTile(grid, "Neon None", cosmetics::kNone.id, cosmetics::kNone.caption,
+                         {ImageKind::Cross, kMuted});
     Purchase<VX_UI_Neon>(none, 0)->index = -1;
     tiles.push_back(none.go);
     for (size_t i = 0; i < cosmetics::kNeons.size(); ++i) {
         const auto& n = cosmetics::kNeons[i];
-        Tile t = ItemTile(grid, "Neon " + std::to_string(i + 1), n.item.id, n.item.caption, {ImageKind::Circle, n.color, true});
+        Tile t = ItemTile(grid, "Neon " + std::to_string(i + 1), n.item.id, n.item.caption,
+                          {ImageKind::Circle, n.color, true});
         Purchase<VX_UI_Neon>(t, n.item.price)->index = int(i);
         tiles.push_back(t.go);
     }
@@ -221,7 +230,8 @@ void NeonPanel(GameObject* panel) {
 }
 
 template <class B, size_t N>
-void SelectionPanel(GameObject* panel, const char* prefix, const std::array<cosmetics::Item, N>& items, ImageKind icon) {
+void SelectionPanel(GameObject* panel, const char* prefix, const std::array<cosmetics::Item, N>& items,
+                    ImageKind icon) {
     GameObject* grid = GridOf(panel, kTitleHeight);
     std::vector<GameObject*> tiles;
     Tile none = ItemTile(grid, std::string(prefix) + " None", cosmetics::kNone.id, cosmetics::kNone.caption,
@@ -229,8 +239,8 @@ void SelectionPanel(GameObject* panel, const char* prefix, const std::array<cosm
     Purchase<B>(none, 0)->index = -1;
     tiles.push_back(none.go);
     for (size_t i = 0; i < N; ++i) {
-        Tile t = ItemTile(grid, std::string(prefix) + " " + std::to_string(i + 1), items[i].id, items[i].caption,
-                          {icon, kAccent});
+        Tile t = ItemTile(grid, std::string(prefix) + " " + std::to_string(i + 1), items[i].id,
+                          items[i].caption, {icon, kAccent});
         Purchase<B>(t, items[i].price)->index = int(i);
         tiles.push_back(t.go);
     }
@@ -246,8 +256,8 @@ void DecalPanel(GameObject* panel, pf::Ref<VX_ModHandler> mods) {
         const auto& slot = cosmetics::kDecalSlots[s];
         const int index = int(s);
         pf::Button* b = MenuButton(chooser, std::string("Slot ") + cosmetics::kDecalSlotObjects[s],
-                                   {s == 0 ? 0.0f : 1.0f, 0.5f}, {150, 44}, {s == 0 ? kPad : -kPad, 0}, slot.id,
-                                   slot.caption, [mods, index] {
+                                   {s == 0 ? 0.0f : 1.0f, 0.5f}, {150, 44}, {s == 0 ? kPad : -kPad, 0},
+                                   slot.id, slot.caption, [mods, index] {
                                        if (VX_ModHandler* h = mods.Get()) h->SetDecalIndex(index);
                                    });
         if (GameObject* label = b->gameObject()->Find("Label"))
@@ -258,14 +268,16 @@ void DecalPanel(GameObject* panel, pf::Ref<VX_ModHandler> mods) {
     }
     GameObject* grid = GridOf(panel, kTitleHeight + kChooserHeight);
     std::vector<GameObject*> tiles;
-    Tile none = ItemTile(grid, "Decal None", cosmetics::kNone.id, cosmetics::kNone.caption, {ImageKind::Cross, kMuted});
+    Tile none = ItemTile(grid, "Decal None", cosmetics::kNone.id, cosmetics::kNone.caption,
+                         {ImageKind::Cross, kMuted});
     Purchase<VX_UI_SetDecal>(none, 0)->index = -1;
     tiles.push_back(none.go);
     for (size_t i = 0; i < cosmetics::kDecals.size(); ++i) {
         const auto& d = cosmetics::kDecals[i];
         // A hint of each artwork, in the decal positions.
-        static constexpr ImageKind kArt[] = {ImageKind::Pause, ImageKind::Flame, ImageKind::Ring,      ImageKind::Solid,
-                                             ImageKind::ArrowDown, ImageKind::Star, ImageKind::Circle, ImageKind::ArrowRight};
+        static constexpr ImageKind kArt[] = {ImageKind::Pause,  ImageKind::Flame,     ImageKind::Ring,
+                                             ImageKind::Solid,  ImageKind::ArrowDown, ImageKind::Star,
+                                             ImageKind::Circle, ImageKind::ArrowRight};
         static_assert(std::size(kArt) == cosmetics::kDecals.size());
         Tile t = ItemTile(grid, "Decal " + std::to_string(i + 1), d.id, d.caption, {kArt[i], kAccent});
         Purchase<VX_UI_SetDecal>(t, d.price)->index = int(i);
@@ -280,7 +292,8 @@ std::string WheelName(const std::string& templateName) {
     std::string out;
     for (size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        if (i > 0 && std::isdigit(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(name[i - 1])))
+        if (i > 0 && std::isdigit(static_cast<unsigned char>(c)) &&
+            !std::isdigit(static_cast<unsigned char>(name[i - 1])))
             out += ' ';
         out += char(std::toupper(static_cast<unsigned char>(c)));
     }
@@ -294,7 +307,8 @@ void WheelPanel(GameObject* panel) {
     const size_t n = wheels ? wheels->wheels.size() : 0;
     for (size_t i = 0; i < n; ++i) {
         const std::string name = WheelName(wheels->wheels[i].wheel);
-        Tile t = ItemTile(grid, "Wheel " + std::to_string(i + 1), nullptr, name.c_str(), {ImageKind::Gear, Color::Hex(0xD8DEE8)});
+        Tile t = ItemTile(grid, "Wheel " + std::to_string(i + 1), nullptr, name.c_str(),
+                          {ImageKind::Gear, Color::Hex(0xD8DEE8)});
         auto* w = t.go->AddComponent<VX_UIModificationWheel>();
         w->wheelIndex = int(i);
         w->fittedMark = t.tick;
@@ -311,16 +325,24 @@ void WheelPanel(GameObject* panel) {
 
 void BuildCosmeticPanel(GameObject* panel, CosmeticPanel kind, pf::Ref<VX_ModHandler> mods) {
     switch (kind) {
-        case CosmeticPanel::Paint: PaintPanel(panel); break;
-        case CosmeticPanel::Wheels: WheelPanel(panel); break;
-        case CosmeticPanel::Decals: DecalPanel(panel, mods); break;
-        case CosmeticPanel::Spoilers:
-            SelectionPanel<VX_UI_Spoiler>(panel, "Spoiler", cosmetics::kSpoilers, ImageKind::Car);
-            break;
-        case CosmeticPanel::Sirens:
-            SelectionPanel<VX_UI_Siren>(panel, "Siren", cosmetics::kSirens, ImageKind::Speaker);
-            break;
-        case CosmeticPanel::Neons: NeonPanel(panel); break;
+    case CosmeticPanel::Paint:
+        PaintPanel(panel);
+        break;
+    case CosmeticPanel::Wheels:
+        WheelPanel(panel);
+        break;
+    case CosmeticPanel::Decals:
+        DecalPanel(panel, mods);
+        break;
+    case CosmeticPanel::Spoilers:
+        SelectionPanel<VX_UI_Spoiler>(panel, "Spoiler", cosmetics::kSpoilers, ImageKind::Car);
+        break;
+    case CosmeticPanel::Sirens:
+        SelectionPanel<VX_UI_Siren>(panel, "Siren", cosmetics::kSirens, ImageKind::Speaker);
+        break;
+    case CosmeticPanel::Neons:
+        NeonPanel(panel);
+        break;
     }
 }
 

@@ -21,7 +21,8 @@ pf::AudioClip Purchase() {
             const float local = t - n[1];
             if (local < 0.0f) continue;
             const float env = Hit(local, 0.004f, 0.22f);
-            v += env * (0.75f * Sine(std::fmod(n[0] * local, 1.0f)) + 0.25f * Sine(std::fmod(n[0] * 2.01f * local, 1.0f)));
+            v += env * (0.75f * Sine(std::fmod(n[0] * local, 1.0f)) +
+                        0.25f * Sine(std::fmod(n[0] * 2.01f * local, 1.0f)));
         }
         noise = noise * 1664525u + 1013904223u;
         const float grit = (float(noise >> 8) / float(1u << 24) - 0.5f) * Hit(t, 0.002f, 0.05f);

@@ -12,7 +12,9 @@ struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;
 };
 constexpr Rgba kClear{};
-constexpr Rgba Solid(float r, float g, float b) { return {r, g, b, 1.0f}; }
+constexpr Rgba Solid(float r, float g, float b) {
+    return {r, g, b, 1.0f};
+}
 
 // Artwork is drawn in a frame x 0..3 (front of the car at 3), y 0..1 (up).
 using Art = std::function<Rgba(float x, float y)>;
@@ -40,8 +42,10 @@ std::shared_ptr<const pf::Texture> Render(const char* name, const Art& art) {
             // Straight alpha: the colour of what is covered, not darkened by what is not.
             const float cover = a / n;
             auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-            if (a > 0.0f) t->SetPixel(px, py, byte(r / a), byte(g / a), byte(b / a), byte(cover));
-            else t->SetPixel(px, py, 255, 255, 255, 0);
+            if (a > 0.0f)
+                t->SetPixel(px, py, byte(r / a), byte(g / a), byte(b / a), byte(cover));
+            else
+                t->SetPixel(px, py, 255, 255, 255, 0);
         }
     return t;
 }
@@ -111,7 +115,8 @@ Rgba Number(float x, float y) {
     // An eight: it reads the same on the left door, where the artwork runs mirrored so that its
     // front end stays at the front of the car.
     for (float oy : {0.12f, -0.12f}) {
-        const float ex = (x - cx) / (oy > 0 ? 0.12f : 0.145f), ey = (y - cy - oy) / (oy > 0 ? 0.105f : 0.125f);
+        const float ex = (x - cx) / (oy > 0 ? 0.12f : 0.145f),
+                    ey = (y - cy - oy) / (oy > 0 ? 0.105f : 0.125f);
         const float e = std::sqrt(ex * ex + ey * ey);
         if (e > 0.55f && e < 1.0f) return Solid(0.05f, 0.05f, 0.06f);
     }
@@ -139,15 +144,17 @@ Rgba Bolt(float x, float y) {
 }
 
 Rgba Stars(float x, float y) {
-    const float stars[][3] = {{2.4f, 0.55f, 0.3f}, {1.6f, 0.4f, 0.2f}, {1.0f, 0.62f, 0.14f}, {0.55f, 0.38f, 0.09f}};
+    const float stars[][3] = {
+        {2.4f, 0.55f, 0.3f}, {1.6f, 0.4f, 0.2f}, {1.0f, 0.62f, 0.14f}, {0.55f, 0.38f, 0.09f}};
     for (const auto& s : stars)
         if (Star(x, y, s[0], s[1], s[2])) return Solid(0.97f, 0.97f, 0.97f);
     return kClear;
 }
 
 Rgba Splash(float x, float y) {
-    const float blobs[][3] = {{1.8f, 0.5f, 0.32f}, {2.3f, 0.7f, 0.14f}, {1.25f, 0.35f, 0.16f}, {0.85f, 0.62f, 0.09f},
-                              {2.55f, 0.3f, 0.08f}, {0.55f, 0.42f, 0.06f}, {2.15f, 0.18f, 0.06f}};
+    const float blobs[][3] = {{1.8f, 0.5f, 0.32f},   {2.3f, 0.7f, 0.14f},  {1.25f, 0.35f, 0.16f},
+                              {0.85f, 0.62f, 0.09f}, {2.55f, 0.3f, 0.08f}, {0.55f, 0.42f, 0.06f},
+                              {2.15f, 0.18f, 0.06f}};
     for (const auto& b : blobs) {
         const float dx = x - b[0], dy = y - b[1];
         // A wobbly rim, so the blots read as thrown paint.
@@ -169,8 +176,8 @@ Rgba Chevrons(float x, float y) {
 
 const std::array<std::shared_ptr<const pf::Texture>, 8>& DecalTextures() {
     static const std::array<std::shared_ptr<const pf::Texture>, 8> textures = {
-        Render("DecalStripes", Stripes), Render("DecalFlames", Flames), Render("DecalNumber", Number),
-        Render("DecalChecker", Checker), Render("DecalBolt", Bolt),     Render("DecalStars", Stars),
+        Render("DecalStripes", Stripes), Render("DecalFlames", Flames),     Render("DecalNumber", Number),
+        Render("DecalChecker", Checker), Render("DecalBolt", Bolt),         Render("DecalStars", Stars),
         Render("DecalSplash", Splash),   Render("DecalChevrons", Chevrons),
     };
     return textures;
