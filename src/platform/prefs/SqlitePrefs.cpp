@@ -7,6 +7,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/app/MainLoop.h"
 #include "platform/core/Log.h"
 
 namespace pf {
@@ -147,6 +148,8 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
 void SqlitePrefs::Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
     if (sqlite3_step(stmt) != SQLITE_DONE)
         Log::Error("Prefs", std::string(what) + " " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+    else if (sqlite3_get_autocommit(db_))
+        StoreCommitted(); // committed: where storage is a copy (the browser's), it is copied now
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
 }
