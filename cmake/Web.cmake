@@ -10,6 +10,10 @@ endif()
 # are thrown by the JSON reader and the templates: without -fexceptions a throw aborts.
 set(ZORVEX_WEB_FLAGS -pthread -fexceptions)
 add_compile_options(${ZORVEX_WEB_FLAGS})
+# The toolchain's clang 14 has coroutines only as the TS (it warns that it is deprecated), and warns
+# of unused constants and fields where the desktop's gcc, whose warnings are the project's bar, does not.
+# (Appended after the project's own warning flags, which would switch them on again.)
+set(ZORVEX_WEB_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-unused-const-variable -Wno-unused-private-field)
 add_link_options(${ZORVEX_WEB_FLAGS})
 
 function(zorvex_web_library name)
@@ -51,12 +55,13 @@ function(zorvex_web_site target site)
     target_link_options(${target} PRIVATE
         -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
         -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=1073741824 -Wno-pthreads-mem-growth
-        -sPTHREAD_POOL_SIZE=2 -sSTACK_SIZE=5242880
+        -sPTHREAD_POOL_SIZE=2 -sTOTAL_STACK=5242880
         -sENVIRONMENT=web,worker -sFORCE_FILESYSTEM=1 -lidbfs.js
         -sEXPORTED_FUNCTIONS=_main,_zorvex_automation
         -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS,ENV,addRunDependency,removeRunDependency
-        --preload-file "${CMAKE_SOURCE_DIR}/resources@/resources"
-        --preload-file "${fonts}@/fonts")
+        # SHELL: keeps CMake from folding the repeated option into one.
+        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
+        "SHELL:--preload-file ${fonts}@/fonts")
     # The fonts the page carries: DejaVu for the Latin scripts, and only the CJK glyphs the
     # catalogue uses, cut out of WenQuanYi (the whole face is 5 MB).
     add_custom_command(OUTPUT "${fonts}/DejaVuSans.ttf"

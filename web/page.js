@@ -7,8 +7,11 @@
   // times the pixels of 1x, more than the frame rate allows at the lower levels.
   const DPR_CAP = [1, 1.5, 2, 3];
   const WEB_QUALITY = 1; // the game's default on the web: the masked GPU name cannot choose one
-  const realRatio = () => Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio')
-    ? Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio').get.call(window) : 1;
+  // The browser's own ratio (it changes with zoom and between screens), read through its getter.
+  const ratioProperty = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+    Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
+  const firstRatio = window.devicePixelRatio || 1;
+  const realRatio = () => (ratioProperty && ratioProperty.get ? ratioProperty.get.call(window) : firstRatio) || 1;
   let quality = WEB_QUALITY;
   try {
     // The capped ratio is what the game's window sees; SDL reads it on every resize.
@@ -73,6 +76,8 @@
     },
     monitorRunDependencies() {},
     zorvexStoreCommitted: syncStore,
+    // Nothing waiting to reach the browser's storage (the tests wait for it before a reload).
+    zorvexStoreIdle: () => !storeSyncing && !storeDirty,
     zorvexStopped(why) {
       document.getElementById('stopped-why').textContent = why;
       document.getElementById('stopped').style.display = 'flex';

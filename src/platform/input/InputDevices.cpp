@@ -136,6 +136,11 @@ void InputDevices::Open() {
     // a laptop may have one that its player never touches.
     const std::string_view platform = SDL_GetPlatform();
     if (platform == "Android" || platform == "iOS") Input::SetTouchScreen(true);
+#ifdef __EMSCRIPTEN__
+    // In a browser SDL names no phone: a screen whose main pointer is a finger is one.
+    if (EM_ASM_INT({ return window.matchMedia && matchMedia('(pointer: coarse)').matches ? 1 : 0; }))
+        Input::SetTouchScreen(true);
+#endif
 }
 
 void InputDevices::Close() {

@@ -47,6 +47,16 @@ int QueryInt(sqlite3* db, const char* sql, int* rcOut) {
     return value;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's files are in-memory copies of what IndexedDB keeps, each tab with its own: there is
+// nothing to share, and a write-ahead log restored beside its database came back without the
+// frames of the last visit. A rollback journal leaves every commit in the database file itself,
+// which is what the copy to IndexedDB then takes.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=TRUNCATE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
+
 bool IsCorruption(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT; }
 
 } // namespace
@@ -101,7 +111,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
     }
 
     std::string why;
-    if (!Exec(db, "PRAGMA journal_mode=WAL", &why) || !Exec(db, "PRAGMA synchronous=NORMAL", &why) ||
+    if (!Exec(db, kJournalMode, &why) || !Exec(db, "PRAGMA synchronous=NORMAL", &why) ||
         !Exec(db, "PRAGMA wal_autocheckpoint=0", &why))
         return fail(OpenError::Unavailable, why);
     if (tables == 0) {
