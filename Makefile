@@ -31,7 +31,7 @@ serve-web: web
 
 # The browser tests: Debian's Chromium on an emulated phone, against the site served on loopback.
 test-web: web
-	@cd tests/web && ZORVEX_SITE=$(CURDIR)/build-web taskset -c 2-14 node --test --test-concurrency=1 *.test.mjs
+	@cd tests/web && ZORVEX_SITE=$(CURDIR)/build-web node --test --test-concurrency=1 *.test.mjs
 
 asan: deps
 	@cmake --preset asan >/dev/null

@@ -92,6 +92,7 @@
     zorvexFirstFrame() {
       document.getElementById('loading').style.display = 'none';
       document.body.classList.add('running');
+      window.zorvexReadyAt = performance.now();
       window.zorvexReady = true;
     },
   };

@@ -78,6 +78,14 @@ test('PLAY leads into a race by taps alone, and holding the right pedal changes 
     const after = await carX(game);
     // A lane is 3.5 m wide: the car is well into the next one.
     assert.ok(after - before > 2.5, `the car moved ${after - before} m to the right`);
+
+    // The tab goes to the background: the race holds, as when a desktop window loses focus.
+    await game.page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    assert.ok(await game.until(() => shows(game, 'RESUME'), 5), 'the race is paused');
     assert.deepEqual(game.errors, []);
   } finally {
     await game.close();

@@ -115,11 +115,17 @@ public:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
-                else if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                         e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
                     backBufferAge_.Lose();
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                // A hidden window (a browser tab in the background, a minimised window) has lost
+                // the player as surely as one without focus; a browser may say only that.
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                         e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                         e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        backBufferAge_.Lose();
+                    bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                   e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED;
                     if (focused != st.focused) {
                         st.focused = focused;
                         Window::OnFocusChanged().Raise(focused);
