@@ -24,7 +24,7 @@ async function carX(game) {
   return (await game.send('find ' + car)).position[0];
 }
 
-test('a first visit: the tapped language is stored, the store outlives a reload, and no console error', async () => {
+test('a first visit: the tapped language is stored, and the game and its store come back offline, without a console error', async () => {
   const game = await openGame(server.url);
   try {
     await toLanguagePanel(game);
@@ -36,6 +36,9 @@ test('a first visit: the tapped language is stored, the store outlives a reload,
     // Every committed write goes to the browser's storage at once; give the copy its moment.
     assert.ok(await game.until(() => game.page.evaluate(() => Module.zorvexStoreIdle()), 5));
 
+    // The offline copy is in place once the worker is active: the reload comes without a network.
+    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    await game.context.setOffline(true);
     await game.page.reload();
     await game.page.waitForFunction(() => window.zorvexReady === true, null, { timeout: 60000 });
     // A returning player skips the language panel (the game then speaks English again, as it does
