@@ -57,7 +57,7 @@ function(zorvex_web_site target site)
         -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=1073741824 -Wno-pthreads-mem-growth
         -sPTHREAD_POOL_SIZE=2 -sTOTAL_STACK=5242880
         -sENVIRONMENT=web,worker -sFORCE_FILESYSTEM=1 -lidbfs.js
-        -sEXPORTED_FUNCTIONS=_main,_zorvex_automation
+        -sEXPORTED_FUNCTIONS=_main,_zorvex_automation,_zorvex_page_covered
         -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS,ENV,addRunDependency,removeRunDependency
         # SHELL: keeps CMake from folding the repeated option into one.
         "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"

@@ -94,6 +94,7 @@
       document.body.classList.add('running');
       window.zorvexReadyAt = performance.now();
       window.zorvexReady = true;
+      if (upright.matches) covered();
     },
   };
 
@@ -154,6 +155,13 @@
       DeviceOrientationEvent.requestPermission().catch(() => {});
   }
   for (const type of ['touchend', 'mouseup', 'keydown']) window.addEventListener(type, firstTouch, { capture: true });
+
+  // The same test as the page's style: while it asks a player to turn the phone, the game is covered.
+  const upright = matchMedia('(orientation: portrait) and (max-width: 820px)');
+  function covered() {
+    if (window.zorvexReady && Module._zorvex_page_covered) Module._zorvex_page_covered(upright.matches ? 1 : 0);
+  }
+  if (upright.addEventListener) upright.addEventListener('change', covered);
 
   // Offline and home-screen install.
   if ('serviceWorker' in navigator && location.protocol !== 'file:')

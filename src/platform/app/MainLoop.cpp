@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 
 #ifdef __EMSCRIPTEN__
+#include <SDL.h>
 #include <emscripten.h>
 #endif
 
@@ -54,6 +55,18 @@ void RunMainLoop(std::function<bool()> frame) {
 }
 
 bool HostPacesFrames() { return true; }
+
+// The page covers the game (a phone turned upright shows "turn your phone"): to the game that is a
+// hidden window, as a tab in the background is, and a race pauses.
+extern "C" EMSCRIPTEN_KEEPALIVE void zorvex_page_covered(int covered) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = covered ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN;
+    SDL_PushEvent(&e);
+}
 
 // The automation protocol for a page's script (the browser tests): one command line in, one JSON
 // answer out, run between frames. The answer stays valid until the next call.
