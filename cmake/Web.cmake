@@ -71,7 +71,10 @@ function(zorvex_web_site target site)
         COMMENT "Cutting the CJK font subset")
     add_custom_target(${target}_fonts DEPENDS "${fonts}/DejaVuSans.ttf")
     add_dependencies(${target} ${target}_fonts)
-    add_custom_command(TARGET ${target} POST_BUILD
+    # Laid out on every build (it takes a moment), so a change to the page alone reaches the site
+    # and the offline worker's version follows every file it keeps.
+    add_custom_target(${target}_site ALL
         COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/scripts/web-site.py" "${web}" "${site}"
         COMMENT "Laying out the site in ${site}")
+    add_dependencies(${target}_site ${target})
 endfunction()

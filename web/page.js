@@ -31,7 +31,11 @@
 
   // The game's log: errors go to the console as errors, the rest as plain lines.
   function print(line) { console.log(line); }
-  function printErr(line) { if (/^\[Error\]/.test(line)) console.error(line); else console.log(line); }
+  function printErr(line) {
+    if (/^\[error\]/i.test(line)) console.error(line);
+    else if (/^\[warn/i.test(line)) console.warn(line);
+    else console.log(line);
+  }
 
   let storeSyncing = false, storeDirty = false;
   function syncStore() {
