@@ -81,6 +81,10 @@ test('PLAY leads into a race by taps alone, and holding the right pedal changes 
     const after = await carX(game);
     // A lane is 3.5 m wide: the car is well into the next one.
     assert.ok(after - before > 2.5, `the car moved ${after - before} m to the right`);
+    // And it is heard: the game has a sound context of the browser's (the browser's OpenAL refuses
+    // attributes it does not know, so asking for them alone left the race silent).
+    assert.equal(await game.page.evaluate(() => Object.values(AL.contexts).filter(Boolean).map((c) => c.audioCtx.state).join()),
+      'running');
 
     // The tab goes to the background: the race holds, as when a desktop window loses focus.
     await game.page.evaluate(() => {
