@@ -174,11 +174,12 @@ build_sqlite() {
   stamp sqlite "$v"
 }
 
-# Header-only libraries: the desktop's Debian copies, so both builds see one version.
-cp -r /usr/include/nlohmann "$prefix/include/"
-cp -r /usr/include/CLI "$prefix/include/"
+# Header-only libraries: the desktop's Debian copies, so both builds see one version (their
+# times kept, so a later run does not make the game build again).
+cp -a /usr/include/nlohmann "$prefix/include/"
+cp -a /usr/include/CLI "$prefix/include/"
 # The GL entry-point types: the same typedefs serve WebGL 2, whose functions the browser build loads.
-mkdir -p "$prefix/include/GL" && cp /usr/include/GL/glcorearb.h "$prefix/include/GL/"
+mkdir -p "$prefix/include/GL" && cp -a /usr/include/GL/glcorearb.h "$prefix/include/GL/"
 
 build_zlib
 build_png
