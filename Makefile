@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build run test asan bench clean
+.PHONY: deps configure build run test asan bench clean web serve-web test-web
 
 deps:
 	@bash scripts/deps.sh
@@ -16,8 +16,22 @@ build: configure
 run: build
 	./build/zorvex $(ARGS)
 
-test: build
+test: build web
 	@ctest --preset default -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
+
+# The browser build: toolchain, libraries from Debian's sources (built once per build tree), the site.
+web:
+	@JOBS=$(JOBS) bash scripts/web-deps.sh
+	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+serve-web: web
+	@python3 scripts/serve-web.py build-web $(or $(PORT),8030)
+
+# The browser tests: Debian's Chromium on an emulated phone, against the site served on loopback.
+test-web: web
+	@cd tests/web && ZORVEX_SITE=$(CURDIR)/build-web node --test --test-concurrency=1 *.test.mjs
 
 asan: deps
 	@cmake --preset asan >/dev/null
@@ -28,4 +42,4 @@ bench: build
 	@./build/zorvex_bench $(ARGS)
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-web

@@ -17,6 +17,7 @@
 #include "platform/app/Automation.h"
 #include "platform/app/Backends.h"
 #include "platform/app/CoreCommands.h"
+#include "platform/app/MainLoop.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FreedMemory.h"
@@ -129,7 +130,8 @@ int RunZorvex(int argc, char** argv) {
     pf::Prefs::SetBackend(pf::OpenPrefsFile(o.prefs.empty() ? pf::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
     if (o.seed) pf::Random::InitState(*o.seed);
 
-    pf::Engine engine;
+    auto engineOwner = std::make_unique<pf::Engine>();
+    pf::Engine& engine = *engineOwner;
     pf::Screen::SetSize(o.width, o.height);
     pf::VideoOptions video{o.headless, o.width, o.height, o.fullscreen, o.quality};
     auto videoModule = pf::CreateVideoModule(video);
@@ -151,13 +153,15 @@ int RunZorvex(int argc, char** argv) {
     const double fixedDt = o.fixedDt ? *o.fixedDt : (o.headless || o.automation ? 1.0 / 60.0 : 0.0);
     engine.LoadSceneImmediate(start);
 
+    // Registered for every run: a host that drives the game from outside (a browser page's tests)
+    // calls them between frames; the desktop only reads them from standard input below.
+    pf::RegisterCoreCommands(fixedDt > 0 ? fixedDt : 1.0 / 60.0);
+    RegisterBotCommand(engine);
+    pf::Automation::Register("quit", [&engine](std::string_view) {
+        engine.Quit();
+        return nlohmann::json::object();
+    });
     if (o.automation) {
-        pf::RegisterCoreCommands(fixedDt > 0 ? fixedDt : 1.0 / 60.0);
-        RegisterBotCommand(engine);
-        pf::Automation::Register("quit", [&engine](std::string_view) {
-            engine.Quit();
-            return nlohmann::json::object();
-        });
         std::string line;
         bool tooLong = false;
         while (!engine.quitRequested() && ReadLine(stdin, line, tooLong)) {
@@ -171,36 +175,52 @@ int RunZorvex(int argc, char** argv) {
     }
 
     const double screenshotAt = o.screenshot.empty() ? -1.0 : (o.screenshotAt >= 0 ? o.screenshotAt : 1.0);
-    long long frame = 0;
-    while (!engine.quitRequested()) {
-        if (fixedDt > 0) engine.Frame(fixedDt);
+    // What the frames need lives on the heap: in the browser this function never returns, and
+    // its stack frame is gone once the page's frame callback takes over.
+    struct Run {
+        Options o;
+        std::unique_ptr<pf::Engine> engine;
+        double fixedDt, screenshotAt;
+        bool oneRun;
+        long long frame = 0;
+        int exitCode = 0;
+    };
+    auto run = std::make_shared<Run>(Run{std::move(o), std::move(engineOwner), fixedDt, screenshotAt, oneRun});
+    pf::RunMainLoop([run] {
+        Run& r = *run;
+        const Options& o = r.o;
+        pf::Engine& engine = *r.engine;
+        if (engine.quitRequested()) return false;
+        if (r.fixedDt > 0) engine.Frame(r.fixedDt);
         else engine.Frame();
-        ++frame;
+        ++r.frame;
         auto takeScreenshot = [&] {
             bool ok = pf::SaveScreenshot(o.screenshot);
             if (!ok) pf::Log::Error("App", "Could not write the screenshot " + o.screenshot);
-            return ok ? 0 : 4;
+            r.exitCode = ok ? 0 : 4;
+            return false;
         };
-        if (screenshotAt >= 0 && pf::Time::unscaledTime() >= screenshotAt) return takeScreenshot();
+        if (r.screenshotAt >= 0 && pf::Time::unscaledTime() >= r.screenshotAt) return takeScreenshot();
         bool finishedRun = false;
         while (auto summary = TakeRaceSummary()) {
             std::printf("%s\n", summary->c_str());
             finishedRun = true;
         }
         std::fflush(stdout);
-        if (oneRun && finishedRun) return 0;
-        if ((o.frames && frame >= *o.frames) || (o.seconds && pf::Time::unscaledTime() >= *o.seconds)) {
+        if (r.oneRun && finishedRun) return false;
+        if ((o.frames && r.frame >= *o.frames) || (o.seconds && pf::Time::unscaledTime() >= *o.seconds)) {
             if (o.bot)
                 if (auto summary = CurrentRaceSummary()) std::printf("%s\n", summary->c_str());
             // A run cut short by --frames or --seconds still owes the screenshot it was asked for.
-            if (screenshotAt >= 0) {
+            if (r.screenshotAt >= 0) {
                 pf::Log::Info("App", "the run ended before --screenshot-at; the screenshot shows its last frame");
                 return takeScreenshot();
             }
-            break;
+            return false;
         }
-    }
-    return 0;
+        return true;
+    });
+    return run->exitCode;
 }
 
 } // namespace zx

@@ -1,5 +1,6 @@
 #include "content/StartupScene.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -82,7 +83,7 @@ public:
                 // touched) does not stay for the whole game.
                 if (worker_.joinable()) worker_.join();
                 working_ = true;
-                worker_ = std::jthread([this](std::stop_token stop) { Work(stop); });
+                worker_ = std::thread([this] { Work(); });
             }
         }
     }
@@ -116,15 +117,18 @@ public:
 private:
     // The sound library's own tables are made first, so they outlive the worker at exit.
     MusicRenderer() { GeneratedSoundNames(); }
+    // A plain thread and a flag rather than std::jthread, which older C++ libraries (the web
+    // toolchain's) do not have.
     ~MusicRenderer() {
-        if (worker_.joinable()) worker_.request_stop();
+        stop_ = true;
+        if (worker_.joinable()) worker_.join();
     }
-    void Work(std::stop_token stop) {
+    void Work() {
         for (;;) {
             std::string name;
             {
                 std::lock_guard lock(mutex_);
-                if (stop.stop_requested() || queue_.empty()) {
+                if (stop_ || queue_.empty()) {
                     working_ = false;
                     return;
                 }
@@ -144,7 +148,8 @@ private:
     std::set<std::string> requested_;              // queued, being made or made
     std::map<std::string, pf::AudioClipPtr> made_; // made and not yet handed over
     std::set<std::string> handed_;                 // main thread only
-    std::jthread worker_;
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
 };
 
 /// A music track whose clip is rendered in the background: when the track is switched on it asks

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Chars.h"
+
 namespace {
 
 constexpr int kMaxDecimals = 15;
@@ -61,12 +63,12 @@ void AppendFixedImpl(std::string& out, F value, int decimals) {
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     // The shortest fixed form of the largest double has 309 digits; the smallest subnormal's ~330.
     char buf[360];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc{}) {
+    size_t n = pf::ShortestFixed(buf, sizeof buf, value);
+    if (n == 0) {
         out += "0";
         return;
     }
-    AppendRounded(out, std::string_view(buf, static_cast<size_t>(res.ptr - buf)), decimals);
+    AppendRounded(out, std::string_view(buf, n), decimals);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -137,8 +139,7 @@ std::optional<double> XNumberFormat::Parse(std::string_view text) {
         }
     }
     if (!seenDigit) return std::nullopt;
-    double value = 0.0;
-    auto res = std::from_chars(buf, buf + n, value, std::chars_format::fixed);
-    if (res.ec != std::errc{} || res.ptr != buf + n) return std::nullopt;
-    return negative ? -value : value;
+    std::optional<double> value = pf::ParseFixed(std::string_view(buf, n));
+    if (!value) return std::nullopt;
+    return negative ? -*value : *value;
 }

@@ -2,7 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/efx.h>)
 #include <AL/efx.h>
+#else
+// The browser's OpenAL has no effects extension header; the attribute's value is fixed by it.
+#define ALC_MAX_AUXILIARY_SENDS 0x20003
+#endif
 
 #include <algorithm>
 #include <array>
@@ -160,6 +165,12 @@ public:
         // No effect sends: the game uses none, and OpenAL Soft sizes every one of its voices for them.
         const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
         context_ = alcCreateContext(device_, attributes);
+        if (!context_) {
+            // Some implementations (the browser's among them) refuse attributes they do not know;
+            // a context with their defaults still plays everything.
+            Log::Info("Audio", "The sound device refused the context attributes; using its defaults");
+            context_ = alcCreateContext(device_, nullptr);
+        }
         if (!context_ || !alcMakeContextCurrent(context_)) {
             Log::Warn("Audio", "No OpenAL context could be made; playing in silence");
             Shutdown();
@@ -436,7 +447,12 @@ private:
                 alSourcePlay(src);
             } else if (state != AL_PLAYING && !v.started) {
                 if (v.streaming) StartStream(v, s);
-                else alSourcef(src, AL_SEC_OFFSET, s.time());
+                else {
+                    // A stopped source is rewound before it is seeked: some implementations throw
+                    // away (or fail on) an offset set while a source is stopped.
+                    if (state == AL_STOPPED) alSourceRewind(src);
+                    alSourcef(src, AL_SEC_OFFSET, s.time());
+                }
                 alSourcePlay(src);
                 v.started = true;
             }

@@ -14,7 +14,15 @@ struct ObjectId {
 };
 
 struct ObjectIdHash {
-    size_t operator()(const ObjectId& id) const { return (size_t(id.index) << 32) ^ id.generation; }
+    size_t operator()(const ObjectId& id) const {
+        if constexpr (sizeof(size_t) >= sizeof(uint64_t)) {
+            return size_t((uint64_t(id.index) << 32) ^ id.generation);
+        } else {
+            // A 32-bit size_t (wasm32, armv7) has no room for both halves: spread the index over
+            // the word (Fibonacci hashing) so consecutive slots do not cancel against generations.
+            return size_t(id.index * 0x9E3779B9u) ^ id.generation;
+        }
+    }
 };
 
 class Object;

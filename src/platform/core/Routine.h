@@ -1,8 +1,9 @@
 #pragma once
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+
+#include "platform/core/Coroutine.h"
 
 namespace pf {
 
@@ -16,8 +17,13 @@ enum class WaitKind : uint8_t { None, GameSeconds, RealSeconds, FixedStep, Frame
 struct RoutineState {
     WaitKind kind = WaitKind::None;
     double seconds = 0.0;
-    std::coroutine_handle<> leaf;
+    coro::coroutine_handle<> leaf;
     bool done = false;
+    // Set when control moves to another routine (a child starting, or a child handing back to its
+    // parent) rather than to a wait: the scheduler then resumes `leaf` at once. Going through the
+    // scheduler instead of returning a handle from `await_suspend` keeps the stack flat without
+    // guaranteed tail calls, which WebAssembly only has in recent browsers.
+    bool transfer = false;
 };
 
 /// A waiting routine: a C++20 coroutine started on a component with `StartRoutine`.
@@ -44,21 +50,21 @@ public:
 
         RoutineState ownState;
         RoutineState* state = &ownState;
-        std::coroutine_handle<> continuation;
+        coro::coroutine_handle<> continuation;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         auto final_suspend() noexcept {
             struct Final {
                 bool await_ready() noexcept { return false; }
-                std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                void await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
                     auto& p = h.promise();
                     if (p.continuation) {
                         p.state->leaf = p.continuation;
-                        return p.continuation;
+                        p.state->transfer = true;
+                        return;
                     }
                     p.state->done = true;
-                    return std::noop_coroutine();
                 }
                 void await_resume() noexcept {}
             };
@@ -67,7 +73,7 @@ public:
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -95,13 +101,13 @@ public:
     // Awaiting a routine from another routine runs it to its end before continuing.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+    void await_suspend(coro::coroutine_handle<P> parent) noexcept {
         auto& child = handle_.promise();
         child.state = parent.promise().state;
         child.continuation = parent;
         child.state->kind = WaitKind::None;
         child.state->leaf = handle_;
-        return handle_;
+        child.state->transfer = true;
     }
     void await_resume() noexcept {}
 
@@ -119,7 +125,7 @@ struct WaitAwaiter {
     double seconds;
     bool await_ready() const noexcept { return false; }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) const noexcept {
+    void await_suspend(coro::coroutine_handle<P> h) const noexcept {
         auto* s = h.promise().state;
         s->kind = kind;
         s->seconds = seconds;

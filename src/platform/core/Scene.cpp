@@ -252,7 +252,10 @@ void Scene::Resume(RoutineEntry& e) {
     ++resuming_;
     e.running = true;
     e.state->kind = WaitKind::None;
-    e.state->leaf.resume();
+    do {
+        e.state->transfer = false;
+        e.state->leaf.resume();
+    } while (e.state->transfer);
     e.running = false;
     --resuming_;
     if (e.state->done || e.stopRequested) {

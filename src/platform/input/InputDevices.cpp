@@ -1,6 +1,9 @@
 #include "platform/input/InputDevices.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -133,6 +136,11 @@ void InputDevices::Open() {
     // a laptop may have one that its player never touches.
     const std::string_view platform = SDL_GetPlatform();
     if (platform == "Android" || platform == "iOS") Input::SetTouchScreen(true);
+#ifdef __EMSCRIPTEN__
+    // In a browser SDL names no phone: a screen whose main pointer is a finger is one.
+    if (EM_ASM_INT({ return window.matchMedia && matchMedia('(pointer: coarse)').matches ? 1 : 0; }))
+        Input::SetTouchScreen(true);
+#endif
 }
 
 void InputDevices::Close() {
@@ -214,6 +222,16 @@ void InputDevices::HandleEvent(const SDL_Event& e) {
 void InputDevices::Poll() {
     Devices& d = D();
     if (!d.open || !Input::accelerometerEnabled()) return;
+#ifdef __EMSCRIPTEN__
+    // A browser has no sensor for SDL: the page turns its device-orientation events into the
+    // gravity direction in the screen's frame (x right, y up, z out of the screen), in g.
+    if (EM_ASM_INT({ return Module.zorvexTilt ? 1 : 0; })) {
+        Input::SetAcceleration(Vector3{float(EM_ASM_DOUBLE({ return Module.zorvexTilt[0]; })),
+                                       float(EM_ASM_DOUBLE({ return Module.zorvexTilt[1]; })),
+                                       float(EM_ASM_DOUBLE({ return Module.zorvexTilt[2]; }))});
+    }
+    return;
+#endif
     OpenAccelerometer();
     if (!d.accelerometer) return;
     SDL_SensorUpdate();

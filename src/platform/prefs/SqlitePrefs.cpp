@@ -7,6 +7,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/app/MainLoop.h"
 #include "platform/core/Log.h"
 
 namespace pf {
@@ -45,6 +46,16 @@ int QueryInt(sqlite3* db, const char* sql, int* rcOut) {
     *rcOut = rc;
     return value;
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser's files are in-memory copies of what IndexedDB keeps, each tab with its own: there is
+// nothing to share, and a write-ahead log restored beside its database came back without the
+// frames of the last visit. A rollback journal leaves every commit in the database file itself,
+// which is what the copy to IndexedDB then takes.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=TRUNCATE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
 
 bool IsCorruption(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT; }
 
@@ -100,7 +111,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
     }
 
     std::string why;
-    if (!Exec(db, "PRAGMA journal_mode=WAL", &why) || !Exec(db, "PRAGMA synchronous=NORMAL", &why) ||
+    if (!Exec(db, kJournalMode, &why) || !Exec(db, "PRAGMA synchronous=NORMAL", &why) ||
         !Exec(db, "PRAGMA wal_autocheckpoint=0", &why))
         return fail(OpenError::Unavailable, why);
     if (tables == 0) {
@@ -147,6 +158,8 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
 void SqlitePrefs::Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
     if (sqlite3_step(stmt) != SQLITE_DONE)
         Log::Error("Prefs", std::string(what) + " " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+    else if (sqlite3_get_autocommit(db_))
+        StoreCommitted(); // committed: where storage is a copy (the browser's), it is copied now
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
 }

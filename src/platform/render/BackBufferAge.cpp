@@ -20,12 +20,14 @@ namespace pf {
 
 namespace {
 
+#ifdef ZORVEX_HAVE_GLX
 bool HasWord(const char* list, const char* word) {
     const size_t n = std::strlen(word);
     for (const char* p = std::strstr(list, word); p; p = std::strstr(p + 1, word))
         if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
     return false;
 }
+#endif
 
 } // namespace
 

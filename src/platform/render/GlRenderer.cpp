@@ -199,8 +199,8 @@ struct GlRenderer::Impl {
     GLsizei starCount = 0;
     GLuint haloProg = 0;
     GLint haloViewProj = -1;
-    GLuint uiProg = 0, uiSolidProg = 0, occluderProg = 0, uiLayerProg = 0;
-    GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1, occluderScreen = -1, uiLayerScreen = -1, uiLayerTex = -1;
+    GLuint uiProg = 0, uiCoverageProg = 0, uiSolidProg = 0, occluderProg = 0, uiLayerProg = 0;
+    GLint uiScreen = -1, uiTex = -1, uiCoverageScreen = -1, uiSolidScreen = -1, occluderScreen = -1, uiLayerScreen = -1, uiLayerTex = -1;
 
     GLuint skyVao = 0, skyVbo = 0, skyIbo = 0, skyCutIbo = 0;
     GLsizei skyIndexCount = 0;
@@ -521,10 +521,11 @@ struct GlRenderer::Impl {
         if (!gles) gl::Enable(GL_PROGRAM_POINT_SIZE); // ES always takes gl_PointSize
         haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
         uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
+        uiCoverageProg = Link(shaders::kUiVertex, shaders::kUiCoverageFragment, "", error);
         uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
         occluderProg = Link(shaders::kOccluderVertex, shaders::kDepthOnlyFragment, "", error);
         uiLayerProg = Link(shaders::kUiVertex, shaders::kUiLayerFragment, "", error);
-        if (!haloProg || !uiProg || !uiSolidProg || !occluderProg || !uiLayerProg) return false;
+        if (!haloProg || !uiProg || !uiCoverageProg || !uiSolidProg || !occluderProg || !uiLayerProg) return false;
         uiLayerScreen = gl::GetUniformLocation(uiLayerProg, "uScreen");
         uiLayerTex = gl::GetUniformLocation(uiLayerProg, "uLayer");
         gl::UseProgram(uiLayerProg);
@@ -536,6 +537,9 @@ struct GlRenderer::Impl {
         uiTex = gl::GetUniformLocation(uiProg, "uTex");
         gl::UseProgram(uiProg);
         gl::Uniform1i(uiTex, 0);
+        uiCoverageScreen = gl::GetUniformLocation(uiCoverageProg, "uScreen");
+        gl::UseProgram(uiCoverageProg);
+        gl::Uniform1i(gl::GetUniformLocation(uiCoverageProg, "uTex"), 0);
 
         BuildSkyGrid();
         gl::GenTextures(1, &whiteTex);
@@ -601,7 +605,7 @@ struct GlRenderer::Impl {
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
         GLuint progs[] = {shadowProg, sky[0].id, sky[1].id, starProg,     haloProg,
-                          uiProg,     uiSolidProg, occluderProg, uiLayerProg};
+                          uiProg,     uiSolidProg, occluderProg, uiLayerProg, uiCoverageProg};
         for (GLuint p : progs)
             if (p) gl::DeleteProgram(p);
         for (const auto& set : lit)
@@ -772,11 +776,6 @@ struct GlRenderer::Impl {
         } else {
             gl::TexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, img->width, img->height, 0, layout,
                            GL_UNSIGNED_BYTE, img->pixels.data());
-            // A coverage texel reads as (1, 1, 1, coverage), so the UI shader tints it like an RGBA one.
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, coverage ? GL_ONE : GL_RED);
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
         }
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -1625,6 +1624,8 @@ struct GlRenderer::Impl {
     void DrawUiCommands(int W, int H, const UiDamage::PixelRect* area) {
         gl::UseProgram(uiSolidProg);
         gl::Uniform2f(uiSolidScreen, float(W), float(H));
+        gl::UseProgram(uiCoverageProg);
+        gl::Uniform2f(uiCoverageScreen, float(W), float(H));
         gl::UseProgram(uiProg);
         gl::Uniform2f(uiScreen, float(W), float(H));
         gl::Enable(GL_BLEND);
@@ -1656,7 +1657,10 @@ struct GlRenderer::Impl {
                 else gl::Disable(GL_BLEND);
             }
             // Untextured runs (plain colour) take the shader without a texture fetch.
-            GLuint prog = c.texture ? uiProg : uiSolidProg;
+            // Coverage (glyph) textures hold one channel, read as alpha by their own program.
+            GLuint prog = !c.texture                                      ? uiSolidProg
+                          : c.texture->format == UiImageFormat::Coverage8 ? uiCoverageProg
+                                                                          : uiProg;
             if (prog != lastProg) {
                 gl::UseProgram(prog);
                 lastProg = prog;

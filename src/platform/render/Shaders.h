@@ -559,6 +559,16 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
+// Glyph coverage in the red channel of a one-channel texture. Read here rather than through a
+// texture swizzle, which WebGL 2 and some GLES drivers do not have.
+inline constexpr const char* kUiCoverageFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r); }
+)";
+
 // Opaque interface rectangles at the near plane, written to depth before the scene: whatever
 // lies behind them fails the depth test before it is shaded.
 inline constexpr const char* kOccluderVertex = R"(

@@ -1,4 +1,7 @@
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/Backends.h"
+#include "platform/app/MainLoop.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowState.h"
@@ -111,11 +115,17 @@ public:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
-                else if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                         e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
                     backBufferAge_.Lose();
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                // A hidden window (a browser tab in the background, a minimised window) has lost
+                // the player as surely as one without focus; a browser may say only that.
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                         e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                         e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        backBufferAge_.Lose();
+                    bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                   e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED;
                     if (focused != st.focused) {
                         st.focused = focused;
                         Window::OnFocusChanged().Raise(focused);
@@ -140,6 +150,13 @@ public:
     }
 
     void Render() override {
+#ifdef __EMSCRIPTEN__
+        // The page sizes the drawing buffer; its pixel-density cap follows the quality level.
+        if (int q = QualitySettings::GetQualityLevel(); q != reportedQuality_) {
+            reportedQuality_ = q;
+            EM_ASM({ if (Module.zorvexSetQuality) Module.zorvexSetQuality($0); }, q);
+        }
+#endif
         // The frame drawn last time is shown only now, once this frame's game logic has run: a
         // software rasteriser's threads finish it meanwhile, instead of the logic waiting for them
         // at every swap. Shown a logic step late, never a frame late.
@@ -250,8 +267,9 @@ private:
         using clock = std::chrono::steady_clock;
         auto now = clock::now();
         int fps = Engine::Get().targetFrameRate;
-        // Manual clocks (tests, fixed-step runs) want frames as fast as they come.
-        if (fps <= 0 || dynamic_cast<ManualClock*>(&Engine::Get().clock())) {
+        // Manual clocks (tests, fixed-step runs) want frames as fast as they come; a browser
+        // hands out frames at the display's rate and must never be held up by a sleep.
+        if (fps <= 0 || HostPacesFrames() || dynamic_cast<ManualClock*>(&Engine::Get().clock())) {
             lastPresent_ = now;
             return;
         }
@@ -274,6 +292,7 @@ private:
     SceneLooks looks_;
     std::chrono::steady_clock::time_point lastPresent_{};
     bool framePending_ = false; ///< the back buffer holds a drawn frame not yet shown
+    int reportedQuality_ = -1;  ///< the quality level the page was last told (browser build)
 };
 
 } // namespace

@@ -6,7 +6,12 @@
 #include <cstring>
 #include <filesystem>
 
+#if __has_include(<fontconfig/fontconfig.h>)
 #include <fontconfig/fontconfig.h>
+#define PF_HAVE_FONTCONFIG 1
+#else
+#define PF_HAVE_FONTCONFIG 0
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -35,6 +40,12 @@ bool Exists(const std::string& p) {
 // Asks fontconfig for a family; only an exact family match counts, since fontconfig happily
 // substitutes any font for a missing one.
 std::string Match(const char* family, bool bold) {
+#if !PF_HAVE_FONTCONFIG
+    // The browser build carries its faces in ZORVEX_FONT_DIR; there is no font service to ask.
+    (void)family;
+    (void)bold;
+    return {};
+#else
     if (!FcInit()) return {};
     std::string found;
     FcPattern* pat = FcPatternCreate();
@@ -58,12 +69,16 @@ std::string Match(const char* family, bool bold) {
     }
     FcPatternDestroy(pat);
     return found;
+#endif
 }
 
 std::string Locate(const char* fileName, const char* family, bool bold, const char* debianPath) {
     if (const char* dir = std::getenv("ZORVEX_FONT_DIR"); dir && *dir) {
         std::string p = std::string(dir) + "/" + fileName;
         if (Exists(p)) return p;
+        // A face cut down to the glyphs the game shows (the web build's) goes by its stem.
+        std::string stem = std::filesystem::path(fileName).stem().string();
+        if (std::string subset = std::string(dir) + "/" + stem + "-subset.ttf"; Exists(subset)) return subset;
         Log::Warn(kTag, std::string("ZORVEX_FONT_DIR has no ") + fileName + "; looking elsewhere");
     }
     std::string p = Match(family, bold);

@@ -67,6 +67,21 @@ bool HasCaption(const Button& b, std::string_view caption) {
     return false;
 }
 
+// The one active, interactable button whose caption is `caption`; an error for none or several.
+Button& ButtonByCaption(std::string_view caption) {
+    std::vector<Button*> found;
+    if (Engine::Exists())
+        for (Button* b : Engine::Get().activeScene().FindObjectsOfType<Button>())
+            if (b->IsInteractable() && HasCaption(*b, caption)) found.push_back(b);
+    if (found.empty()) Fail("no active, interactable button reads '" + std::string(caption) + "'");
+    if (found.size() > 1) {
+        std::string paths;
+        for (Button* b : found) paths += (paths.empty() ? "" : ", ") + b->gameObject()->Path();
+        Fail(std::to_string(found.size()) + " buttons read '" + std::string(caption) + "': " + paths);
+    }
+    return *found[0];
+}
+
 } // namespace
 
 void RegisterUiCommands() {
@@ -122,22 +137,26 @@ void RegisterUiCommands() {
     });
     Automation::Register("tap-text", [](std::string_view a) {
         if (a.empty()) Fail("usage: tap-text TEXT");
-        std::vector<Button*> found;
-        if (Engine::Exists())
-            for (Button* b : Engine::Get().activeScene().FindObjectsOfType<Button>())
-                if (b->IsInteractable() && HasCaption(*b, a)) found.push_back(b);
-        if (found.empty()) Fail("no active, interactable button reads '" + std::string(a) + "'");
-        if (found.size() > 1) {
-            std::string paths;
-            for (Button* b : found) paths += (paths.empty() ? "" : ", ") + b->gameObject()->Path();
-            Fail(std::to_string(found.size()) + " buttons read '" + std::string(a) + "': " + paths);
-        }
-        GameObject* go = found[0]->gameObject();
+        GameObject* go = ButtonByCaption(a).gameObject();
         Vector2 at = CentreOf(*go, go->Path());
         Module().QueueTap(at);
         json answer = PointerAnswer(at);
         answer["path"] = go->Path();
         return answer;
+    });
+    // Where a widget is, for a driver that touches the screen itself (the browser tests).
+    Automation::Register("where", [](std::string_view a) {
+        GameObject* go = Resolve(a);
+        Vector2 c = CentreOf(*go, a);
+        Rect r = go->GetComponent<RectTransform>()->ScreenRect();
+        return json{{"x", c.x}, {"y", c.y}, {"width", r.width}, {"height", r.height}, {"path", go->Path()}};
+    });
+    Automation::Register("where-text", [](std::string_view a) {
+        if (a.empty()) Fail("usage: where-text TEXT");
+        GameObject* go = ButtonByCaption(a).gameObject();
+        Vector2 c = CentreOf(*go, go->Path());
+        Rect r = go->GetComponent<RectTransform>()->ScreenRect();
+        return json{{"x", c.x}, {"y", c.y}, {"width", r.width}, {"height", r.height}, {"path", go->Path()}};
     });
 }
 

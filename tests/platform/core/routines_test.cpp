@@ -41,6 +41,16 @@ public:
         co_await WaitGame(1.0);
         nestedDone = gameDoneAt >= 0;
     }
+    int immediate = 0;
+    Routine Immediate() {
+        ++immediate;
+        co_return;
+    }
+    Routine ManyImmediate(int n) {
+        for (int i = 0; i < n; ++i) co_await Immediate();
+        co_await NextFrame();
+        for (int i = 0; i < n; ++i) co_await Immediate();
+    }
     bool Call(std::string_view op) override {
         if (op == "Ping") {
             ++pings;
@@ -97,6 +107,17 @@ TEST_F(Routines, StepFrameAndNestedWaits) {
     StepSeconds(1.0, 0.02);
     EXPECT_EQ(w->steps, 3);
     EXPECT_TRUE(w->nestedDone);
+}
+
+// Every hand-over between a routine and a child that never waits must come back to the scheduler;
+// if each one nested a call instead, this many would run out of stack on a target without
+// guaranteed tail calls (or in an unoptimised build).
+TEST_F(Routines, ChildrenThatNeverWaitKeepTheStackFlat) {
+    constexpr int kChildren = 200000;
+    w->StartRoutine(w->ManyImmediate(kChildren));
+    EXPECT_EQ(w->immediate, kChildren);
+    StepFrames(1);
+    EXPECT_EQ(w->immediate, 2 * kChildren);
 }
 
 TEST_F(Routines, StoppedOnRequestAndWhenTheObjectIsDeactivated) {
