@@ -175,7 +175,9 @@ void VX_MainMenuHandler::SpawnCar() {
         }
 
     if (pf::Text* name = vehicleNameText.Get()) name->SetText(entry->vehicleName);
-    VX_ModHandler::Instance()->ChooseClass(nullptr);
+    VX_ModHandler* mods = VX_ModHandler::Instance();
+    mods->ShowApplier(currentApplier.Get());
+    mods->ChooseClass(nullptr);
     StartRoutine(SilenceGarageEngines());
 }
 

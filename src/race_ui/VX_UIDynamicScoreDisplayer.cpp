@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "localisation/XNumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/text/XNumberFormat.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "session/VX_CreateAudioSource.h"
