@@ -16,6 +16,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/core/SceneSingleton.h"
 #include "race_ui/VX_UIInfoDisplayer.h"
 #include "session/VX_API.h"
 #include "session/VX_CreateAudioSource.h"
@@ -45,11 +46,7 @@ void Show(const pf::Ref<pf::GameObject>& go, bool on) {
 
 VX_MainMenuHandler* VX_MainMenuHandler::Instance() {
     static pf::Ref<VX_MainMenuHandler> cached;
-    if (VX_MainMenuHandler* h = cached.Get()) return h;
-    if (!pf::Engine::Exists()) return nullptr;
-    VX_MainMenuHandler* found = pf::ActiveScene().FindObjectOfType<VX_MainMenuHandler>(true);
-    cached = found;
-    return found;
+    return pf::SceneSingleton(cached);
 }
 
 int VX_MainMenuHandler::CarCount() const {

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Scene.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -35,9 +34,7 @@ VX_GamePlayHandler* VX_TrafficCar::Handler() {
 }
 
 VX_TrafficLanes* VX_TrafficCar::Pool() {
-    if (!VX_TrafficPoolingInstance && pf::Engine::Exists())
-        VX_TrafficPoolingInstance = pf::ActiveScene().FindObjectOfType<VX_TrafficLanes>(true);
-    return VX_TrafficPoolingInstance.Get();
+    return pf::SceneSingleton(VX_TrafficPoolingInstance);
 }
 
 bool VX_TrafficCar::TwoWay() {
