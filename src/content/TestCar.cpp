@@ -113,7 +113,7 @@ void BuildTestCar(pf::GameObject& root) {
     com->SetLocalPosition({0.0f, 0.3f, 0.1f});
     car->COM = com;
 
-    CarBodyStyle style = SedanStyle();
+    CarBodyStyle style = BodyStyle(CarBody::Sedan);
     CarMeshes parts = MakeCar(style);
 
     pf::GameObject* colliders = root.CreateChild("Wheel Colliders");

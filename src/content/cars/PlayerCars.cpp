@@ -68,13 +68,7 @@ constexpr std::array<PlayerCarSpec, 27> kSpecs = {{
 constexpr float kSuspensionDistance = 0.2f;
 
 CarBodyStyle StyleOf(const PlayerCarSpec& s) {
-    CarBodyStyle style;
-    switch (s.body) {
-        case Body::Sedan: style = SedanStyle(); break;
-        case Body::Coupe: style = CoupeStyle(); break;
-        case Body::Hatchback: style = HatchbackStyle(); break;
-        case Body::Suv: style = SuvStyle(); break;
-    }
+    CarBodyStyle style = BodyStyle(s.body);
     style.length *= s.lengthScale;
     style.wheelBase *= s.lengthScale;
     style.width *= s.widthScale;
