@@ -1,0 +1,43 @@
+#include "content/cars/CarWheel.h"
+
+#include "content/race/RaceLook.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/WheelCollider.h"
+#include "vehicle/DRV_WheelCollider.h"
+
+namespace zx {
+
+DRV_WheelCollider* AddCarWheel(pf::GameObject& colliders, pf::GameObject& models, const CarWheelFit& fit,
+                               const std::shared_ptr<const pf::Mesh>& mesh) {
+    pf::GameObject* w = colliders.CreateChild(fit.name);
+    w->SetLocalPosition({fit.x, fit.radius + fit.suspensionDistance * 0.5f, fit.z});
+    auto* wc = w->AddComponent<pf::WheelCollider>();
+    wc->radius = fit.radius;
+    wc->suspensionDistance = fit.suspensionDistance;
+    wc->suspensionSpring.spring = fit.spring;
+    wc->suspensionSpring.damper = fit.damper;
+    wc->suspensionSpring.targetPosition = 0.5f;
+    wc->mass = 20.0f;
+    // Arcade grip: stiff sideways so lane changes are crisp; the forward curve allows some spin.
+    wc->forwardFriction = {0.4f, 1.0f, 0.8f, 0.75f, 1.5f};
+    wc->sidewaysFriction = {0.2f, 1.0f, 0.5f, 0.8f, 1.6f};
+
+    auto* d = w->AddComponent<DRV_WheelCollider>();
+    d->canPower = fit.powered;
+    d->canSteer = fit.front;
+    d->canBrake = true;
+    d->brakingMultiplier = fit.front ? 1.0f : 0.6f;
+    d->canHandbrake = !fit.front;
+
+    pf::GameObject* model = models.CreateChild(fit.name);
+    model->SetLocalPosition({fit.x, fit.radius, fit.z});
+    // The wheel mesh's rim faces +x: the left-hand ones are turned round inside the model, so the
+    // model itself keeps the car's axes for the wheel pose.
+    pf::GameObject* look = model->CreateChild("Wheel");
+    if (fit.x < 0.0f) look->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
+    race::AddRenderer(look, mesh, race::Lit(pf::Color::White(), 0.45f, 0.35f), true);
+    d->wheelModel = model;
+    return d;
+}
+
+} // namespace zx
