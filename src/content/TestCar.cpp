@@ -4,7 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
-#include "content/cars/CarWheel.h"
+#include "content/cars/CarAssembly.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/race/RaceLook.h"
 #include "platform/core/Templates.h"
@@ -23,7 +23,6 @@ namespace zx {
 
 namespace {
 
-using race::AddRenderer;
 using race::Lit;
 
 // Chassis geometry, metres in the car's frame (origin on the ground between the axles), matching
@@ -86,13 +85,7 @@ void BuildTestCar(pf::GameObject& root) {
     car->RearLeftWheelCollider = MakeWheel(*colliders, *models, kWheels[2], parts.wheel);
     car->RearRightWheelCollider = MakeWheel(*colliders, *models, kWheels[3], parts.wheel);
 
-    pf::GameObject* look = root.CreateChild("Body");
-    AddRenderer(look->CreateChild("Paint"), parts.body, Lit(pf::Color::Hex(0xC8141E), 0.82f, 0.25f), true);
-    AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(pf::Color::Hex(0x1A222C), 0.95f), true);
-    AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(pf::Color::White(), 0.3f), true);
-    pf::Material lamps(pf::Material::Kind::Emissive, pf::Color::White());
-    lamps.EnableKeyword("_EMISSION");
-    AddRenderer(look->CreateChild("Lamps"), parts.lamps, lamps, false);
+    AddCarBody(root, parts, Lit(pf::Color::Hex(0xC8141E), 0.82f, 0.25f));
 
     pf::GameObject* hood = root.CreateChild("Hood Camera");
     hood->SetLocalPosition({0.0f, 1.15f, 0.6f});

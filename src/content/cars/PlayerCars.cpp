@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/cars/CarCosmetics.h"
-#include "content/cars/CarWheel.h"
+#include "content/cars/CarAssembly.h"
 #include "content/cars/WheelDesigns.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "customisation/VX_ModApplier.h"
@@ -166,14 +166,7 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
     car->RearLeftWheelCollider = wheels[2];
     car->RearRightWheelCollider = wheels[3];
 
-    pf::GameObject* look = root.CreateChild("Body");
-    pf::MeshRenderer* bodyPaint =
-        AddRenderer(look->CreateChild("Paint"), parts.body, Lit(pf::Color::Hex(spec.paint), 0.85f, 0.3f), true);
-    AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(pf::Color::Hex(0x1A222C), 0.95f), true);
-    AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(pf::Color::White(), 0.3f), true);
-    pf::Material lamps(pf::Material::Kind::Emissive, pf::Color::White());
-    lamps.EnableKeyword("_EMISSION");
-    AddRenderer(look->CreateChild("Lamps"), parts.lamps, lamps, false);
+    pf::MeshRenderer* bodyPaint = AddCarBody(root, parts, Lit(pf::Color::Hex(spec.paint), 0.85f, 0.3f));
 
     pf::GameObject* hood = root.CreateChild("Hood Camera");
     hood->SetLocalPosition({0.0f, style.beltHeight + 0.2f, style.length * 0.12f});

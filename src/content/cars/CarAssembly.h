@@ -3,11 +3,18 @@
 
 namespace pf {
 class GameObject;
+class Material;
 class Mesh;
+class MeshRenderer;
 } // namespace pf
 class DRV_WheelCollider;
 
 namespace zx {
+
+struct CarMeshes;
+
+/// The car's "Body" below `root`: its paint (returned), glass, trim and glowing lamps.
+pf::MeshRenderer* AddCarBody(pf::GameObject& root, const CarMeshes& parts, const pf::Material& paint);
 
 /// Where one wheel of a generated car sits and how it is sprung and driven.
 struct CarWheelFit {

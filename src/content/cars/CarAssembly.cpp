@@ -1,11 +1,23 @@
-#include "content/cars/CarWheel.h"
+#include "content/cars/CarAssembly.h"
 
+#include "content/meshes/GeneratedMeshes.h"
 #include "content/race/RaceLook.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "vehicle/DRV_WheelCollider.h"
 
 namespace zx {
+
+pf::MeshRenderer* AddCarBody(pf::GameObject& root, const CarMeshes& parts, const pf::Material& paint) {
+    pf::GameObject* look = root.CreateChild("Body");
+    pf::MeshRenderer* painted = race::AddRenderer(look->CreateChild("Paint"), parts.body, paint, true);
+    race::AddRenderer(look->CreateChild("Glass"), parts.glass, race::Lit(pf::Color::Hex(0x1A222C), 0.95f), true);
+    race::AddRenderer(look->CreateChild("Trim"), parts.trim, race::Lit(pf::Color::White(), 0.3f), true);
+    race::AddRenderer(look->CreateChild("Lamps"), parts.lamps, race::Glow(), false);
+    return painted;
+}
 
 DRV_WheelCollider* AddCarWheel(pf::GameObject& colliders, pf::GameObject& models, const CarWheelFit& fit,
                                const std::shared_ptr<const pf::Mesh>& mesh) {
