@@ -62,7 +62,10 @@ struct PhysicsWorld::Impl {
     std::vector<BodyProxy*> parkedBodies;
     std::vector<ColliderProxy*> parkedColliders;
     PhysicsWorld* self = nullptr;
+
     explicit Impl(PhysicsWorld* owner);
+
+    // PhysicsWorld.cpp: lookup, collider shapes, bodies, parking, the per-step bookkeeping.
     static BodyProxy* FindBody(const GameObject* go);
     static Collider* ColliderOf(Entry* e, int child);
     static void WorldBox(const ColliderProxy& p, Vector3& pos, Quaternion& rot, Vector3& half);
@@ -134,13 +137,23 @@ struct PhysicsWorld::Impl {
     void Reshape(ColliderProxy& p);
     void ClampAngular(BodyProxy& b);
     void PreStep();
-    bool Ray(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, bool triggers, const BodyProxy* exclude, RayResult& out);
+    bool Ray(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, bool triggers,
+             const BodyProxy* exclude, RayResult& out);
+    void Step(double dt);
+    void Clear();
+
+    // PhysicsWheels.cpp: the ray-cast wheels, once per step before the simulation.
     void StepWheels(float dt);
     static Vector3 PointVelocity(const btRigidBody* bt, const Vector3& p);
     void StepWheel(WheelCollider& w, BodyProxy* b, float dt, const Vector3& g);
+
+    // PhysicsInterpolation.cpp: the poses drawn between steps.
     static bool LastStepOfFrame(double dt, float& alpha);
     static void DrawnPose(const BodyProxy& b, float alpha, double dt, Vector3& p, Quaternion& q);
     void PostStep(double dt);
+    void Interpolate();
+
+    // PhysicsContacts.cpp: trigger and collision reports, collected after a step, delivered after it.
     void CollectManifold(btPersistentManifold* m, bool predictive);
     void CollectReports();
 
@@ -161,9 +174,6 @@ struct PhysicsWorld::Impl {
     }
 
     void DispatchReports();
-    void Step(double dt);
-    void Interpolate();
-    void Clear();
 };
 
 } // namespace pf
