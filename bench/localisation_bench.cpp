@@ -5,8 +5,8 @@
 #include <string>
 
 #include "AllocCounter.h"
-#include "localisation/XNumberFormat.h"
 #include "localisation/XTextCatalogue.h"
+#include "platform/text/XNumberFormat.h"
 
 namespace {
 

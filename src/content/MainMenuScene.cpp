@@ -13,6 +13,7 @@
 #include "content/garage/UpgradePanel.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
+#include "content/SkyLooks.h"
 #include "content/race_ui/RaceUiKit.h"
 #include "race_ui/XHideWhenShown.h"
 #include "customisation/VX_ModHandler.h"
@@ -123,21 +124,8 @@ std::shared_ptr<const pf::Mesh> Disc(const char* name, float radius, float heigh
 // edge under the car, a warm key light from above the front, two coloured rim lights behind and a
 // soft top light, so the paint reads from every side as the camera circles.
 void BuildStudio(pf::Scene& scene) {
+    ApplySkyLook(SkyLookId::Studio, nullptr);
     pf::RenderSettings::State& rs = pf::RenderSettings::Get();
-    // Sky, fog and the camera's clear colour are one colour: the floor fades out with no horizon.
-    rs.skyTopColor = Color::Hex(0x0B1220);
-    rs.skyHorizonColor = Color::Hex(0x0B1220);
-    rs.skyGroundColor = Color::Hex(0x0B1220);
-    rs.fog = true;
-    rs.fogMode = pf::RenderSettings::FogMode::Linear;
-    rs.fogColor = Color::Hex(0x0B1220);
-    rs.fogStartDistance = 12.0f;
-    rs.fogEndDistance = 34.0f;
-    rs.ambientSkyColor = Color::Hex(0x3A4A66);
-    rs.ambientGroundColor = Color::Hex(0x151820);
-    rs.ambientIntensity = 0.9f;
-    rs.starIntensity = 0.0f;
-    rs.sunSize = 0.0f;
 
     GameObject* floor = scene.CreateObject("Studio Floor");
     floor->SetPosition({0.0f, -0.12f, 0.0f});

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ShowcasePanel.h"
+#include "content/SkyLooks.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/textures/GeneratedTextures.h"
@@ -222,51 +223,11 @@ void BuildRoadside(pf::Scene& scene, ShowcaseLook& look) {
     look.windows = AddRenderer(buildings->CreateChild("Windows"), city.windows, windowMat, false);
 }
 
-void SetDayEnvironment(Light& sun) {
-    RenderSettings::State& rs = RenderSettings::Get();
-    rs.skyTopColor = Color::Hex(0x2C6CC0);
-    rs.skyHorizonColor = Color::Hex(0xC4D9EC);
-    rs.skyGroundColor = Color::Hex(0x6F6A62);
-    rs.fog = true;
-    rs.fogMode = RenderSettings::FogMode::Linear;
-    rs.fogColor = Color::Hex(0xC4D9EC);
-    rs.fogStartDistance = 70.0f;
-    rs.fogEndDistance = 560.0f;
-    rs.ambientSkyColor = Color::Hex(0x8EA6C8);
-    rs.ambientGroundColor = Color::Hex(0x6A604E);
-    rs.ambientIntensity = 1.0f;
-    rs.sunSize = 1.0f;
-    rs.starIntensity = 0.0f;
-    sun.color = Color::Hex(0xFFF0D8);
-    sun.intensity = 1.35f;
-    sun.gameObject()->SetRotation(Quaternion::Euler(32, 72, 0));
-}
-
-void SetNightEnvironment(Light& moon) {
-    RenderSettings::State& rs = RenderSettings::Get();
-    rs.skyTopColor = Color::Hex(0x03060F);
-    rs.skyHorizonColor = Color::Hex(0x1B2439);
-    rs.skyGroundColor = Color::Hex(0x07080B);
-    rs.fog = true;
-    rs.fogMode = RenderSettings::FogMode::Linear;
-    rs.fogColor = Color::Hex(0x161D2E);
-    rs.fogStartDistance = 40.0f;
-    rs.fogEndDistance = 380.0f;
-    rs.ambientSkyColor = Color::Hex(0x2A3550);
-    rs.ambientGroundColor = Color::Hex(0x121214);
-    rs.ambientIntensity = 1.0f;
-    rs.sunSize = 0.7f;
-    rs.starIntensity = 1.0f;
-    moon.color = Color::Hex(0x9DB0D8);
-    moon.intensity = 0.22f;
-    moon.gameObject()->SetRotation(Quaternion::Euler(35, -40, 0));
-}
-
 } // namespace
 
 void ShowcaseLook::SetNight(bool on) {
     night = on;
-    if (Light* s = sun.Get()) on ? SetNightEnvironment(*s) : SetDayEnvironment(*s);
+    if (Light* s = sun.Get()) ApplySkyLook(on ? SkyLookId::ShowcaseNight : SkyLookId::ShowcaseDay, s);
     for (auto& g : nightOnly)
         if (GameObject* go = g.Get()) go->SetActive(on);
     for (auto& l : lamps)
@@ -300,7 +261,7 @@ void BuildShowcase(pf::Scene& scene) {
     RenderSettings::Get().sun = sun;
     // The camera looks along the road over a ground that reaches the horizon.
     RenderSettings::Get().groundHidesLowerSky = true;
-    SetDayEnvironment(*sun);
+    ApplySkyLook(SkyLookId::ShowcaseDay, sun);
 
     GameObject* camObj = scene.CreateObject("Main Camera");
     camObj->SetPosition({-5.2f, 2.3f, 1.5f});
@@ -315,10 +276,10 @@ void BuildShowcase(pf::Scene& scene) {
 
     auto paintTex = MakeCarPaintTexture();
     const CarSpec cars[] = {
-        {"Sedan", SedanStyle(), Color::Hex(0xC8141E), 1, 9.0f},
-        {"Coupe", CoupeStyle(), Color::Hex(0xF2A81C), 2, 17.0f},
-        {"Hatchback", HatchbackStyle(), Color::Hex(0x1E5FD0), 0, 27.0f},
-        {"Suv", SuvStyle(), Color::Hex(0xE8EAEC), 3, 36.0f},
+        {"Sedan", BodyStyle(CarBody::Sedan), Color::Hex(0xC8141E), 1, 9.0f},
+        {"Coupe", BodyStyle(CarBody::Coupe), Color::Hex(0xF2A81C), 2, 17.0f},
+        {"Hatchback", BodyStyle(CarBody::Hatchback), Color::Hex(0x1E5FD0), 0, 27.0f},
+        {"Suv", BodyStyle(CarBody::Suv), Color::Hex(0xE8EAEC), 3, 36.0f},
     };
     for (const CarSpec& c : cars) BuildCar(scene, *look, c, paintTex);
 

@@ -4,7 +4,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "content/cars/CarAssembly.h"
 #include "content/meshes/GeneratedMeshes.h"
+#include "content/race/RaceLook.h"
 #include "platform/core/Templates.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Material.h"
@@ -21,6 +23,8 @@ namespace zx {
 
 namespace {
 
+using race::Lit;
+
 // Chassis geometry, metres in the car's frame (origin on the ground between the axles), matching
 // the generated sedan body.
 constexpr float kTrackHalfWidth = 0.78f;
@@ -28,9 +32,6 @@ constexpr float kFrontAxleZ = 1.35f;
 constexpr float kRearAxleZ = -1.35f;
 constexpr float kWheelRadius = 0.34f;
 constexpr float kSuspensionDistance = 0.2f;
-// Where each suspension hangs from: the wheel rests half way down its travel, centre at one
-// radius above the road, so the car's origin sits on the road.
-constexpr float kWheelMountY = kWheelRadius + kSuspensionDistance * 0.5f;
 
 struct WheelSpec {
     const char* name;
@@ -44,51 +45,12 @@ constexpr WheelSpec kWheels[] = {
     {"RearRight", kTrackHalfWidth, kRearAxleZ, false},
 };
 
-pf::Material Lit(const pf::Color& c, float smoothness, float metallic = 0.0f) {
-    pf::Material m(pf::Material::Kind::Opaque, c);
-    m.smoothness = smoothness;
-    m.metallic = metallic;
-    return m;
-}
-
-void AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh> mesh, const pf::Material& m, bool shadows) {
-    auto* r = go->AddComponent<pf::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = m;
-    r->castShadows = shadows;
-}
-
 DRV_WheelCollider* MakeWheel(pf::GameObject& colliders, pf::GameObject& models, const WheelSpec& spec,
                              const std::shared_ptr<const pf::Mesh>& wheelMesh) {
-    pf::GameObject* w = colliders.CreateChild(spec.name);
-    w->SetLocalPosition({spec.x, kWheelMountY, spec.z});
-    auto* wc = w->AddComponent<pf::WheelCollider>();
-    wc->radius = kWheelRadius;
-    wc->suspensionDistance = kSuspensionDistance;
-    wc->suspensionSpring.spring = 35000.0f;
-    wc->suspensionSpring.damper = 3500.0f;
-    wc->suspensionSpring.targetPosition = 0.5f;
-    wc->mass = 20.0f;
-    // Arcade grip: stiff sideways so lane changes are crisp; the forward curve allows some spin.
-    wc->forwardFriction = {0.4f, 1.0f, 0.8f, 0.75f, 1.5f};
-    wc->sidewaysFriction = {0.2f, 1.0f, 0.5f, 0.8f, 1.6f};
-
-    auto* d = w->AddComponent<DRV_WheelCollider>();
-    d->canPower = !spec.front;
-    d->canSteer = spec.front;
-    d->canBrake = true;
-    d->brakingMultiplier = spec.front ? 1.0f : 0.6f;
-    d->canHandbrake = !spec.front;
-
-    pf::GameObject* model = models.CreateChild(spec.name);
-    model->SetLocalPosition({spec.x, kWheelRadius, spec.z});
-    // The wheel mesh's rim faces +x: the left-hand ones are turned round inside the model, so the
-    // model itself keeps the car's axes for the wheel pose.
-    pf::GameObject* look = model->CreateChild("Wheel");
-    if (spec.x < 0.0f) look->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
-    AddRenderer(look, wheelMesh, Lit(pf::Color::White(), 0.45f, 0.35f), true);
-    d->wheelModel = model;
-    return d;
+    return AddCarWheel(colliders, models,
+                       {spec.name, spec.x, spec.z, kWheelRadius, kSuspensionDistance, 35000.0f, 3500.0f, spec.front,
+                        !spec.front},
+                       wheelMesh);
 }
 
 void BuildTestCar(pf::GameObject& root) {
@@ -113,7 +75,7 @@ void BuildTestCar(pf::GameObject& root) {
     com->SetLocalPosition({0.0f, 0.3f, 0.1f});
     car->COM = com;
 
-    CarBodyStyle style = SedanStyle();
+    CarBodyStyle style = BodyStyle(CarBody::Sedan);
     CarMeshes parts = MakeCar(style);
 
     pf::GameObject* colliders = root.CreateChild("Wheel Colliders");
@@ -123,13 +85,7 @@ void BuildTestCar(pf::GameObject& root) {
     car->RearLeftWheelCollider = MakeWheel(*colliders, *models, kWheels[2], parts.wheel);
     car->RearRightWheelCollider = MakeWheel(*colliders, *models, kWheels[3], parts.wheel);
 
-    pf::GameObject* look = root.CreateChild("Body");
-    AddRenderer(look->CreateChild("Paint"), parts.body, Lit(pf::Color::Hex(0xC8141E), 0.82f, 0.25f), true);
-    AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(pf::Color::Hex(0x1A222C), 0.95f), true);
-    AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(pf::Color::White(), 0.3f), true);
-    pf::Material lamps(pf::Material::Kind::Emissive, pf::Color::White());
-    lamps.EnableKeyword("_EMISSION");
-    AddRenderer(look->CreateChild("Lamps"), parts.lamps, lamps, false);
+    AddCarBody(root, parts, Lit(pf::Color::Hex(0xC8141E), 0.82f, 0.25f));
 
     pf::GameObject* hood = root.CreateChild("Hood Camera");
     hood->SetLocalPosition({0.0f, 1.15f, 0.6f});

@@ -6,7 +6,6 @@
 #include "customisation/VX_ModApplier.h"
 #include "customisation/VX_VehicleUpgrade_DecalManager.h"
 #include "customisation/VX_VehicleUpgrade_UpgradeManager.h"
-#include "frontend/VX_MainMenuHandler.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -84,9 +83,12 @@ void VX_ModHandler::SetDecalIndex(int index) {
     if (auto* decals = applier->decalManager()) decals->selectedIndex = index;
 }
 
+void VX_ModHandler::ShowApplier(VX_ModApplier* applier) {
+    // A car without an applier leaves the last one in place, so the panels never point at nothing.
+    if (applier) currentApplier = applier;
+}
+
 void VX_ModHandler::Update() {
-    if (VX_MainMenuHandler* menu = VX_MainMenuHandler::Instance())
-        if (VX_ModApplier* shown = menu->currentApplier.Get()) currentApplier = shown;
     VX_ModApplier* applier = currentApplier.Get();
     if (!applier) return;
 

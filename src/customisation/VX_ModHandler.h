@@ -11,7 +11,7 @@ class Text;
 } // namespace pf
 class VX_ModApplier;
 
-/// The garage's customisation screen. Follows the car on show (the main menu's applier), lets only
+/// The garage's customisation screen. Follows the car on show (handed down by the menu), lets only
 /// the category buttons through whose manager the car has, shows the upgrade levels and four
 /// performance bars, opens one category panel at a time, steers the showroom camera and picks the
 /// decal slot the decal buttons work on. One per menu scene.
@@ -61,6 +61,8 @@ public:
     void ToggleAutoRotation(bool state);
     void SetHorizontal(float hor);
     void SetVertical(float ver);
+    /// The car on show's applier, which the menu hands down each time it shows a car.
+    void ShowApplier(VX_ModApplier* applier);
     /// The decal slot the decal buttons work on, when the car on show has a decal manager.
     void SetDecalIndex(int index);
 

@@ -1,7 +1,7 @@
 #include "customisation/VX_UI_PurchaseButton.h"
 
-#include "localisation/XNumberFormat.h"
 #include "platform/core/GameObject.h"
+#include "platform/text/XNumberFormat.h"
 #include "platform/ui/Text.h"
 #include "race_ui/VX_UIInfoDisplayer.h"
 #include "session/VX_API.h"

@@ -16,6 +16,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/core/SceneSingleton.h"
 #include "race_ui/VX_UIInfoDisplayer.h"
 #include "session/VX_API.h"
 #include "session/VX_CreateAudioSource.h"
@@ -45,11 +46,7 @@ void Show(const pf::Ref<pf::GameObject>& go, bool on) {
 
 VX_MainMenuHandler* VX_MainMenuHandler::Instance() {
     static pf::Ref<VX_MainMenuHandler> cached;
-    if (VX_MainMenuHandler* h = cached.Get()) return h;
-    if (!pf::Engine::Exists()) return nullptr;
-    VX_MainMenuHandler* found = pf::ActiveScene().FindObjectOfType<VX_MainMenuHandler>(true);
-    cached = found;
-    return found;
+    return pf::SceneSingleton(cached);
 }
 
 int VX_MainMenuHandler::CarCount() const {
@@ -175,7 +172,9 @@ void VX_MainMenuHandler::SpawnCar() {
         }
 
     if (pf::Text* name = vehicleNameText.Get()) name->SetText(entry->vehicleName);
-    VX_ModHandler::Instance()->ChooseClass(nullptr);
+    VX_ModHandler* mods = VX_ModHandler::Instance();
+    mods->ShowApplier(currentApplier.Get());
+    mods->ChooseClass(nullptr);
     StartRoutine(SilenceGarageEngines());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
+#include "platform/core/SceneSingleton.h"
 #include "session/VX_PrefKeys.h"
 
 namespace {
@@ -44,13 +45,7 @@ pf::AudioSource* MainMenuSoundtrack(const pf::Scene& scene) {
 
 } // namespace
 
-VX_QualitySettingsApplier* VX_QualitySettingsApplier::Instance() {
-    if (VX_QualitySettingsApplier* a = _instance.Get()) return a;
-    if (!pf::Engine::Exists()) return nullptr;
-    VX_QualitySettingsApplier* found = pf::ActiveScene().FindObjectOfType<VX_QualitySettingsApplier>(true);
-    _instance = found;
-    return found;
-}
+VX_QualitySettingsApplier* VX_QualitySettingsApplier::Instance() { return pf::SceneSingleton(_instance); }
 
 void VX_QualitySettingsApplier::OnEnable() {
     VX_UIOptionsManager::OnOptionsChanged.Add(this, [this] { OptionsManager_OnOptionsChanged(); });

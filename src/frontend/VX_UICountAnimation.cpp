@@ -2,7 +2,6 @@
 
 #include "frontend/VX_UIButtonSlideAnimation.h"
 #include "frontend/VX_UISharedSound.h"
-#include "localisation/XNumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -10,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
+#include "platform/text/XNumberFormat.h"
 #include "platform/ui/Text.h"
 #include "session/VX_VelodashProperties.h"
 

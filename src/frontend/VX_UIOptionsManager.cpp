@@ -10,6 +10,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/core/SceneSingleton.h"
 #include "session/VX_PrefKeys.h"
 #include "vehicle/DRV.h"
 #include "vehicle/DRV_PrefsX.h"
@@ -23,13 +24,7 @@ void SetOn(const pf::Ref<pf::Toggle>& t, bool on) {
 }
 } // namespace
 
-VX_UIOptionsManager* VX_UIOptionsManager::Instance() {
-    if (VX_UIOptionsManager* m = _instance.Get()) return m;
-    if (!pf::Engine::Exists()) return nullptr;
-    VX_UIOptionsManager* found = pf::ActiveScene().FindObjectOfType<VX_UIOptionsManager>(true);
-    _instance = found;
-    return found;
-}
+VX_UIOptionsManager* VX_UIOptionsManager::Instance() { return pf::SceneSingleton(_instance); }
 
 void VX_UIOptionsManager::Announce() { OnOptionsChanged.Raise(); }
 

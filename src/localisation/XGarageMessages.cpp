@@ -3,7 +3,7 @@
 #include <array>
 
 #include "localisation/XLanguage.h"
-#include "localisation/XNumberFormat.h"
+#include "platform/text/XNumberFormat.h"
 
 namespace {
 

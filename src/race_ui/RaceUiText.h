@@ -1,5 +1,5 @@
 #pragma once
-#include "localisation/XNumberFormat.h"
+#include "platform/text/XNumberFormat.h"
 #include "platform/ui/Text.h"
 
 /// Writes numbers into interface texts in place: the text's buffer is reused, so per-frame

@@ -2,26 +2,21 @@
 
 #include <string>
 
-#include "localisation/XNumberFormat.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/text/XNumberFormat.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/core/SceneSingleton.h"
 #include "session/VX_CreateAudioSource.h"
 #include "session/VX_PlayerHandler.h"
 #include "session/VX_VelodashProperties.h"
 
-VX_UIDynamicScoreDisplayer* VX_UIDynamicScoreDisplayer::Instance() {
-    if (VX_UIDynamicScoreDisplayer* d = _instance.Get()) return d;
-    if (!pf::Engine::Exists()) return nullptr;
-    VX_UIDynamicScoreDisplayer* found = pf::ActiveScene().FindObjectOfType<VX_UIDynamicScoreDisplayer>(true);
-    _instance = found;
-    return found;
-}
+VX_UIDynamicScoreDisplayer* VX_UIDynamicScoreDisplayer::Instance() { return pf::SceneSingleton(_instance); }
 
 void VX_UIDynamicScoreDisplayer::OnEnable() {
     VX_PlayerHandler::OnNearMiss.Add(

@@ -1,9 +1,9 @@
 #include "race_ui/VX_UIGameplayPanel.h"
 
-#include "localisation/XNumberFormat.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/text/XNumberFormat.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Text.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace {
 void Show(const pf::Ref<pf::GameObject>& go, bool on) {
@@ -11,13 +12,7 @@ void Show(const pf::Ref<pf::GameObject>& go, bool on) {
 }
 } // namespace
 
-VX_UIInfoDisplayer* VX_UIInfoDisplayer::Instance() {
-    if (VX_UIInfoDisplayer* d = _instance.Get()) return d;
-    if (!pf::Engine::Exists()) return nullptr;
-    VX_UIInfoDisplayer* found = pf::ActiveScene().FindObjectOfType<VX_UIInfoDisplayer>(true);
-    _instance = found;
-    return found;
-}
+VX_UIInfoDisplayer* VX_UIInfoDisplayer::Instance() { return pf::SceneSingleton(_instance); }
 
 void VX_UIInfoDisplayer::ShowInfo(const std::string&, const std::string& description, InfoType type) {
     infoType = type;

@@ -1,7 +1,6 @@
 #include "session/VX_CreateAudioSource.h"
 
 #include "platform/core/GameObject.h"
-#include "vehicle/DRV_Core.h"
 
 pf::AudioSource* VX_CreateAudioSource::NewAudioSource(pf::GameObject* go, std::string audioName, float minDistance,
                                                       float maxDistance, float volume, pf::AudioClipPtr clip,
@@ -18,9 +17,4 @@ pf::AudioSource* VX_CreateAudioSource::NewAudioSource(pf::AudioMixerGroup* mixer
                                     std::move(clip), loop, playNow, destroyAfterFinished);
 }
 
-pf::GameObject* VX_CreateAudioSource::PrepareSourcesHolder(pf::GameObject* go) {
-    if (!go) return nullptr;
-    for (size_t i = 0; i < go->childCount(); ++i)
-        if (go->GetChild(i)->name == kSourcesHolderName) return go->GetChild(i);
-    return go->CreateChild(kSourcesHolderName);
-}
+pf::GameObject* VX_CreateAudioSource::PrepareSourcesHolder(pf::GameObject* go) { return DRV_Core::SourcesHolder(go); }

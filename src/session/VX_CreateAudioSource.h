@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "vehicle/DRV_Core.h"
 
 namespace pf {
 class AudioMixerGroup;
@@ -24,5 +25,5 @@ public:
     /// reset local pose), unless it has one. For owners whose first sound comes mid-race: the
     /// holder's name does not fit a short string, so making it then would touch the heap.
     static pf::GameObject* PrepareSourcesHolder(pf::GameObject* go);
-    static constexpr const char* kSourcesHolderName = "All Audio Sources";
+    static constexpr const char* kSourcesHolderName = DRV_Core::kSourcesHolderName;
 };

@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/core/SceneSingleton.h"
 #include "session/VX_API.h"
 #include "session/VX_CreateAudioSource.h"
 #include "session/VX_PlayerCars.h"
@@ -25,13 +26,7 @@
 pf::Event<> VX_GamePlayHandler::OnPaused;
 pf::Event<> VX_GamePlayHandler::OnResumed;
 
-VX_GamePlayHandler* VX_GamePlayHandler::Instance() {
-    if (VX_GamePlayHandler* h = _instance.Get()) return h;
-    if (!pf::Engine::Exists()) return nullptr;
-    VX_GamePlayHandler* found = pf::ActiveScene().FindObjectOfType<VX_GamePlayHandler>(true);
-    _instance = found;
-    return found;
-}
+VX_GamePlayHandler* VX_GamePlayHandler::Instance() { return pf::SceneSingleton(_instance); }
 
 void VX_GamePlayHandler::Awake() {
     pf::Time::SetTimeScale(1.0f);

@@ -14,10 +14,10 @@
 #include "session/VX_API.h"
 #include "session/VX_CreateAudioSource.h"
 #include "session/VX_GamePlayHandler.h"
+#include "session/VX_OriginShift.h"
+#include "session/VX_TrafficLayer.h"
 #include "session/VX_VelodashProperties.h"
 #include "vehicle/DRV_CarControllerV3.h"
-#include "world/VX_FixFloatingOrigin.h"
-#include "world/VX_TrafficLayer.h"
 
 pf::Event<VX_PlayerHandler*> VX_PlayerHandler::OnPlayerSpawned;
 pf::Event<VX_PlayerHandler*, int, int> VX_PlayerHandler::OnNearMiss;
@@ -111,10 +111,10 @@ void VX_PlayerHandler::OnEnable() {
                                                       props ? props->hornClip.get() : nullptr, true, false, false);
     CheckGroundGap();
     // Distance is what the car drove: the floating origin's jump back is not driving.
-    VX_FixFloatingOrigin::OnOriginShifted.Add(this, [this](pf::Vector3 shift) { previousPosition += shift; });
+    VX_OriginShift::OnShifted.Add(this, [this](pf::Vector3 shift) { previousPosition += shift; });
 }
 
-void VX_PlayerHandler::OnDisable() { VX_FixFloatingOrigin::OnOriginShifted.Remove(this); }
+void VX_PlayerHandler::OnDisable() { VX_OriginShift::OnShifted.Remove(this); }
 
 void VX_PlayerHandler::CheckGroundGap() {
     const pf::WheelCollider* wheel = GetComponentInChildren<pf::WheelCollider>(true);

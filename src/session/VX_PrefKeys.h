@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "localisation/XNumberFormat.h"
 #include "platform/math/Color.h"
+#include "platform/text/XNumberFormat.h"
 
 /// The preference keys every part of the game shares, with the value their readers assume when the
 /// key is absent. Per-car keys are the car's name followed by the suffix given here.

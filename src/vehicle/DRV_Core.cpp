@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 
 namespace {
-constexpr const char* kSourcesParentName = "All Audio Sources";
 constexpr float kDopplerLevel = 0.5f;
 } // namespace
 
@@ -23,16 +22,7 @@ pf::AudioSource* DRV_Core::NewAudioSource(pf::AudioMixerGroup* mixerGroup, pf::G
         pf::Log::Warn("Audio", "No object to put the sound source \"" + audioName + "\" on");
         return nullptr;
     }
-    // Only a direct child counts: a car's "All Audio Sources" must not collect a trailer's sounds.
-    pf::GameObject* holder = nullptr;
-    for (size_t i = 0; i < go->childCount(); ++i)
-        if (go->GetChild(i)->name == kSourcesParentName) {
-            holder = go->GetChild(i);
-            break;
-        }
-    if (!holder) holder = go->CreateChild(kSourcesParentName);
-
-    pf::GameObject* obj = holder->CreateChild(std::move(audioName));
+    pf::GameObject* obj = SourcesHolder(go)->CreateChild(std::move(audioName));
     obj->SetPositionAndRotation(go->position(), go->rotation());
 
     // Set everything before the source may start: adding it runs its enable hook at once.
@@ -52,4 +42,12 @@ pf::AudioSource* DRV_Core::NewAudioSource(pf::AudioMixerGroup* mixerGroup, pf::G
     }
     if (destroyAfterFinished) pf::Destroy(obj, clip ? clip->length() : 0.0f);
     return source;
+}
+
+pf::GameObject* DRV_Core::SourcesHolder(pf::GameObject* go) {
+    if (!go) return nullptr;
+    // Only a direct child counts: a car's holder must not collect a trailer's sounds.
+    for (size_t i = 0; i < go->childCount(); ++i)
+        if (go->GetChild(i)->name == kSourcesHolderName) return go->GetChild(i);
+    return go->CreateChild(kSourcesHolderName);
 }

@@ -26,4 +26,8 @@ public:
     static pf::AudioSource* NewAudioSource(pf::AudioMixerGroup* mixerGroup, pf::GameObject* go, std::string audioName,
                                            float minDistance, float maxDistance, float volume, pf::AudioClipPtr clip,
                                            bool loop, bool playNow, bool destroyAfterFinished);
+    /// `go`'s direct child that holds its sound sources, made (with a reset local pose) when
+    /// missing; nullptr when `go` is.
+    static pf::GameObject* SourcesHolder(pf::GameObject* go);
+    static constexpr const char* kSourcesHolderName = "All Audio Sources";
 };

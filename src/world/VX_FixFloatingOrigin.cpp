@@ -8,8 +8,6 @@
 #include "world/VX_RoadPooling.h"
 #include "world/VX_TrafficPooling.h"
 
-pf::Event<pf::Vector3> VX_FixFloatingOrigin::OnOriginShifted;
-
 void VX_FixFloatingOrigin::Update() {
     const DRV_CarControllerV3* player = DRV_SceneManager::ActivePlayer();
     if (player && player->gameObject()->position().z >= zLimit) ResetBack();

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
+#include "session/VX_OriginShift.h"
 
 namespace pf {
 class GameObject;
@@ -21,9 +21,8 @@ public:
     /// Player z at which the field is shifted, and the shift distance (m).
     float zLimit = 1000.0f;
 
-    /// Raised after every shift with the offset every target moved by (so far always (0, 0, -zLimit)),
-    /// for components that remember world positions across frames.
-    static pf::Event<pf::Vector3> OnOriginShifted;
+    /// The shift event under the name world code knows it by.
+    static inline pf::Event<pf::Vector3>& OnOriginShifted = VX_OriginShift::OnShifted;
 
     /// Performs one shift.
     void ResetBack();

@@ -5,15 +5,10 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/core/SceneSingleton.h"
 #include "world/VX_SetLightmapsManually.h"
 
-VX_RoadPooling* VX_RoadPooling::Instance() {
-    if (VX_RoadPooling* p = instance.Get()) return p;
-    if (!pf::Engine::Exists()) return nullptr;
-    VX_RoadPooling* found = pf::ActiveScene().FindObjectOfType<VX_RoadPooling>(true);
-    instance = found;
-    return found;
-}
+VX_RoadPooling* VX_RoadPooling::Instance() { return pf::SceneSingleton(instance); }
 
 void VX_RoadPooling::Awake() {
     roadLength.clear();

@@ -4,9 +4,10 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -14,8 +15,8 @@
 #include "platform/render/Light.h"
 #include "session/VX_CreateAudioSource.h"
 #include "session/VX_GamePlayHandler.h"
-#include "world/VX_TrafficLayer.h"
-#include "world/VX_TrafficPooling.h"
+#include "session/VX_TrafficLayer.h"
+#include "world/VX_TrafficLanes.h"
 #include "world/VX_VectorMath.h"
 
 using pf::Mathf::Clamp;
@@ -32,9 +33,8 @@ VX_GamePlayHandler* VX_TrafficCar::Handler() {
     return VX_GamePlayHandlerInstance.Get();
 }
 
-VX_TrafficPooling* VX_TrafficCar::Pool() {
-    if (!VX_TrafficPoolingInstance) VX_TrafficPoolingInstance = VX_TrafficPooling::Instance();
-    return VX_TrafficPoolingInstance.Get();
+VX_TrafficLanes* VX_TrafficCar::Pool() {
+    return pf::SceneSingleton(VX_TrafficPoolingInstance);
 }
 
 bool VX_TrafficCar::TwoWay() {
@@ -171,7 +171,7 @@ void VX_TrafficCar::FixedUpdate() {
 
     if (crashed || twoWay) return;
     currentLine = Clamp(currentLine, 0, 3);
-    VX_TrafficPooling* pool = Pool();
+    VX_TrafficLanes* pool = Pool();
     // Held up behind a slow or stopped car: round it, on whichever side is free.
     if (changingLines == ChangingLines::Straight && _heldUp > kHeldUpSeconds && pool) {
         _heldUp = 0.0f;
@@ -188,7 +188,7 @@ void VX_TrafficCar::FixedUpdate() {
     }
 }
 
-void VX_TrafficCar::Steer(ChangingLines side, VX_TrafficPooling* pool) {
+void VX_TrafficCar::Steer(ChangingLines side, VX_TrafficLanes* pool) {
     const bool right = side == ChangingLines::Right;
     const int step = right ? 1 : -1;
     if (right ? currentLine >= 3 : currentLine <= 0) {

@@ -15,7 +15,7 @@ class Light;
 class Rigidbody;
 } // namespace pf
 class VX_GamePlayHandler;
-class VX_TrafficPooling;
+class VX_TrafficLanes;
 
 /// One traffic vehicle. Not a simulated car: a rigid body whose velocity it sets every physics
 /// step. It keeps a target speed that drops when another traffic car is close ahead, now and
@@ -31,7 +31,7 @@ public:
     /// The race's session handler, looked up on first use and cached.
     pf::Ref<VX_GamePlayHandler> VX_GamePlayHandlerInstance;
     /// The scene's traffic pool, looked up on first use and cached.
-    pf::Ref<VX_TrafficPooling> VX_TrafficPoolingInstance;
+    pf::Ref<VX_TrafficLanes> VX_TrafficPoolingInstance;
     /// The car's rigid body, found when it wakes.
     pf::Ref<pf::Rigidbody> rigid;
     /// Hit by something after the spawn protection; cleared by the next placement.
@@ -108,8 +108,8 @@ private:
     float _heldUp = 0.0f;      // seconds spent nearly stopped behind something
     static constexpr float kNoneSeen = 1e9f;
     float _nearestAhead = kNoneSeen; // the nearest car ahead reported in this physics step
-    void Steer(ChangingLines side, VX_TrafficPooling* pool);
+    void Steer(ChangingLines side, VX_TrafficLanes* pool);
     VX_GamePlayHandler* Handler();
-    VX_TrafficPooling* Pool();
+    VX_TrafficLanes* Pool();
     bool TwoWay();
 };

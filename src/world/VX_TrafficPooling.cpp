@@ -12,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/core/SceneSingleton.h"
 #include "session/VX_GamePlayHandler.h"
 #include "world/VX_TrafficCar.h"
 
@@ -28,13 +29,7 @@ const bool kTrafficAliasRegistered = [] {
 }();
 } // namespace
 
-VX_TrafficPooling* VX_TrafficPooling::Instance() {
-    if (VX_TrafficPooling* p = instance.Get()) return p;
-    if (!pf::Engine::Exists()) return nullptr;
-    VX_TrafficPooling* found = pf::ActiveScene().FindObjectOfType<VX_TrafficPooling>(true);
-    instance = found;
-    return found;
-}
+VX_TrafficPooling* VX_TrafficPooling::Instance() { return pf::SceneSingleton(instance); }
 
 bool VX_TrafficPooling::animateNow() const {
     const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance();

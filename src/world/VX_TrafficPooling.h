@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Bounds.h"
+#include "world/VX_TrafficLanes.h"
 
 namespace pf {
 class BoxCollider;
@@ -15,7 +15,7 @@ class VX_TrafficCar;
 /// and from then on only moves cars. One that fell more than 15 m behind the camera or ran more
 /// than 400 m ahead is put down again 300-374 m ahead in a random lane, facing the way the mode
 /// says. No traffic car is created or destroyed during a run.
-class VX_TrafficPooling final : public pf::Component {
+class VX_TrafficPooling final : public VX_TrafficLanes {
     PF_COMPONENT(VX_TrafficPooling)
 public:
     /// One template and how many copies of it the pool holds.
@@ -60,11 +60,11 @@ public:
     /// Whether the trigger box `trafficCarBound` overlaps the trigger box of another active car.
     bool CheckIfClipping(const pf::BoxCollider* trafficCarBound) const;
     /// Lane marker `i`, or nullptr outside the list.
-    const pf::GameObject* Lane(int i) const;
+    const pf::GameObject* Lane(int i) const override;
     /// Whether another car on the road is in lane `lane` beside `asking`, just ahead of it, or
     /// coming up from just behind faster than it, or is itself moving into that lane there: a lane
     /// change into it would end in that car's side.
-    bool LaneTaken(const VX_TrafficCar& asking, int lane) const;
+    bool LaneTaken(const VX_TrafficCar& asking, int lane) const override;
 
     /// Lane `lane`'s place among the lanes carrying its direction in the current mode: 0 the
     /// fast lane (nearest the middle of the road, or leftmost on a one-way road), `count` - 1

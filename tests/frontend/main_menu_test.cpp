@@ -7,6 +7,7 @@
 #include "customisation/VX_ModHandler.h"
 #include "customisation/VX_VehicleUpgrade_NeonManager.h"
 #include "frontend/VX_MainMenuHandler.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -33,6 +34,8 @@ using pf::Prefs;
 // Build list 0 start-up, 1 the garage under test, 2 and 3 race locations. The car list holds
 // `count` cars named "GarageCar<i>", priced i × 1000 (car 0 free), built as templates with the
 // controller, applier and showroom marker every car of the list carries.
+constexpr float kQuarter = 0.25f;
+
 class Garage : public zxtest::EngineFixture {
 protected:
     void SetUp() override {
@@ -405,6 +408,17 @@ TEST_F(Garage, MenuMusicIsANonPositionalLoopThatIgnoresThePause) {
     EXPECT_FLOAT_EQ(music->volume, 0.6f);
     EXPECT_FLOAT_EQ(music->spatialBlend, 0.0f);
     EXPECT_TRUE(music->ignoreListenerPause);
+}
+
+// The menu sets the listener to the stored master volume, full when none is stored, whatever a
+// race left it at (its fade-in starts from silence).
+TEST_F(Garage, TheListenerPlaysAtTheStoredMasterVolumeOrFull) {
+    for (const float* stored : {static_cast<const float*>(nullptr), &kQuarter}) {
+        if (stored) Prefs::SetFloat("MasterVolume", *stored);
+        pf::AudioListener::volume = 0.0f;
+        Open();
+        EXPECT_FLOAT_EQ(pf::AudioListener::volume, stored ? *stored : 1.0f);
+    }
 }
 
 TEST_F(Garage, NoMenuClipsMeansNoMusicSource) {

@@ -4,20 +4,50 @@
 // The frames go to $ZORVEX_SCREENSHOT_DIR (default /tmp) for a person to look at.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/render/PngFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+// A screenshot as read back: what a person would see, reduced to what a check can hold it to.
+struct Screen {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px; // RGBA
+
+    // Shades in use, each channel cut to six bits: a drawn screen has many, a flat fill one.
+    size_t Shades() const {
+        std::vector<bool> seen(1u << 18);
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4) {
+            uint32_t k = (uint32_t(px[i] >> 2) << 12) | (uint32_t(px[i + 1] >> 2) << 6) | uint32_t(px[i + 2] >> 2);
+            if (!seen[k]) seen[k] = true, ++n;
+        }
+        return n;
+    }
+    // The share of pixels that differ clearly from `other`'s (of the same size).
+    double Differs(const Screen& other) const {
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            if (std::abs(px[i] - other.px[i]) + std::abs(px[i + 1] - other.px[i + 1]) +
+                    std::abs(px[i + 2] - other.px[i + 2]) > 24)
+                ++n;
+        return double(n) / double(px.size() / 4);
+    }
+};
 
 class FrontEndScreens : public ::testing::TestWithParam<std::tuple<int, int, const char*>> {
 protected:
@@ -78,8 +108,21 @@ TEST_P(FrontEndScreens, DrawsEveryScreen) {
     s += "tap Canvas/Mode Selection/One Way\nframes 3\nwait 0.5\nscreenshot " + Shot("locations") + "\n";
     s += "tap Canvas/Location Selection/Location 2\nframes 2\nscreenshot " + Shot("loading") + "\n";
     ASSERT_EQ(Run(s, "player.sqlite"), 0);
-    for (const char* screen : {"welcome", "language", "menu", "car1", "car5", "car4", "modes", "locations", "loading"})
-        EXPECT_GT(fs::file_size(Shot(screen)), 10000u) << screen;
+    // Each screen is drawn at the window's size with a real picture on it, and each step of the walk
+    // shows something new: a frame that failed to draw, or did not change, fails here.
+    const int w = std::get<0>(GetParam()), h = std::get<1>(GetParam());
+    Screen previous;
+    for (const char* screen : {"welcome", "language", "menu", "car1", "car5", "car4", "modes", "locations", "loading"}) {
+        Screen shot;
+        ASSERT_TRUE(pf::ReadPngRgba(Shot(screen), shot.w, shot.h, shot.px)) << screen << " was not written";
+        ASSERT_EQ(shot.w, w) << screen;
+        ASSERT_EQ(shot.h, h) << screen;
+        EXPECT_GT(shot.Shades(), 150u) << screen << " is nearly a flat fill";
+        if (!previous.px.empty()) {
+            EXPECT_GT(shot.Differs(previous), 0.01) << screen << " looks like the screen before";
+        }
+        previous = std::move(shot);
+    }
 }
 
 std::string ScreenName(const ::testing::TestParamInfo<std::tuple<int, int, const char*>>& info) {

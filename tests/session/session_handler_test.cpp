@@ -79,6 +79,12 @@ TEST_F(SessionHandlerTest, CountdownIsFourSecondsOfGameTime) {
     }
 }
 
+TEST_F(SessionHandlerTest, WithNoStoredMasterVolumeSoundFadesInToFull) {
+    Build();
+    StepSeconds(2.0);
+    EXPECT_FLOAT_EQ(pf::AudioListener::volume, 1.0f);
+}
+
 TEST_F(SessionHandlerTest, SoundFadesInToTheStoredMasterVolumeAfterHalfASecond) {
     pf::Prefs::SetFloat("MasterVolume", 0.4f);
     Build();

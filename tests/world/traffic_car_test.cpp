@@ -178,6 +178,37 @@ TEST_F(TrafficCarTest, LaneChangesStopAtTheEdgesAndSignalTheirSide) {
     EXPECT_EQ(car->signalsOn, Signals::Off);
 }
 
+// A lane change ends within half a metre of the target lane's centre, whichever way it goes, and
+// until then the car steers and signals towards it.
+TEST_F(TrafficCarTest, ALaneChangeEndsHalfAMetreFromTheTargetLaneOnEitherSide) {
+    Build();
+    pf::GameObject* go = car->gameObject();
+    struct Case {
+        Lines side;
+        int from, to;
+        Signals signal;
+        float yaw;
+    } cases[] = {{Lines::Right, 1, 2, Signals::Right, 5.0f}, {Lines::Left, 2, 1, Signals::Left, -5.0f}};
+    for (const Case& c : cases) {
+        // Short of the target lane by `gap`, on the side the car comes from.
+        const float towards = kLaneX[c.to] > kLaneX[c.from] ? 1.0f : -1.0f;
+        auto at = [&](float gap) { go->SetPosition({kLaneX[c.to] - towards * gap, 0.5f, go->position().z}); };
+        car->currentLine = c.from;
+        car->changingLines = c.side;
+        at(0.6f);
+        car->FixedUpdate();
+        EXPECT_EQ(car->currentLine, c.from) << c.from << "->" << c.to << ": still 0.6 m to go";
+        EXPECT_EQ(car->changingLines, c.side);
+        EXPECT_EQ(car->signalsOn, c.signal);
+        EXPECT_NEAR(car->steeringAngle.EulerAngles().y, c.yaw < 0 ? 360.0f + c.yaw : c.yaw, 1e-3f);
+        at(0.4f);
+        car->FixedUpdate();
+        EXPECT_EQ(car->currentLine, c.to) << c.from << "->" << c.to << ": within half a metre";
+        EXPECT_EQ(car->changingLines, Lines::Straight);
+        EXPECT_EQ(car->signalsOn, Signals::Off);
+    }
+}
+
 // Only a car ahead on the car's own way holds it back: two cars that drifted into each other's
 // look-ahead boxes must not both stop dead.
 TEST_F(TrafficCarTest, OnlyACarAheadGoingTheSameWayIsMeasured) {

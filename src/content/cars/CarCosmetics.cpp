@@ -52,20 +52,6 @@ pf::MeshRenderer* Draw(GameObject* go, Mesh mesh, const pf::Material& m, bool sh
     return r;
 }
 
-CarBodyStyle BaseStyle(Body body) {
-    switch (body) {
-    case Body::Coupe:
-        return CoupeStyle();
-    case Body::Hatchback:
-        return HatchbackStyle();
-    case Body::Suv:
-        return SuvStyle();
-    case Body::Sedan:
-        break;
-    }
-    return SedanStyle();
-}
-
 // Hatchbacks and 4x4s have no boot lid: their spoilers sit on the roof's trailing edge.
 bool RoofMounted(Body body) {
     return body == Body::Hatchback || body == Body::Suv;
@@ -77,7 +63,7 @@ struct SpoilerMeshes {
 };
 
 SpoilerMeshes MakeSpoiler(cosmetics::SpoilerKind kind, Body body) {
-    const CarBodyStyle s = BaseStyle(body);
+    const CarBodyStyle& s = BodyStyle(body);
     const float w = s.width * (RoofMounted(body) ? 0.78f : 0.86f);
     MeshBuilder paint, trim;
     trim.SetColor(Color::Hex(0x15171B));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/cars/CarCosmetics.h"
+#include "content/cars/CarAssembly.h"
 #include "content/cars/WheelDesigns.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "customisation/VX_ModApplier.h"
@@ -68,13 +69,7 @@ constexpr std::array<PlayerCarSpec, 27> kSpecs = {{
 constexpr float kSuspensionDistance = 0.2f;
 
 CarBodyStyle StyleOf(const PlayerCarSpec& s) {
-    CarBodyStyle style;
-    switch (s.body) {
-        case Body::Sedan: style = SedanStyle(); break;
-        case Body::Coupe: style = CoupeStyle(); break;
-        case Body::Hatchback: style = HatchbackStyle(); break;
-        case Body::Suv: style = SuvStyle(); break;
-    }
+    CarBodyStyle style = BodyStyle(s.body);
     style.length *= s.lengthScale;
     style.wheelBase *= s.lengthScale;
     style.width *= s.widthScale;
@@ -102,34 +97,12 @@ pf::MeshRenderer* AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh
 DRV_WheelCollider* MakeWheelSet(pf::GameObject& colliders, pf::GameObject& models, const char* name,
                                 const pf::Vector3& centre, bool front, const PlayerCarSpec& spec, float radius,
                                 const std::shared_ptr<const pf::Mesh>& mesh) {
-    pf::GameObject* w = colliders.CreateChild(name);
-    w->SetLocalPosition({centre.x, radius + kSuspensionDistance * 0.5f, centre.z});
-    auto* wc = w->AddComponent<pf::WheelCollider>();
-    wc->radius = radius;
-    wc->suspensionDistance = kSuspensionDistance;
-    // Springs follow the weight, so heavy cars sit as level as light ones.
-    wc->suspensionSpring.spring = 26.0f * spec.mass;
-    wc->suspensionSpring.damper = 2.6f * spec.mass;
-    wc->suspensionSpring.targetPosition = 0.5f;
-    wc->mass = 20.0f;
-    wc->forwardFriction = {0.4f, 1.0f, 0.8f, 0.75f, 1.5f};
-    wc->sidewaysFriction = {0.2f, 1.0f, 0.5f, 0.8f, 1.6f};
-
-    auto* d = w->AddComponent<DRV_WheelCollider>();
     const bool allWheelDrive = spec.body == Body::Suv || spec.torque >= 800.0f;
-    d->canPower = allWheelDrive || !front;
-    d->canSteer = front;
-    d->canBrake = true;
-    d->brakingMultiplier = front ? 1.0f : 0.6f;
-    d->canHandbrake = !front;
-
-    pf::GameObject* model = models.CreateChild(name);
-    model->SetLocalPosition({centre.x, radius, centre.z});
-    pf::GameObject* look = model->CreateChild("Wheel");
-    if (centre.x < 0.0f) look->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
-    AddRenderer(look, mesh, Lit(pf::Color::White(), 0.45f, 0.35f), true);
-    d->wheelModel = model;
-    return d;
+    // Springs follow the weight, so heavy cars sit as level as light ones.
+    return AddCarWheel(colliders, models,
+                       {name, centre.x, centre.z, radius, kSuspensionDistance, 26.0f * spec.mass, 2.6f * spec.mass,
+                        front, allWheelDrive || !front},
+                       mesh);
 }
 
 // An empty manager object below the car; its parts are fitted by the customisation set-up.
@@ -193,14 +166,7 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
     car->RearLeftWheelCollider = wheels[2];
     car->RearRightWheelCollider = wheels[3];
 
-    pf::GameObject* look = root.CreateChild("Body");
-    pf::MeshRenderer* bodyPaint =
-        AddRenderer(look->CreateChild("Paint"), parts.body, Lit(pf::Color::Hex(spec.paint), 0.85f, 0.3f), true);
-    AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(pf::Color::Hex(0x1A222C), 0.95f), true);
-    AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(pf::Color::White(), 0.3f), true);
-    pf::Material lamps(pf::Material::Kind::Emissive, pf::Color::White());
-    lamps.EnableKeyword("_EMISSION");
-    AddRenderer(look->CreateChild("Lamps"), parts.lamps, lamps, false);
+    pf::MeshRenderer* bodyPaint = AddCarBody(root, parts, Lit(pf::Color::Hex(spec.paint), 0.85f, 0.3f));
 
     pf::GameObject* hood = root.CreateChild("Hood Camera");
     hood->SetLocalPosition({0.0f, style.beltHeight + 0.2f, style.length * 0.12f});

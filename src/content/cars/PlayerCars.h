@@ -2,13 +2,16 @@
 #include <array>
 #include <string_view>
 
+#include "content/meshes/GeneratedMeshes.h"
+
 namespace zx {
 
 /// What tells one car of the list from another: its body, its paint and how it drives.
 struct PlayerCarSpec {
     const char* templateName; ///< the template's (and the car's) name
     const char* vehicleName;  ///< shown in the garage
-    enum class Body { Sedan, Coupe, Hatchback, Suv } body;
+    using Body = CarBody;
+    Body body;
     float lengthScale, widthScale, roofScale; ///< proportions against the body's base style
     unsigned paint;                           ///< body colour, 0xRRGGBB
     int spokes;                               ///< of its own wheels

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "content/meshes/MeshBuilder.h"
@@ -127,66 +128,25 @@ uint32_t Rgb(float r, float g, float b) { return pf::PackColor(r, g, b, 1.0f); }
 
 } // namespace
 
-CarBodyStyle SedanStyle() { return {}; }
+namespace {
+// In CarBody order; what a style leaves out is the sedan's.
+constexpr CarBodyStyle kBodyStyles[] = {
+    {},
+    {.length = 4.4f, .width = 1.88f, .rideHeight = 0.25f, .beltHeight = 0.84f, .hoodDrop = 0.12f,
+     .cabinFront = 0.10f, .cabinRear = -0.24f, .roofHeight = 1.22f, .roofInset = 0.20f, .screenRake = 0.78f,
+     .rearRake = 0.85f, .wheelRadius = 0.34f, .wheelWidth = 0.27f, .wheelBase = 2.6f, .track = 1.62f},
+    {.length = 3.95f, .width = 1.74f, .beltHeight = 0.98f, .deckDrop = 0.0f, .cabinFront = 0.12f,
+     .cabinRear = -0.44f, .roofHeight = 1.50f, .rearRake = 0.22f, .noseRound = 0.40f, .wheelRadius = 0.31f,
+     .wheelWidth = 0.21f, .wheelBase = 2.45f, .track = 1.50f},
+    {.length = 4.7f, .width = 1.94f, .rideHeight = 0.44f, .beltHeight = 1.20f, .hoodDrop = 0.08f,
+     .cabinFront = 0.14f, .cabinRear = -0.42f, .roofHeight = 1.80f, .roofInset = 0.12f, .screenRake = 0.5f,
+     .rearRake = 0.22f, .noseRound = 0.38f, .wheelRadius = 0.40f, .wheelWidth = 0.28f, .wheelBase = 2.82f,
+     .track = 1.66f},
+};
+static_assert(std::size(kBodyStyles) == size_t(CarBody::Suv) + 1, "one style per body");
+} // namespace
 
-CarBodyStyle CoupeStyle() {
-    CarBodyStyle s;
-    s.length = 4.4f;
-    s.width = 1.88f;
-    s.rideHeight = 0.25f;
-    s.beltHeight = 0.84f;
-    s.hoodDrop = 0.12f;
-    s.cabinFront = 0.10f;
-    s.cabinRear = -0.24f;
-    s.roofHeight = 1.22f;
-    s.roofInset = 0.20f;
-    s.screenRake = 0.78f;
-    s.rearRake = 0.85f;
-    s.wheelBase = 2.6f;
-    s.wheelRadius = 0.34f;
-    s.wheelWidth = 0.27f;
-    s.track = 1.62f;
-    return s;
-}
-
-CarBodyStyle HatchbackStyle() {
-    CarBodyStyle s;
-    s.length = 3.95f;
-    s.width = 1.74f;
-    s.beltHeight = 0.98f;
-    s.roofHeight = 1.50f;
-    s.cabinFront = 0.12f;
-    s.cabinRear = -0.44f;
-    s.rearRake = 0.22f;
-    s.deckDrop = 0.0f;
-    s.noseRound = 0.40f;
-    s.wheelBase = 2.45f;
-    s.wheelRadius = 0.31f;
-    s.wheelWidth = 0.21f;
-    s.track = 1.50f;
-    return s;
-}
-
-CarBodyStyle SuvStyle() {
-    CarBodyStyle s;
-    s.length = 4.7f;
-    s.width = 1.94f;
-    s.rideHeight = 0.44f;
-    s.beltHeight = 1.20f;
-    s.hoodDrop = 0.08f;
-    s.roofHeight = 1.80f;
-    s.cabinFront = 0.14f;
-    s.cabinRear = -0.42f;
-    s.rearRake = 0.22f;
-    s.screenRake = 0.5f;
-    s.roofInset = 0.12f;
-    s.noseRound = 0.38f;
-    s.wheelRadius = 0.40f;
-    s.wheelWidth = 0.28f;
-    s.wheelBase = 2.82f;
-    s.track = 1.66f;
-    return s;
-}
+const CarBodyStyle& BodyStyle(CarBody body) { return kBodyStyles[size_t(body)]; }
 
 CarMeshes MakeCar(const CarBodyStyle& s) {
     CarMeshes out;

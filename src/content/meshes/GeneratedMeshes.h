@@ -38,10 +38,9 @@ struct CarBodyStyle {
     float track = 1.56f;
 };
 
-CarBodyStyle SedanStyle();
-CarBodyStyle CoupeStyle();
-CarBodyStyle HatchbackStyle();
-CarBodyStyle SuvStyle();
+/// The body styles cars are built from.
+enum class CarBody { Sedan, Coupe, Hatchback, Suv };
+const CarBodyStyle& BodyStyle(CarBody body);
 
 /// The parts of one generated car, each drawn with its own material: paint (body), tinted glass,
 /// dark trim (bumpers, grille, mirrors, plates), lamps (emissive; headlamps white, tail lamps red

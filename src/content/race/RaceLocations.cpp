@@ -6,6 +6,7 @@
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/cars/PlayerCars.h"
+#include "content/SkyLooks.h"
 #include "content/race/RaceLook.h"
 #include "content/race/TrafficCars.h"
 #include "content/race_ui/RaceInterface.h"
@@ -267,62 +268,13 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
 }
 
 void SetSky(Look look, pf::Light& sun) {
-    pf::RenderSettings::State& rs = pf::RenderSettings::Get();
-    rs.fog = true;
-    rs.fogMode = pf::RenderSettings::FogMode::Linear;
-    rs.ambientIntensity = 1.0f;
-    // Verges and hills run with the road to the horizon: below it there is never sky to see.
-    rs.groundHidesLowerSky = true;
     switch (look) {
-    case Look::Day:
-        rs.skyTopColor = Color::Hex(0x2C6CC0);
-        rs.skyHorizonColor = Color::Hex(0xC4D9EC);
-        rs.skyGroundColor = Color::Hex(0x6F6A62);
-        rs.fogColor = Color::Hex(0xC4D9EC);
-        rs.fogStartDistance = 70.0f;
-        rs.fogEndDistance = 380.0f;
-        rs.ambientSkyColor = Color::Hex(0x8EA6C8);
-        rs.ambientGroundColor = Color::Hex(0x6A604E);
-        rs.sunSize = 1.0f;
-        rs.starIntensity = 0.0f;
-        sun.color = Color::Hex(0xFFF0D8);
-        sun.intensity = 1.35f;
-        sun.gameObject()->SetRotation(Quaternion::Euler(40, 50, 0));
-        break;
-    case Look::Night:
-        // A moonlit night rather than a black one: the ambient keeps the road, the rails and the
-        // cars readable between the lamps, and the fog is a blue haze the lamps glow through.
-        rs.skyTopColor = Color::Hex(0x050A1A);
-        rs.skyHorizonColor = Color::Hex(0x26324E);
-        rs.skyGroundColor = Color::Hex(0x0A0C12);
-        rs.fogColor = Color::Hex(0x1E2840);
-        rs.fogStartDistance = 45.0f;
-        rs.fogEndDistance = 340.0f;
-        rs.ambientSkyColor = Color::Hex(0x6878A2);
-        rs.ambientGroundColor = Color::Hex(0x2A2C34);
-        rs.ambientIntensity = 1.0f;
-        rs.sunSize = 0.7f;
-        rs.starIntensity = 0.9f;
-        sun.color = Color::Hex(0xA8BCE6);
-        sun.intensity = 0.38f;
-        sun.gameObject()->SetRotation(Quaternion::Euler(35, -40, 0));
-        break;
-    case Look::Dusk:
-        rs.skyTopColor = Color::Hex(0x2B2F5E);
-        rs.skyHorizonColor = Color::Hex(0xF09A5C);
-        rs.skyGroundColor = Color::Hex(0x3A2E2A);
-        rs.fogColor = Color::Hex(0xC98A6A);
-        rs.fogStartDistance = 60.0f;
-        rs.fogEndDistance = 360.0f;
-        rs.ambientSkyColor = Color::Hex(0xA492AC);
-        rs.ambientGroundColor = Color::Hex(0x5A4A40);
-        rs.sunSize = 1.4f;
-        rs.starIntensity = 0.0f; // the evening sky is still too bright for stars
-        sun.color = Color::Hex(0xFFB070);
-        sun.intensity = 0.9f;
-        sun.gameObject()->SetRotation(Quaternion::Euler(8, -70, 0));
-        break;
+    case Look::Day: ApplySkyLook(SkyLookId::RaceDay, &sun); break;
+    case Look::Night: ApplySkyLook(SkyLookId::RaceNight, &sun); break;
+    case Look::Dusk: ApplySkyLook(SkyLookId::RaceDusk, &sun); break;
     }
+    // Verges and hills run with the road to the horizon: below it there is never sky to see.
+    pf::RenderSettings::Get().groundHidesLowerSky = true;
 }
 
 } // namespace

@@ -59,10 +59,10 @@ CarBodyStyle Styled(CarBodyStyle s, float length, float width) {
 
 std::vector<Spec> Specs() {
     return {
-        {"Sedan", true, SedanStyle(), 0, 0, 0, 0, 0, Color::Hex(0x8A1E24), {}, 35.0f, 1450.0f, false},
-        {"Hatchback", true, HatchbackStyle(), 0, 0, 0, 0, 0, Color::Hex(0x2F6FB4), {}, 33.0f, 1150.0f, false},
-        {"SUV", true, SuvStyle(), 0, 0, 0, 0, 0, Color::Hex(0x3B3F44), {}, 34.0f, 2100.0f, false},
-        {"Taxi", true, Styled(SedanStyle(), 4.6f, 1.8f), 0, 0, 0, 0, 0, Color::Hex(0xF2C12E), {}, 34.0f, 1500.0f, true},
+        {"Sedan", true, BodyStyle(CarBody::Sedan), 0, 0, 0, 0, 0, Color::Hex(0x8A1E24), {}, 35.0f, 1450.0f, false},
+        {"Hatchback", true, BodyStyle(CarBody::Hatchback), 0, 0, 0, 0, 0, Color::Hex(0x2F6FB4), {}, 33.0f, 1150.0f, false},
+        {"SUV", true, BodyStyle(CarBody::Suv), 0, 0, 0, 0, 0, Color::Hex(0x3B3F44), {}, 34.0f, 2100.0f, false},
+        {"Taxi", true, Styled(BodyStyle(CarBody::Sedan), 4.6f, 1.8f), 0, 0, 0, 0, 0, Color::Hex(0xF2C12E), {}, 34.0f, 1500.0f, true},
         {"Van", false, {}, 5.0f, 2.0f, 2.2f, 0.0f, 0.36f, Color::Hex(0xE8E8E2), {}, 31.0f, 2400.0f, false, true},
         {"Pickup", false, {}, 5.3f, 1.95f, 1.8f, 2.6f, 0.40f, Color::Hex(0x5B7A3A), Color::Hex(0x3A3A36), 32.0f, 2200.0f, false},
         {"Bus", false, {}, 11.5f, 2.5f, 3.1f, 0.0f, 0.5f, Color::Hex(0x2A8F8A), {}, 30.0f, 11000.0f, false, true},

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/FreedMemory.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Templates.h"
 #include "platform/prefs/Prefs.h"
@@ -12,6 +13,7 @@ namespace pf {
 
 namespace {
 Engine* gCurrent = nullptr;
+constexpr std::string_view kTag = "Scene";
 constexpr double kStepEpsilon = 1e-9;
 } // namespace
 
@@ -51,44 +53,33 @@ int Engine::SceneIndex(std::string_view name) const {
 }
 
 void Engine::LoadScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        Log::Error("Scenes", "no scene with build index " + std::to_string(buildIndex));
-        return;
-    }
+    ZX_FAIL_COND(buildIndex < 0 || buildIndex >= sceneCount(), "no scene with build index " + std::to_string(buildIndex));
     pendingLoad_ = buildIndex;
 }
 
 void Engine::LoadScene(std::string_view name) {
     int i = SceneIndex(name);
-    if (i < 0) {
-        Log::Error("Scenes", "no scene named " + std::string(name));
-        return;
-    }
+    ZX_FAIL_COND(i < 0, "no scene named " + std::string(name));
     LoadScene(i);
 }
 
 void Engine::LoadSceneImmediate(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        Log::Error("Scenes", "no scene with build index " + std::to_string(buildIndex));
-        return;
-    }
+    ZX_FAIL_COND(buildIndex < 0 || buildIndex >= sceneCount(), "no scene with build index " + std::to_string(buildIndex));
     SwitchTo(buildIndex, nullptr);
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     op->buildIndex = buildIndex;
-    if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        Log::Error("Scenes", "no scene with build index " + std::to_string(buildIndex));
-        return op;
-    }
+    ZX_FAIL_COND_V(buildIndex < 0 || buildIndex >= sceneCount(), op,
+                   "no scene with build index " + std::to_string(buildIndex));
     asyncLoads_.push_back({op, nullptr, 0});
     return op;
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
     int i = SceneIndex(name);
-    if (i < 0) Log::Error("Scenes", "no scene named " + std::string(name));
+    if (i < 0) Log::Error(kTag, "no scene named " + std::string(name));
     return LoadSceneAsync(i);
 }
 

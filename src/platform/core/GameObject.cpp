@@ -3,10 +3,15 @@
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 namespace pf {
+
+namespace {
+constexpr std::string_view kTag = "Scene";
+} // namespace
 
 GameObject::~GameObject() {
     // Children first, then components, so a component never outlives the objects below it.
@@ -16,7 +21,7 @@ GameObject::~GameObject() {
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Warn("Scene", "layer " + std::to_string(layer) + " out of range on " + name);
+        Log::Warn(kTag, "layer " + std::to_string(layer) + " out of range on " + name);
         return;
     }
     layer_ = layer;
@@ -118,14 +123,9 @@ GameObject* GameObject::FindDeep(std::string_view n) const {
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     for (GameObject* g = newParent; g; g = g->parent_)
-        if (g == this) {
-            Log::Error("Scene", "cannot parent " + name + " under its own child");
-            return;
-        }
-    if (newParent && newParent->scene_ != scene_) {
-        Log::Error("Scene", "cannot move " + name + " into another scene or the template library");
-        return;
-    }
+        ZX_FAIL_COND(g == this, "cannot parent " + name + " under its own child");
+    ZX_FAIL_COND(newParent && newParent->scene_ != scene_,
+                 "cannot move " + name + " into another scene or the template library");
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
@@ -143,10 +143,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     } else if (scene_) {
         self = scene_->ReleaseRoot(this);
     }
-    if (!self) {
-        Log::Error("Scene", "object " + name + " has no owner to move from");
-        return;
-    }
+    ZX_FAIL_COND(!self, "object " + name + " has no owner to move from");
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(std::move(self));
     else if (scene_) scene_->AdoptRoot(std::move(self));
@@ -371,7 +368,7 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* s
     } else {
         if (target) target->AdoptRoot(std::move(copy));
         else {
-            Log::Error("Scene", "Instantiate of " + original.name + " has no scene to go to");
+            Log::Error(kTag, "Instantiate of " + original.name + " has no scene to go to");
             return nullptr;
         }
         raw->SetLocalPosition(original.position());
@@ -415,7 +412,7 @@ void GameObject::SetActiveSelfQuiet(bool active) { activeSelf_ = active; }
 void Destroy(GameObject* object, float delaySeconds) {
     if (!object) return;
     if (!object->scene()) {
-        Log::Warn("Scene", "templates are not destroyed: " + object->name);
+        Log::Warn(kTag, "templates are not destroyed: " + object->name);
         return;
     }
     object->scene()->QueueDestroy(object, delaySeconds);

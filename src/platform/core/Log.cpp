@@ -1,6 +1,8 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <string>
+#include <unordered_set>
 
 namespace pf {
 namespace {
@@ -11,6 +13,10 @@ Log::Sink& CurrentSink() {
 bool& Quiet() {
     static bool quiet = false;
     return quiet;
+}
+std::unordered_set<std::string>& Warned() {
+    static std::unordered_set<std::string> warned;
+    return warned;
 }
 const char* LevelName(Log::Level l) {
     switch (l) {
@@ -32,6 +38,25 @@ void Log::Write(Level level, std::string_view tag, std::string_view message) {
                  message.data());
 }
 
+void Log::WarnOnce(std::string_view tag, std::string_view message) {
+    std::string key;
+    key.reserve(tag.size() + 1 + message.size());
+    key.append(tag).push_back('\n');
+    key.append(message);
+    if (Warned().insert(std::move(key)).second) Write(Level::Warning, tag, message);
+}
+
+void Log::Failure(std::string_view tag, std::string_view file, int line, std::string_view message) {
+    // The file name alone: the build's own path says nothing to whoever reads the log.
+    const size_t slash = file.find_last_of("/\\");
+    if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    std::string text;
+    text.reserve(message.size() + file.size() + 16);
+    text.append(message).append(" (").append(file).push_back(':');
+    text.append(std::to_string(line)).push_back(')');
+    Write(Level::Error, tag, text);
+}
+
 Log::Sink Log::SetSink(Sink sink) {
     Sink previous = std::move(CurrentSink());
     CurrentSink() = std::move(sink);
@@ -41,6 +66,7 @@ Log::Sink Log::SetSink(Sink sink) {
 void Log::SetQuiet(bool quiet) { Quiet() = quiet; }
 
 LogCapture::LogCapture() {
+    Warned().clear();
     previous_ = Log::SetSink([this](Log::Level l, std::string_view tag, std::string_view msg) {
         entries_.push_back({l, std::string(tag), std::string(msg)});
     });

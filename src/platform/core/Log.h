@@ -17,6 +17,12 @@ public:
     static void Warn(std::string_view tag, std::string_view message) { Write(Level::Warning, tag, message); }
     static void Error(std::string_view tag, std::string_view message) { Write(Level::Error, tag, message); }
     static void Write(Level level, std::string_view tag, std::string_view message);
+    /// A warning the first time this tag and message come together, silence after: for faults a
+    /// frame would otherwise report sixty times a second. A new `LogCapture` starts afresh.
+    static void WarnOnce(std::string_view tag, std::string_view message);
+    /// An error with where it was caught ("message (File.cpp:12)"); what the guard macros of
+    /// platform/core/Guard.h write.
+    static void Failure(std::string_view tag, std::string_view file, int line, std::string_view message);
 
     /// Replaces the output; an empty sink restores standard error. Returns the previous sink.
     static Sink SetSink(Sink sink);

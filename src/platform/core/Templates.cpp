@@ -2,11 +2,15 @@
 
 #include <map>
 
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 
 namespace pf {
 
 namespace {
+
+constexpr std::string_view kTag = "Templates";
+
 struct Entry {
     TemplateLibrary::Builder builder;
     std::unique_ptr<GameObject> root;
@@ -29,17 +33,11 @@ void TemplateLibrary::Register(std::string name, Builder builder) {
 GameObject* TemplateLibrary::Find(std::string_view name) {
     auto& lib = Library();
     auto it = lib.find(name);
-    if (it == lib.end()) {
-        Log::Error("Templates", "no template named " + std::string(name));
-        return nullptr;
-    }
+    ZX_FAIL_COND_V(it == lib.end(), nullptr, "no template named " + std::string(name));
     Entry& e = it->second;
     e.wantedIn = gBuild;
     if (!e.root) {
-        if (e.building) {
-            Log::Error("Templates", "template " + std::string(name) + " refers to itself while being built");
-            return nullptr;
-        }
+        ZX_FAIL_COND_V(e.building, nullptr, "template " + std::string(name) + " refers to itself while being built");
         e.building = true;
         e.root = std::unique_ptr<GameObject>(new GameObject(it->first, nullptr));
         if (e.builder) e.builder(*e.root);

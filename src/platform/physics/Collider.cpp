@@ -7,16 +7,7 @@
 
 namespace pf {
 
-namespace {
-void WarnNoWorld() {
-    static bool warned = false;
-    if (warned) return;
-    warned = true;
-    Log::Warn("Physics", "no physics module: colliders and bodies are not simulated");
-}
-} // namespace
-
-void WarnNoPhysicsWorld() { WarnNoWorld(); }
+void WarnNoPhysicsWorld() { Log::WarnOnce("Physics", "no physics module: colliders and bodies are not simulated"); }
 
 Rigidbody* Collider::attachedRigidbody() const { return proxy_ && proxy_->body ? proxy_->body->rb : nullptr; }
 
@@ -24,7 +15,7 @@ Collider::~Collider() { PhysicsWorld::Release(*this); }
 
 void Collider::OnEnable() {
     if (auto* w = PhysicsWorld::Current()) w->Add(*this);
-    else WarnNoWorld();
+    else WarnNoPhysicsWorld();
 }
 
 void Collider::OnDisable() {

@@ -5,11 +5,15 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/core/Guard.h"
 #include "platform/core/Log.h"
 
 namespace pf {
 
 namespace {
+
+constexpr std::string_view kTag = "Resources";
+
 std::filesystem::path& Dir() {
     static std::filesystem::path dir;
     return dir;
@@ -38,21 +42,16 @@ void Resources::SetDirectory(std::filesystem::path dir) { Dir() = std::move(dir)
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view name) {
     // Asset names are plain names, never paths: nothing outside the resources folder is read.
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-        name.find("..") != std::string_view::npos) {
-        Log::Error("Resources", "invalid asset name '" + std::string(name) + "'");
-        return std::nullopt;
-    }
+    ZX_FAIL_COND_V(name.empty() || name.find('/') != std::string_view::npos ||
+                       name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos,
+                   std::nullopt, "invalid asset name '" + std::string(name) + "'");
     std::filesystem::path file = Directory() / (std::string(name) + ".json");
     std::ifstream in(file);
-    if (!in) {
-        Log::Error("Resources", "asset " + std::string(name) + " not found at " + file.string());
-        return std::nullopt;
-    }
+    ZX_FAIL_COND_V(!in, std::nullopt, "asset " + std::string(name) + " not found at " + file.string());
     try {
         return nlohmann::json::parse(in, nullptr, true, true);
     } catch (const std::exception& e) {
-        Log::Error("Resources", "asset " + std::string(name) + " is malformed: " + e.what());
+        Log::Error(kTag, "asset " + std::string(name) + " is malformed: " + e.what());
         return std::nullopt;
     }
 }

@@ -324,7 +324,7 @@ TEST(SpotConeTest, OnlyBoxesWhollyOutsideTheConeAreLeftUnlit) {
 TEST(GeneratedMeshTest, FacesPointOutwards) {
     // A face wound the wrong way is culled and leaves a hole: every shape's triangles must face
     // away from its centre.
-    zx::CarMeshes car = zx::MakeCar(zx::SedanStyle());
+    zx::CarMeshes car = zx::MakeCar(zx::BodyStyle(zx::CarBody::Sedan));
     zx::MeshBuilder cylinder, ellipsoid;
     cylinder.Cylinder({0, -1, 0}, 0.5f, 2.0f, 12);
     ellipsoid.Ellipsoid({0, 0, 0}, {2, 1, 1.5f}, 5, 8);

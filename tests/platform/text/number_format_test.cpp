@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "localisation/XNumberFormat.h"
+#include "platform/text/XNumberFormat.h"
 
 namespace {
 

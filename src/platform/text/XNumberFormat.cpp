@@ -1,4 +1,4 @@
-#include "localisation/XNumberFormat.h"
+#include "platform/text/XNumberFormat.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "world/VX_TrafficLayer.h"
+#include "session/VX_TrafficLayer.h"
 
 #include "platform/core/Layers.h"
 #include "session/VX_VelodashProperties.h"

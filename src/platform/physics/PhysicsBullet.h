@@ -1,0 +1,217 @@
+#pragma once
+// Bullet's side of the physics world: which pairs may touch, the containers sized for a race, the
+// box ray test. Private to platform/physics.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsInternal.h"
+
+namespace pf::physics_detail {
+
+inline constexpr float kDefaultFriction = 0.6f;
+inline constexpr float kMinHalfExtent = 0.005f;
+inline constexpr double kStepEpsilon = 1e-9;
+/// Below this rolling speed (m/s) tyres get their full sideways grip at once, so a parked car holds.
+inline constexpr float kParkingSpeed = 3.0f;
+
+inline uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
+inline int Group(int layer) { return int(LayerBit(layer)); }
+inline int Mask(int layer) { return int(Physics::LayerCollisionMask(layer)); }
+
+/// Which pairs Bullet should look at: the layer matrix, never a body with itself, never two fixed
+/// things, and contacts only where something is simulated (triggers also see kinematic bodies).
+inline bool MayTouch(const Entry& a, const Entry& b) {
+    if (!(Physics::LayerCollisionMask(a.layer) & LayerBit(b.layer))) return false;
+    if (a.body && a.body == b.body) return false;
+    if (!a.body && !b.body) return false;
+    if (a.type == Entry::Type::Trigger || b.type == Entry::Type::Trigger) return true;
+    return a.Dynamic() || b.Dynamic();
+}
+
+struct LayerFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<Entry*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<Entry*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        return a && b && MayTouch(*a, *b);
+    }
+};
+
+// Capacities that cover a race (the player, 40 traffic cars, the road's fixed colliders and the
+// triggers they carry) with room to spare, so Bullet's arrays never grow while one is under way.
+// They only grow past these; nothing is lost if a scene needs more.
+inline constexpr int kReservedObjects = 512;       // collision objects in the world
+inline constexpr int kReservedBodies = 128;        // rigid bodies
+inline constexpr int kReservedPairs = 1024;        // overlapping pairs; a power of two, see PairCache
+inline constexpr int kReservedManifolds = 512;     // contact manifolds (their memory is the dispatcher's pool)
+inline constexpr int kReservedSolverBodies = 256;  // bodies in one solver batch, fixed ones included
+inline constexpr int kReservedContacts = 512;      // contact points in one solver batch
+
+/// The pair cache, its pair list and hash table made for kReservedPairs at once. Bullet grows the
+/// table with the list's capacity (the hash is masked by it), so both are sized together here,
+/// while the cache is still empty. Pairs are visited in list order, so the larger table changes
+/// nothing but lookups.
+class PairCache final : public btHashedOverlappingPairCache {
+public:
+    PairCache() {
+        getOverlappingPairArray().reserve(kReservedPairs);
+        if (getOverlappingPairArray().capacity() != kReservedPairs || getNumOverlappingPairs() != 0) return;
+        m_hashTable.resize(kReservedPairs);
+        m_next.resize(kReservedPairs);
+        for (int i = 0; i < kReservedPairs; ++i) m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
+    }
+};
+
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        m_manifoldsPtr.reserve(kReservedManifolds);
+    }
+};
+
+/// Bullet sizes its solver pools to the largest batch seen so far, one body at a time.
+class Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    Solver() {
+        m_tmpSolverBodyPool.reserve(kReservedSolverBodies);
+        m_tmpSolverContactConstraintPool.reserve(kReservedContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(kReservedContacts);
+        m_orderTmpConstraintPool.reserve(kReservedContacts);
+        m_orderFrictionConstraintPool.reserve(kReservedContacts);
+    }
+};
+
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        m_collisionObjects.reserve(kReservedObjects);
+        m_nonStaticRigidBodies.reserve(kReservedBodies);
+        m_predictiveManifolds.reserve(kReservedManifolds);
+        // Islands are found over every object; the set is only ever resized down from here.
+        m_islandManager->getUnionFind().allocate(kReservedObjects);
+    }
+    const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
+};
+
+/// Ray against an oriented box; false when the ray starts inside it (a ray leaving a collider does
+/// not hit it) or misses within `maxDist`.
+inline bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& dir,
+            btScalar maxDist, btScalar& tHit, btVector3& normal) {
+    btVector3 o = t.invXform(from);
+    btVector3 d = t.getBasis().transpose() * dir;
+    btScalar tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - o[i]) / d[i];
+        btScalar t2 = (half[i] - o[i]) / d[i];
+        btScalar s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+            sign = s;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+    }
+    if (axis < 0 || tmin < 0 || tmin > maxDist) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = t.getBasis() * n;
+    tHit = tmin;
+    return true;
+}
+
+struct RayResult {
+    btScalar distance = 0;
+    btVector3 point, normal;
+    Entry* entry = nullptr;
+    int child = -1;
+};
+
+struct RayQuery final : btBroadphaseRayCallback {
+    btVector3 from, dir;
+    btScalar maxDist = 0;
+    uint32_t mask = ~0u;
+    bool triggers = true;
+    const BodyProxy* exclude = nullptr;
+    RayResult best;
+    bool hit = false;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* e = static_cast<Entry*>(obj->getUserPointer());
+        if (!e || !(mask & LayerBit(e->layer))) return true;
+        if (e->type == Entry::Type::Trigger && !triggers) return true;
+        if (exclude && e->body == exclude) return true;
+        btScalar limit = hit ? best.distance : maxDist;
+        btScalar t;
+        btVector3 n;
+        if (e->type == Entry::Type::Body) {
+            auto* b = static_cast<BodyProxy*>(e);
+            const btTransform& bt = obj->getWorldTransform();
+            for (int i = 0; i < int(b->children.size()); ++i) {
+                btTransform ct = bt * b->shape->getChildTransform(i);
+                if (RayBox(ct, b->children[size_t(i)]->shape->getHalfExtentsWithMargin(), from, dir, limit, t, n)) {
+                    Take(e, i, t, n);
+                    limit = t;
+                }
+            }
+        } else {
+            auto* box = static_cast<const btBoxShape*>(obj->getCollisionShape());
+            if (RayBox(obj->getWorldTransform(), box->getHalfExtentsWithMargin(), from, dir, limit, t, n))
+                Take(e, -1, t, n);
+        }
+        return true;
+    }
+    void Take(Entry* e, int child, btScalar t, const btVector3& n) {
+        hit = true;
+        best.distance = t;
+        best.point = from + dir * t;
+        best.normal = n;
+        best.entry = e;
+        best.child = child;
+    }
+};
+
+inline Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+inline void SetDisableWorldGravity(btRigidBody* bt, bool disable) {
+    int f = bt->getFlags();
+    bt->setFlags(disable ? (f | BT_DISABLE_WORLD_GRAVITY) : (f & ~BT_DISABLE_WORLD_GRAVITY));
+}
+
+/// Bullet's damping keeps (1 - d)^dt of the velocity per step; this d gives the engine's
+/// v *= 1 / (1 + drag · dt).
+inline btScalar DampingFor(float drag, float dt) {
+    if (drag <= 0.0f || dt <= 0.0f) return 0;
+    double keep = 1.0 / (1.0 + double(drag) * dt);
+    return btScalar(1.0 - std::pow(keep, 1.0 / dt));
+}
+
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, some 4 MB
+// before the first car moves. A race meets a few hundred pairs at most (41 cars, each touching a
+// handful of the road's colliders, and the cars beside it); a full pool falls back to the heap,
+// which the allocation counters would show.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
+} // namespace pf::physics_detail

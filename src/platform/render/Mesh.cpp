@@ -1,0 +1,68 @@
+#include "platform/render/Mesh.h"
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace pf {
+
+uint32_t PackColor(float r, float g, float b, float a) {
+    auto c = [](float v) { return uint32_t(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    return c(r) | (c(g) << 8) | (c(b) << 16) | (c(a) << 24);
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices.empty()) {
+        bounds_ = Bounds();
+        return;
+    }
+    Vector3 mn = vertices[0], mx = vertices[0];
+    for (const auto& v : vertices) {
+        mn = Vector3::Min(mn, v);
+        mx = Vector3::Max(mx, v);
+    }
+    bounds_.SetMinMax(mn, mx);
+    if (sections_.empty()) return;
+    if (uint32_t end = sections_.back().firstIndex + sections_.back().indexCount; end < indices.size())
+        sections_.push_back({end, uint32_t(indices.size()) - end, {}});
+    for (Section& s : sections_) {
+        if (s.firstIndex + s.indexCount > indices.size()) {
+            // The indices were cut after the sections were marked: what is left is one piece.
+            Log::Warn("Render", "mesh '" + name + "' lost indices its sections held; drawn in one piece");
+            sections_.clear();
+            return;
+        }
+        Vector3 smn = bounds_.center, smx = bounds_.center;
+        bool any = false;
+        for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; ++i) {
+            const uint32_t v = indices[i];
+            if (v >= vertices.size()) continue;
+            smn = any ? Vector3::Min(smn, vertices[v]) : vertices[v];
+            smx = any ? Vector3::Max(smx, vertices[v]) : vertices[v];
+            any = true;
+        }
+        s.bounds.SetMinMax(smn, smx);
+    }
+}
+
+void Mesh::EndSection() {
+    const uint32_t first = sections_.empty() ? 0 : sections_.back().firstIndex + sections_.back().indexCount;
+    if (indices.size() > first) sections_.push_back({first, uint32_t(indices.size()) - first, {}});
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(vertices.size(), Vector3::Zero());
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+        // Left-handed world with counter-clockwise outside faces seen from outside: b-a x c-a
+        // points inwards, so flip it.
+        Vector3 n = Vector3::Cross(vertices[c] - vertices[a], vertices[b] - vertices[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (auto& n : normals) n = n.Normalized();
+}
+
+} // namespace pf
