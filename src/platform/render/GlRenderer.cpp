@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/render/Halo.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/DynamicResolution.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
@@ -161,8 +163,10 @@ struct GlRenderer::Impl {
     // with shadows, per vertex, per vertex with the main lights per pixel, and with just one of
     // them (most objects are reached by one: each light slot is paid for on every pixel), and per
     // vertex with fog and encoding per pixel, for triangles that span too much fog to be fogged
-    // per vertex. Texture: textured, plain. Each pair is linked when first drawn with: a software
-    // rasteriser keeps most of a megabyte per program, and a scene needs only a few of the 24.
+    // per vertex. The per-pixel kinds come also with no light slot and with one, for the objects
+    // no main light or a single one reaches: the loop over a uniform count of lights costs every
+    // pixel of every object. Texture: textured, plain. Each pair is linked when first drawn with:
+    // a software rasteriser keeps most of a megabyte per program, and a scene needs only a few.
     enum Lighting {
         kPerPixel,
         kShadowed,
@@ -170,8 +174,18 @@ struct GlRenderer::Impl {
         kPerVertexWithLights,
         kPerVertexWithLight,
         kPerVertexPixelFog,
+        kPerPixelNoLight,
+        kPerPixelOneLight,
+        kShadowedNoLight,
+        kShadowedOneLight,
         kLightingKinds
     };
+    static bool Shadowed(int lighting) {
+        return lighting == kShadowed || lighting == kShadowedNoLight || lighting == kShadowedOneLight;
+    }
+    /// The shadowed programs' filter: one tap or four, as the level asks. They are linked again
+    /// when a level with the other one is picked.
+    int shadowTapsLinked = 0;
     using LitPair = LitProgram[2];
     LitPair lit[2][kLightingKinds];
     bool litTried[2][kLightingKinds] = {};
@@ -456,11 +470,18 @@ struct GlRenderer::Impl {
                                                       "#define VERTEX_LIT 1\n",
                                                       vertexLitWithLights,
                                                       "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS 1\n",
-                                                      "#define VERTEX_LIT 1\n#define PIXEL_FOG 1\n"};
-        int fixedLights = lighting == kPerVertexWithLights ? kVertexLitPixelLights
-                          : lighting == kPerVertexWithLight ? 1
-                                                             : 0;
+                                                      "#define VERTEX_LIT 1\n#define PIXEL_FOG 1\n",
+                                                      "#define LIGHT_SLOTS 0\n",
+                                                      "#define LIGHT_SLOTS 1\n",
+                                                      "#define SHADOWS 1\n#define LIGHT_SLOTS 0\n",
+                                                      "#define SHADOWS 1\n#define LIGHT_SLOTS 1\n"};
+        int fixedLights = lighting == kPerVertexWithLights                               ? kVertexLitPixelLights
+                          : lighting == kPerVertexWithLight || lighting == kPerPixelOneLight ||
+                                    lighting == kShadowedOneLight
+                              ? 1
+                              : 0;
         std::string defines = variants[lighting] + (fog ? "#define FOG_EXP 1\n" : "");
+        if (Shadowed(lighting) && shadowTapsLinked == 1) defines += "#define SHADOW_ONE_TAP 1\n";
         LitPair& pair = lit[fog][lighting];
         if (InitLit(pair[0], defines, fixedLights, error) &&
             InitLit(pair[1], defines + "#define NO_TEXTURE 1\n", fixedLights, error))
@@ -1721,17 +1742,50 @@ struct GlRenderer::Impl {
         }
     }
 
+    void FreeLit(int fog, int lighting) {
+        for (LitProgram& lp : lit[fog][lighting]) {
+            if (lp.id) gl::DeleteProgram(lp.id);
+            lp = LitProgram{};
+        }
+        litTried[fog][lighting] = false;
+    }
+
     void SweepPrograms() {
         for (int fog = 0; fog < 2; ++fog)
             for (int lighting = 0; lighting < kLightingKinds; ++lighting) {
                 if ((fog == 0 && lighting == kPerVertex) || !litTried[fog][lighting]) continue; // the fallback stays
                 if (litUsed[fog][lighting] > sceneSwitchFrame) continue;
-                for (LitProgram& lp : lit[fog][lighting]) {
-                    if (lp.id) gl::DeleteProgram(lp.id);
-                    lp = LitProgram{};
-                }
-                litTried[fog][lighting] = false;
+                FreeLit(fog, lighting);
             }
+    }
+
+    /// The shadowed programs are built for one shadow filter: a level with the other links them again.
+    void MatchShadowFilter(int taps) {
+        if (taps == shadowTapsLinked) return;
+        for (int fog = 0; fog < 2; ++fog)
+            for (int lighting = 0; lighting < kLightingKinds; ++lighting)
+                if (Shadowed(lighting) && litTried[fog][lighting]) FreeLit(fog, lighting);
+        shadowTapsLinked = taps;
+    }
+
+    DynamicResolution dynamicResolution;
+    std::chrono::steady_clock::time_point lastFrameStart{};
+
+    /// The scale of the level's resolution for this frame: on a software rasteriser at a level
+    /// with a frame rate to hold, what the frames so far leave room for; else 1. Frames are timed
+    /// start to start on the wall clock, since what is held is the rate the player sees.
+    float FollowFrameRate(bool dynamic, const QualitySettings::Level& q) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool timed = lastFrameStart != std::chrono::steady_clock::time_point{};
+        const double seconds = std::chrono::duration<double>(now - lastFrameStart).count();
+        lastFrameStart = now;
+        if (!dynamic) {
+            dynamicResolution.SetTarget(0.0f, 1.0f);
+            return 1.0f;
+        }
+        dynamicResolution.SetTarget(q.dynamicFps, q.minResolutionScale);
+        if (timed) dynamicResolution.AddFrame(seconds);
+        return dynamicResolution.scale();
     }
 
     /// `screenAge`: how many frames ago the picture the default framebuffer holds was finished
@@ -1746,10 +1800,18 @@ struct GlRenderer::Impl {
         }
         draws = tris = culled = 0;
         const QualitySettings::Level& q = QualitySettings::current();
-        int sw = std::max(1, int(std::lround(W * q.resolutionScale)));
-        int sh = std::max(1, int(std::lround(H * q.resolutionScale)));
+        MatchShadowFilter(q.shadowTaps);
+        const bool dynamic = software && q.dynamicFps > 0.0f;
+        const float dynamicScale = FollowFrameRate(dynamic, q);
+        const int fullW = std::max(1, int(std::lround(W * q.resolutionScale)));
+        const int fullH = std::max(1, int(std::lround(H * q.resolutionScale)));
+        int sw = std::max(1, int(std::lround(float(fullW) * dynamicScale)));
+        int sh = std::max(1, int(std::lround(float(fullH) * dynamicScale)));
         bool offscreen = sw != W || sh != H || q.msaaSamples > 0;
-        if (offscreen && !EnsureTarget(scene, sw, sh, q.msaaSamples)) {
+        // While the scale follows the frame rate the target keeps the level's full size and the
+        // scene takes its lower left corner: a step costs no new buffers.
+        const int targetW = dynamic ? fullW : sw, targetH = dynamic ? fullH : sh;
+        if (offscreen && !EnsureTarget(scene, targetW, targetH, q.msaaSamples)) {
             offscreen = false;
             sw = W;
             sh = H;
@@ -1843,14 +1905,17 @@ struct GlRenderer::Impl {
             const bool perVertex = !shadowsOn && !q.perPixelLighting;
             const RenderSettings::State& rs = RenderSettings::Get();
             const int fog = rs.fog && rs.fogMode != RenderSettings::FogMode::Linear ? 1 : 0;
-            const LitPair& lp = LitFor(fog, shadowsOn            ? kShadowed
-                                            : q.perPixelLighting ? kPerPixel
-                                                                 : kPerVertex);
+            // Per kind of lighting: the programs for objects no pixel light reaches, for those
+            // that two or more reach, and for those that one reaches.
+            const int kinds[3][3] = {{kPerVertex, kPerVertexWithLights, kPerVertexWithLight},
+                                     {kShadowedNoLight, kShadowed, kShadowedOneLight},
+                                     {kPerPixelNoLight, kPerPixel, kPerPixelOneLight}};
+            const int* kind = kinds[perVertex ? 0 : shadowsOn ? 1 : 2];
+            const LitPair& lp = LitFor(fog, kind[0]);
             // The programs for two pixel lights only where two can be picked: each linked program
             // costs a software rasteriser a megabyte or more.
-            const LitPair* withLights =
-                perVertex && pixelCount > 1 ? &LitFor(fog, kPerVertexWithLights) : nullptr;
-            const LitPair* withLight = perVertex && pixelCount > 0 ? &LitFor(fog, kPerVertexWithLight) : nullptr;
+            const LitPair* withLights = pixelCount > 1 ? &LitFor(fog, kind[1]) : nullptr;
+            const LitPair* withLight = pixelCount > 0 ? &LitFor(fog, kind[2]) : nullptr;
             auto needsPixelFog = [](const DrawItem& it) { return it.fogPerPixel; };
             const bool pixelFogged = perVertex && (std::any_of(opaque.begin(), opaque.end(), needsPixelFog) ||
                                                    std::any_of(transparent.begin(), transparent.end(), needsPixelFog));
@@ -1881,7 +1946,7 @@ struct GlRenderer::Impl {
 
         if (offscreen) {
             GLuint src = scene.fbo;
-            if (q.msaaSamples > 0 && (sw != W || sh != H) && EnsureTarget(resolve, sw, sh, 0)) {
+            if (q.msaaSamples > 0 && (sw != W || sh != H) && EnsureTarget(resolve, targetW, targetH, 0)) {
                 gl::BindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
                 gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
                 gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -1890,8 +1955,9 @@ struct GlRenderer::Impl {
             gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src);
             gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             // A filtered upscale took a software rasteriser about a third of a Low frame, and left
-            // Low slower than Medium by day: there it doubles the pixels instead.
-            const GLenum filter = (sw == W && sh == H) || software ? GL_NEAREST : GL_LINEAR;
+            // Low slower than Medium by day: there it doubles the pixels instead. A scale that
+            // follows the frame rate is seldom a whole ratio, where doubled pixels would band.
+            const GLenum filter = (sw == W && sh == H) || (software && !dynamic) ? GL_NEAREST : GL_LINEAR;
             auto blit = [&] { gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter); };
             if (uiReady && layerOk) {
                 // The scissor keeps the mapping of the whole picture: a filtered upscale shows
@@ -1920,6 +1986,7 @@ struct GlRenderer::Impl {
         stats.uiRedrawnPixels = !uiReady ? 0 : layerOk ? damage.damagedPixels() : -1;
         stats.uiCopiedPixels = uiReady && layerOk ? UiDamage::Area(damage.opaqueToCopy()) : 0;
         stats.shadows = shadowsOn;
+        stats.sceneScale = float(sw) / float(W);
         stats.software = software;
         stats.litPrograms = 0;
         for (const auto& byFog : lit)
@@ -2017,6 +2084,9 @@ void GlRenderer::SweepCaches() {
     impl_->uiTextures.clear();
     impl_->sceneSwitchFrame = impl_->frameNumber;
     impl_->programSweepDue = true;
+    // The load's long frame says nothing of what the new scene costs.
+    impl_->dynamicResolution.Restart();
+    impl_->lastFrameStart = {};
     for (auto it = impl_->meshes.begin(); it != impl_->meshes.end();)
         if (it->second.source.expired()) {
             impl_->FreeMesh(it->second);

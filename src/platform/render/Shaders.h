@@ -110,6 +110,17 @@ void Shade(vec3 P, vec3 N, vec3 V, float shadow, vec3 albedo, bool lights, out v
     diffuse += sun;
     vec3 spec = sun * (pow(max(dot(N, normalize(uSunDir + V)), 0.0), uSpecPower) * norm);
     if (lights) {
+#ifdef LIGHT_SLOTS
+        // A count built in, for the objects few lights reach: none, most of a night's scene,
+        // costs nothing per pixel, and one is unrolled with constant indices.
+        for (int i = 0; i < LIGHT_SLOTS; ++i) {
+            vec3 L;
+            vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i], P, L);
+            float nl = max(dot(N, L), 0.0);
+            diffuse += c * nl;
+            spec += c * (nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecPower) * norm);
+        }
+#else
         for (int i = 0; i < uPLightCount; ++i) {
             if ((uPLightMask & (1 << i)) == 0) continue;
             vec3 L;
@@ -118,6 +129,7 @@ void Shade(vec3 P, vec3 N, vec3 V, float shadow, vec3 albedo, bool lights, out v
             diffuse += c * nl;
             spec += c * (nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecPower) * norm);
         }
+#endif
     }
     // Glossy surfaces (car paint, glass) mirror the sky at grazing angles.
     float ndv = 1.0 - max(dot(N, V), 0.0);
@@ -385,13 +397,20 @@ void main() {
         if (uReceiveShadows != 0) {
             vec3 sp = vShadowPos.xyz / vShadowPos.w;
             if (sp.x > 0.0 && sp.x < 1.0 && sp.y > 0.0 && sp.y < 1.0 && sp.z < 1.0) {
+#ifdef SHADOW_ONE_TAP
+                // One filtered comparison: the map's own bilinear filter softens the edge over a
+                // texel, at a quarter of the four taps' cost per pixel.
+                float s = texture(uShadowMap, sp);
+#else
                 float t = uShadowParams.x;
                 float s = texture(uShadowMap, vec3(sp.xy + vec2(-0.7, -0.3) * t, sp.z));
                 s += texture(uShadowMap, vec3(sp.xy + vec2(0.3, -0.7) * t, sp.z));
                 s += texture(uShadowMap, vec3(sp.xy + vec2(0.7, 0.3) * t, sp.z));
                 s += texture(uShadowMap, vec3(sp.xy + vec2(-0.3, 0.7) * t, sp.z));
+                s *= 0.25;
+#endif
                 float fade = clamp((dist - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);
-                shadow = mix(1.0, s * 0.25, uShadowParams.y * (1.0 - fade));
+                shadow = mix(1.0, s, uShadowParams.y * (1.0 - fade));
             }
         }
 #endif
