@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "platform/app/Backends.h"
 #include "platform/app/CoreCommands.h"
 #include "platform/app/Window.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/render/QualitySettings.h"
 
 namespace {
@@ -42,6 +45,10 @@ public:
         if (started_) {
             const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
             longest[lastPhase_] = std::max(longest[lastPhase_], ms);
+            if (trace_ && ms > 50.0)
+                std::fprintf(stderr, "== %.1f ms frame %llu in phase %d, scene %s\n", ms,
+                             static_cast<unsigned long long>(pf::Time::frameCount()), int(lastPhase_),
+                             pf::Engine::Get().activeScene().name().c_str());
             if (lastPhase_ == kRacing) racing.push_back(ms);
         }
         started_ = true;
@@ -50,6 +57,11 @@ public:
     }
 
 private:
+    // ZORVEX_HITCH_TRACE=1 prints each frame over 50 ms, to find what a hitch belongs to.
+    const bool trace_ = [] {
+        const char* env = std::getenv("ZORVEX_HITCH_TRACE");
+        return env && *env && *env != '0';
+    }();
     bool started_ = false;
     std::chrono::steady_clock::time_point last_;
     Phase lastPhase_ = kStart;

@@ -260,7 +260,13 @@ struct GlRenderer::Impl {
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0, samples = 0;
+        bool colorTexture = false; ///< without samples the colour is a texture, for the upscale pass to read
     };
+    // [filtered]: the pass that lays a smaller scene over the window; linked on first use.
+    GLuint upscaleProg[2] = {};
+    bool upscaleTried[2] = {};
+    GLint upscaleMap[2] = {-1, -1}, upscaleTargetSize[2] = {-1, -1};
+    GLuint emptyVao = 0; ///< the upscale's triangle comes from gl_VertexID alone
     Target scene, resolve;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
@@ -526,6 +532,22 @@ struct GlRenderer::Impl {
         }
         return shadowProg != 0;
     }
+    bool UpscaleProgram(int filtered) {
+        if (!upscaleTried[filtered]) {
+            upscaleTried[filtered] = true;
+            std::string error;
+            upscaleProg[filtered] = Link(shaders::kUpscaleVertex, shaders::kUpscaleFragment,
+                                         filtered ? "#define FILTERED 1\n" : "", error);
+            if (!upscaleProg[filtered]) {
+                Log::Error("Render", "upscale program does not build here (" + error + "); blitting instead");
+            } else {
+                upscaleMap[filtered] = gl::GetUniformLocation(upscaleProg[filtered], "uMap");
+                upscaleTargetSize[filtered] = gl::GetUniformLocation(upscaleProg[filtered], "uTargetSize");
+                if (!emptyVao) gl::GenVertexArrays(1, &emptyVao);
+            }
+        }
+        return upscaleProg[filtered] != 0;
+    }
     bool StarProgram() {
         if (!starTried && (starProg = LinkOnce(starTried, shaders::kStarVertex, shaders::kStarFragment, "star"))) {
             starViewProj = gl::GetUniformLocation(starProg, "uViewProj");
@@ -607,7 +629,8 @@ struct GlRenderer::Impl {
 
     void FreeTarget(Target& t) {
         if (t.fbo) gl::DeleteFramebuffers(1, &t.fbo);
-        if (t.color) gl::DeleteRenderbuffers(1, &t.color);
+        if (t.color && t.colorTexture) gl::DeleteTextures(1, &t.color);
+        else if (t.color) gl::DeleteRenderbuffers(1, &t.color);
         if (t.depth) gl::DeleteRenderbuffers(1, &t.depth);
         t = Target{};
     }
@@ -619,6 +642,9 @@ struct GlRenderer::Impl {
         FreeTarget(scene);
         FreeTarget(resolve);
         FreeLayer();
+        for (GLuint prog : upscaleProg)
+            if (prog) gl::DeleteProgram(prog);
+        if (emptyVao) gl::DeleteVertexArrays(1, &emptyVao);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
         GLuint progs[] = {shadowProg, sky[0].id, sky[1].id, starProg,     haloProg,
@@ -818,14 +844,29 @@ struct GlRenderer::Impl {
         t.h = h;
         t.samples = samples;
         gl::GenFramebuffers(1, &t.fbo);
-        gl::GenRenderbuffers(1, &t.color);
         gl::GenRenderbuffers(1, &t.depth);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, t.color);
-        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        t.colorTexture = samples == 0;
+        if (t.colorTexture) {
+            gl::GenTextures(1, &t.color);
+            gl::BindTexture(GL_TEXTURE_2D, t.color);
+            gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl::BindTexture(GL_TEXTURE_2D, 0);
+        } else {
+            gl::GenRenderbuffers(1, &t.color);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, t.color);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        }
         gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
         gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
         gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        if (t.colorTexture)
+            gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        else
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
         bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1072,18 +1113,41 @@ struct GlRenderer::Impl {
     static constexpr float kMaxFogPerTriangle = 0.2f;
     float fogSlope = 0.0f; ///< this frame's RenderSettings::MaxFogSlope
 
+    /// This frame's share of the fog's distances (the level's view distance where there is fog).
+    float viewScale = 1.0f;
+    /// Beyond this depth along the view the fog hides everything: linear fog's end. Depth, not
+    /// distance: the programs lit per vertex fog by depth, which is less off the view's axis.
+    float fogHidesBeyond = 1e30f;
+
+    static float NearestDepth(const Bounds& b, const Vector3& camPos, const Vector3& fwd) {
+        const Vector3& e = b.extents;
+        return Vector3::Dot(b.center - camPos, fwd) -
+               (e.x * std::fabs(fwd.x) + e.y * std::fabs(fwd.y) + e.z * std::fabs(fwd.z));
+    }
+
+    void SetView(const QualitySettings::Level& q) {
+        const RenderSettings::State& rs = RenderSettings::Get();
+        viewScale = rs.fog ? Mathf::Clamp(q.viewDistance, 0.1f, 1.0f) : 1.0f;
+        fogHidesBeyond = rs.fog && rs.fogMode == RenderSettings::FogMode::Linear &&
+                                 rs.fogEndDistance > rs.fogStartDistance
+                             ? rs.fogEndDistance * viewScale
+                             : 1e30f;
+    }
+
     void Collect(const Camera& cam, const Frustum& fr, const Vector3& camPos, const Matrix4& viewProj,
                  const UiOccluder* uiView) {
         opaque.clear();
         transparent.clear();
-        fogSlope = RenderSettings::MaxFogSlope();
+        fogSlope = RenderSettings::MaxFogSlope() / viewScale;
+        const Vector3 camFwd = cam.gameObject()->forward();
         for (MeshRenderer* r : MeshRenderer::all()) {
             if (!r->mesh) continue;
             GameObject* go = r->gameObject();
             int layer = go->layer();
             if (!(cam.cullingMask & (1u << layer))) continue;
             Bounds b = r->bounds();
-            if (!fr.Visible(b) || (uiView && HiddenByUi(b, viewProj, *uiView))) {
+            if (!fr.Visible(b) || NearestDepth(b, camPos, camFwd) > fogHidesBeyond ||
+                (uiView && HiddenByUi(b, viewProj, *uiView))) {
                 ++culled;
                 continue;
             }
@@ -1240,13 +1304,13 @@ struct GlRenderer::Impl {
             switch (rs.fogMode) {
             case RenderSettings::FogMode::Linear: {
                 float span = std::max(rs.fogEndDistance - rs.fogStartDistance, 1e-3f);
-                fog[0] = 1.0f / span;
+                fog[0] = 1.0f / (span * viewScale);
                 fog[1] = -rs.fogStartDistance / span;
                 break;
             }
-            case RenderSettings::FogMode::Exponential: fog[2] = rs.fogDensity * kLog2e; break;
+            case RenderSettings::FogMode::Exponential: fog[2] = rs.fogDensity * kLog2e / viewScale; break;
             default:
-                fog[2] = rs.fogDensity * std::sqrt(kLog2e);
+                fog[2] = rs.fogDensity * std::sqrt(kLog2e) / viewScale;
                 fog[3] = 1.0f;
                 break;
             }
@@ -1482,7 +1546,7 @@ struct GlRenderer::Impl {
             Vector3 toCam = camPos - p;
             float d = toCam.Magnitude();
             if (d < 0.01f || d > cam.farClipPlane) continue;
-            float fade = 1.0f - RenderSettings::FogAmount(d);
+            float fade = 1.0f - RenderSettings::FogAmount(d / viewScale);
             float a = Mathf::Clamp01(h->color.a * fade);
             if (a <= 0.004f) continue;
             // Pull the sprite towards the camera so the lamp's own geometry does not cut it.
@@ -1801,6 +1865,7 @@ struct GlRenderer::Impl {
         draws = tris = culled = 0;
         const QualitySettings::Level& q = QualitySettings::current();
         MatchShadowFilter(q.shadowTaps);
+        SetView(q);
         const bool dynamic = software && q.dynamicFps > 0.0f;
         const float dynamicScale = FollowFrameRate(dynamic, q);
         const int fullW = std::max(1, int(std::lround(W * q.resolutionScale)));
@@ -1946,11 +2011,13 @@ struct GlRenderer::Impl {
 
         if (offscreen) {
             GLuint src = scene.fbo;
+            const Target* from = &scene;
             if (q.msaaSamples > 0 && (sw != W || sh != H) && EnsureTarget(resolve, targetW, targetH, 0)) {
                 gl::BindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
                 gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
                 gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
                 src = resolve.fbo;
+                from = &resolve;
             }
             gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src);
             gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -1958,7 +2025,25 @@ struct GlRenderer::Impl {
             // Low slower than Medium by day: there it doubles the pixels instead. A scale that
             // follows the frame rate is seldom a whole ratio, where doubled pixels would band.
             const GLenum filter = (sw == W && sh == H) || (software && !dynamic) ? GL_NEAREST : GL_LINEAR;
-            auto blit = [&] { gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter); };
+            const int filtered = filter == GL_LINEAR ? 1 : 0;
+            const bool pass = from->colorTexture && (sw != W || sh != H) && UpscaleProgram(filtered);
+            if (pass) {
+                gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+                gl::Viewport(0, 0, W, H);
+                gl::Disable(GL_DEPTH_TEST);
+                gl::Disable(GL_BLEND);
+                gl::Disable(GL_CULL_FACE);
+                gl::UseProgram(upscaleProg[filtered]);
+                gl::Uniform4f(upscaleMap[filtered], float(sw) / float(W), float(sh) / float(H), float(sw), float(sh));
+                gl::Uniform2f(upscaleTargetSize[filtered], float(from->w), float(from->h));
+                gl::ActiveTexture(GL_TEXTURE0);
+                gl::BindTexture(GL_TEXTURE_2D, from->color);
+                gl::BindVertexArray(emptyVao);
+            }
+            auto blit = [&] {
+                if (pass) gl::DrawArrays(GL_TRIANGLES, 0, 3);
+                else gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter);
+            };
             if (uiReady && layerOk) {
                 // The scissor keeps the mapping of the whole picture: a filtered upscale shows
                 // no seam where one rectangle meets the next.

@@ -23,6 +23,9 @@ public:
         /// DynamicResolution), down to `minResolutionScale` of `resolutionScale`; 0: a fixed scale.
         float dynamicFps;
         float minResolutionScale;
+        /// Share of the fog's distances the scene is seen to in fog: the fog closes in by this
+        /// much, and what it hides wholly is not drawn.
+        float viewDistance;
     };
 
     static int GetQualityLevel();

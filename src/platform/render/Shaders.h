@@ -601,4 +601,30 @@ out vec4 fragColor;
 void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); }
 )";
 
+// The scene drawn smaller than the window, laid over it: one triangle that covers the screen.
+// Doubled pixels are read texel for pixel block (no filtering, no coordinates to interpolate),
+// which a software rasteriser runs in well under the time of a framebuffer blit; a ratio that is
+// not whole is filtered, clamped half a texel inside the scene's part of its target.
+inline constexpr const char* kUpscaleVertex = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(
+uniform sampler2D uScene;
+uniform vec4 uMap; // scene texels per window pixel (xy), the scene's size in texels (zw)
+uniform vec2 uTargetSize;
+out vec4 fragColor;
+void main() {
+#ifdef FILTERED
+    vec2 t = clamp(gl_FragCoord.xy * uMap.xy, vec2(0.5), uMap.zw - 0.5);
+    fragColor = texture(uScene, t / uTargetSize);
+#else
+    fragColor = texelFetch(uScene, ivec2(gl_FragCoord.xy * uMap.xy), 0);
+#endif
+}
+)";
+
 } // namespace pf::shaders
