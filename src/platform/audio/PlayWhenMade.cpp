@@ -17,8 +17,13 @@ PlayWhenMade* PlayWhenMade::Attach(AudioSource& s, std::string name) {
 void PlayWhenMade::OnEnable() {
     AudioSource* s = source.Get();
     if (!s || s->clip || clipName.empty()) return;
-    AudioClips::Prefetch(clipName);
+    if (AudioClipPtr made = AudioClips::FindMade(clipName)) {
+        s->clip = std::move(made);
+        if (s->isActiveAndEnabled()) s->Play();
+        return;
+    }
     waiting_ = true;
+    framesToAsk_ = kFramesBeforeAsking;
 }
 
 void PlayWhenMade::Update() {
@@ -28,6 +33,8 @@ void PlayWhenMade::Update() {
         waiting_ = false;
         return;
     }
+    if (framesToAsk_ > 0 && --framesToAsk_ == 0) AudioClips::Prefetch(clipName);
+    if (framesToAsk_ > 0) return;
     if (AudioClipPtr clip = AudioClips::FindMade(clipName)) {
         s->clip = std::move(clip);
         if (s->isActiveAndEnabled()) s->Play();
