@@ -12,6 +12,7 @@
 #include "platform/prefs/Prefs.h"
 #include "session/VX_GamePlayHandler.h"
 #include "session/VX_PlayerHandler.h"
+#include "world/VX_TrafficPooling.h"
 
 namespace bench {
 
@@ -41,9 +42,17 @@ inline void EnableBotRaces(pf::Engine& engine) {
 /// A fresh run of race scene `scene`, past the countdown and with traffic on the road; without
 /// the race interface when `withInterface` is false. Returns the heap allocations made after the
 /// scene's first frame (the last of its loading): in the countdown, at the start, when the
-/// traffic first takes the road, and in the race's first seconds.
-inline uint64_t StartBotRun(pf::Engine& engine, int scene, bool withInterface = true) {
+/// traffic first takes the road, and in the race's first seconds. `trafficCars`, when given, is
+/// the size of the traffic pool in place of the scene's own (its mix kept).
+inline uint64_t StartBotRun(pf::Engine& engine, int scene, bool withInterface = true, int trafficCars = 0) {
     engine.LoadSceneImmediate(scene);
+    if (trafficCars > 0)
+        if (auto* pool = engine.activeScene().FindObjectOfType<VX_TrafficPooling>()) {
+            int total = 0;
+            for (const auto& kind : pool->trafficCars) total += kind.frequence;
+            for (auto& kind : pool->trafficCars)
+                if (total > 0) kind.frequence = kind.frequence * trafficCars / total;
+        }
     if (!withInterface)
         if (pf::GameObject* ui = engine.activeScene().Find("RaceUI")) ui->SetActive(false);
     constexpr double kFrame = 1.0 / 60.0;

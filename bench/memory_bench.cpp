@@ -1,5 +1,6 @@
 // Peak memory of a windowed race: the game itself started for a 40 s bot race at 1280x720 and
-// quality 1, its peak resident set read when it exits. A process of its own, because the
+// quality 1 (a run the bot ends sooner goes on to its results), its peak resident set read when
+// it exits. A process of its own, because the
 // driver's share (shader compilers, rasteriser threads, the window's buffers) is most of it and
 // only a fresh process shows it whole. Needs a display, as the windowed frame benchmarks do.
 // Two ways in: straight into the race scene, and the player's way, through the language choice
@@ -82,12 +83,14 @@ void BM_RacePeakMemory(benchmark::State& state) {
         std::filesystem::temp_directory_path() / ("zorvex_bench_prefs_" + std::to_string(getpid()) + ".json");
     std::vector<std::string> args{ZORVEX_GAME_BINARY, "--width", "1280", "--height", "720", "--quality", "1",
                                   "--seed", seed, "--prefs", prefs.string(), "--automation"};
-    std::string script = "wait 40\nquit\n";
+    // Real time, not game time: a run the bot crashes out of stops game time on the results
+    // screen, which is part of the race's memory too.
+    std::string script = "wait-real 40\nquit\n";
     if (fromMenu) {
         // A player past the tutorial: the language, then the garage, one way, the location.
         script = std::string("pref set-int XTutorialState 2\nwait 3.2\ntap-text English\nwait 4\n"
                              "tap-text PLAY\nwait 1\ntap-text ONE WAY\nwait 1\nbot on\ntap-text ") +
-                 (scene == 3 ? "NIGHT HIGHWAY" : "DAY HIGHWAY") + "\nwait 40\nquit\n";
+                 (scene == 3 ? "NIGHT HIGHWAY" : "DAY HIGHWAY") + "\nwait-real 40\nquit\n";
     } else {
         args.insert(args.end(), {"--scene", std::to_string(scene), "--bot"});
     }

@@ -78,8 +78,9 @@ struct Race {
 
     uint64_t startAllocs = 0; ///< made in the runs' starts, past their first frame
     int starts = 0;
+    int trafficCars = 0; ///< the pool's size; 0: the scene's own
     void Restart() {
-        startAllocs += bench::StartBotRun(*engine, 2, withInterface);
+        startAllocs += bench::StartBotRun(*engine, 2, withInterface, trafficCars);
         ++starts;
     }
     bool Over() const { return bench::RunOver(); }
@@ -144,5 +145,41 @@ BENCHMARK(BM_RaceFrame)
     ->ArgsProduct({{0, 1}, {11, 23}})
     ->Iterations(6000)
     ->Unit(benchmark::kMicrosecond);
+
+// How the headless race frame grows with the traffic: the pool made 40, 80 and 160 cars strong
+// (the scene's mix kept), the race interface on, seed 11. Linear when the step from 80 to 160
+// cars costs twice the step from 40 to 80; `active_traffic` is the mean number on the road.
+void BM_RaceFrameTraffic(benchmark::State& state) {
+    Race race(11);
+    race.trafficCars = int(state.range(0));
+    race.Restart();
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    double activeSum = 0;
+    uint64_t counted = 0;
+    for (auto _ : state) {
+        if (race.Over()) {
+            state.PauseTiming();
+            race.Restart();
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        race.engine->Frame(kFrame);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (const VX_TrafficPooling* pool = VX_TrafficPooling::Instance()) {
+            size_t active = 0;
+            for (auto& c : pool->_trafficCars) active += c && c->gameObject()->activeSelf();
+            activeSum += double(active);
+            ++counted;
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    auto pct = [&](double q) { return micros.empty() ? 0.0 : micros[size_t(q * double(micros.size() - 1))]; };
+    const double active = counted ? activeSum / double(counted) : 0.0;
+    state.counters["p50_us"] = pct(0.5);
+    state.counters["p99_us"] = pct(0.99);
+    state.counters["active_traffic"] = active;
+}
+BENCHMARK(BM_RaceFrameTraffic)->Arg(40)->Arg(80)->Arg(160)->ArgName("cars")->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderCommands.h"
 
 namespace {
 
@@ -104,8 +106,9 @@ void BM_RaceWindowed(benchmark::State& state) {
     auto engine = bench::MakeGame(11, std::move(video));
     bench::EnableBotRaces(*engine);
     bench::StartBotRun(*engine, scene);
-    std::vector<double> frameSeconds;
+    std::vector<double> frameSeconds, scales;
     frameSeconds.reserve(size_t(state.max_iterations));
+    scales.reserve(size_t(state.max_iterations));
     const double cpu0 = ProcessCpuSeconds();
     double pausedCpu = 0;
     for (auto _ : state) {
@@ -119,6 +122,13 @@ void BM_RaceWindowed(benchmark::State& state) {
         double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(dt);
         frameSeconds.push_back(dt);
+        if (const pf::RenderStats* s = pf::CurrentRenderStats()) scales.push_back(s->sceneScale);
+    }
+    if (!scales.empty()) {
+        // Where the frame rate decides the scene's resolution, how sharp the frames it held were.
+        std::sort(scales.begin(), scales.end());
+        state.counters["scale_median"] = scales[scales.size() / 2];
+        state.counters["scale_min"] = scales.front();
     }
     const double cpuPerFrame = (ProcessCpuSeconds() - cpu0 - pausedCpu) / double(frameSeconds.size());
     double total = 0;
@@ -134,7 +144,7 @@ void BM_RaceWindowed(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_RaceWindowed)
-    ->ArgsProduct({{0, 1, 2}, {2, 3}})
+    ->ArgsProduct({{0, 1, 2, 3}, {2, 3}})
     ->ArgNames({"quality", "scene"})
     ->Iterations(600)
     ->UseManualTime()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/render/Halo.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/DynamicResolution.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
@@ -161,8 +163,10 @@ struct GlRenderer::Impl {
     // with shadows, per vertex, per vertex with the main lights per pixel, and with just one of
     // them (most objects are reached by one: each light slot is paid for on every pixel), and per
     // vertex with fog and encoding per pixel, for triangles that span too much fog to be fogged
-    // per vertex. Texture: textured, plain. Each pair is linked when first drawn with: a software
-    // rasteriser keeps most of a megabyte per program, and a scene needs only a few of the 24.
+    // per vertex. The per-pixel kinds come also with no light slot and with one, for the objects
+    // no main light or a single one reaches: the loop over a uniform count of lights costs every
+    // pixel of every object. Texture: textured, plain. Each pair is linked when first drawn with:
+    // a software rasteriser keeps most of a megabyte per program, and a scene needs only a few.
     enum Lighting {
         kPerPixel,
         kShadowed,
@@ -170,8 +174,18 @@ struct GlRenderer::Impl {
         kPerVertexWithLights,
         kPerVertexWithLight,
         kPerVertexPixelFog,
+        kPerPixelNoLight,
+        kPerPixelOneLight,
+        kShadowedNoLight,
+        kShadowedOneLight,
         kLightingKinds
     };
+    static bool Shadowed(int lighting) {
+        return lighting == kShadowed || lighting == kShadowedNoLight || lighting == kShadowedOneLight;
+    }
+    /// The shadowed programs' filter: one tap or four, as the level asks. They are linked again
+    /// when a level with the other one is picked.
+    int shadowTapsLinked = 0;
     using LitPair = LitProgram[2];
     LitPair lit[2][kLightingKinds];
     bool litTried[2][kLightingKinds] = {};
@@ -246,7 +260,13 @@ struct GlRenderer::Impl {
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0, samples = 0;
+        bool colorTexture = false; ///< without samples the colour is a texture, for the upscale pass to read
     };
+    // [filtered]: the pass that lays a smaller scene over the window; linked on first use.
+    GLuint upscaleProg[2] = {};
+    bool upscaleTried[2] = {};
+    GLint upscaleMap[2] = {-1, -1}, upscaleTargetSize[2] = {-1, -1};
+    GLuint emptyVao = 0; ///< the upscale's triangle comes from gl_VertexID alone
     Target scene, resolve;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
@@ -456,11 +476,18 @@ struct GlRenderer::Impl {
                                                       "#define VERTEX_LIT 1\n",
                                                       vertexLitWithLights,
                                                       "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS 1\n",
-                                                      "#define VERTEX_LIT 1\n#define PIXEL_FOG 1\n"};
-        int fixedLights = lighting == kPerVertexWithLights ? kVertexLitPixelLights
-                          : lighting == kPerVertexWithLight ? 1
-                                                             : 0;
+                                                      "#define VERTEX_LIT 1\n#define PIXEL_FOG 1\n",
+                                                      "#define LIGHT_SLOTS 0\n",
+                                                      "#define LIGHT_SLOTS 1\n",
+                                                      "#define SHADOWS 1\n#define LIGHT_SLOTS 0\n",
+                                                      "#define SHADOWS 1\n#define LIGHT_SLOTS 1\n"};
+        int fixedLights = lighting == kPerVertexWithLights                               ? kVertexLitPixelLights
+                          : lighting == kPerVertexWithLight || lighting == kPerPixelOneLight ||
+                                    lighting == kShadowedOneLight
+                              ? 1
+                              : 0;
         std::string defines = variants[lighting] + (fog ? "#define FOG_EXP 1\n" : "");
+        if (Shadowed(lighting) && shadowTapsLinked == 1) defines += "#define SHADOW_ONE_TAP 1\n";
         LitPair& pair = lit[fog][lighting];
         if (InitLit(pair[0], defines, fixedLights, error) &&
             InitLit(pair[1], defines + "#define NO_TEXTURE 1\n", fixedLights, error))
@@ -504,6 +531,22 @@ struct GlRenderer::Impl {
             shadowViewProj = gl::GetUniformLocation(shadowProg, "uViewProj");
         }
         return shadowProg != 0;
+    }
+    bool UpscaleProgram(int filtered) {
+        if (!upscaleTried[filtered]) {
+            upscaleTried[filtered] = true;
+            std::string error;
+            upscaleProg[filtered] = Link(shaders::kUpscaleVertex, shaders::kUpscaleFragment,
+                                         filtered ? "#define FILTERED 1\n" : "", error);
+            if (!upscaleProg[filtered]) {
+                Log::Error("Render", "upscale program does not build here (" + error + "); blitting instead");
+            } else {
+                upscaleMap[filtered] = gl::GetUniformLocation(upscaleProg[filtered], "uMap");
+                upscaleTargetSize[filtered] = gl::GetUniformLocation(upscaleProg[filtered], "uTargetSize");
+                if (!emptyVao) gl::GenVertexArrays(1, &emptyVao);
+            }
+        }
+        return upscaleProg[filtered] != 0;
     }
     bool StarProgram() {
         if (!starTried && (starProg = LinkOnce(starTried, shaders::kStarVertex, shaders::kStarFragment, "star"))) {
@@ -590,7 +633,8 @@ struct GlRenderer::Impl {
 
     void FreeTarget(Target& t) {
         if (t.fbo) gl::DeleteFramebuffers(1, &t.fbo);
-        if (t.color) gl::DeleteRenderbuffers(1, &t.color);
+        if (t.color && t.colorTexture) gl::DeleteTextures(1, &t.color);
+        else if (t.color) gl::DeleteRenderbuffers(1, &t.color);
         if (t.depth) gl::DeleteRenderbuffers(1, &t.depth);
         t = Target{};
     }
@@ -602,6 +646,9 @@ struct GlRenderer::Impl {
         FreeTarget(scene);
         FreeTarget(resolve);
         FreeLayer();
+        for (GLuint prog : upscaleProg)
+            if (prog) gl::DeleteProgram(prog);
+        if (emptyVao) gl::DeleteVertexArrays(1, &emptyVao);
         if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) gl::DeleteTextures(1, &shadowTex);
         GLuint progs[] = {shadowProg, sky[0].id, sky[1].id, starProg,     haloProg,
@@ -796,14 +843,29 @@ struct GlRenderer::Impl {
         t.h = h;
         t.samples = samples;
         gl::GenFramebuffers(1, &t.fbo);
-        gl::GenRenderbuffers(1, &t.color);
         gl::GenRenderbuffers(1, &t.depth);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, t.color);
-        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        t.colorTexture = samples == 0;
+        if (t.colorTexture) {
+            gl::GenTextures(1, &t.color);
+            gl::BindTexture(GL_TEXTURE_2D, t.color);
+            gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl::BindTexture(GL_TEXTURE_2D, 0);
+        } else {
+            gl::GenRenderbuffers(1, &t.color);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, t.color);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        }
         gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
         gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
         gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        if (t.colorTexture)
+            gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        else
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
         bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1050,18 +1112,41 @@ struct GlRenderer::Impl {
     static constexpr float kMaxFogPerTriangle = 0.2f;
     float fogSlope = 0.0f; ///< this frame's RenderSettings::MaxFogSlope
 
+    /// This frame's share of the fog's distances (the level's view distance where there is fog).
+    float viewScale = 1.0f;
+    /// Beyond this depth along the view the fog hides everything: linear fog's end. Depth, not
+    /// distance: the programs lit per vertex fog by depth, which is less off the view's axis.
+    float fogHidesBeyond = 1e30f;
+
+    static float NearestDepth(const Bounds& b, const Vector3& camPos, const Vector3& fwd) {
+        const Vector3& e = b.extents;
+        return Vector3::Dot(b.center - camPos, fwd) -
+               (e.x * std::fabs(fwd.x) + e.y * std::fabs(fwd.y) + e.z * std::fabs(fwd.z));
+    }
+
+    void SetView(const QualitySettings::Level& q) {
+        const RenderSettings::State& rs = RenderSettings::Get();
+        viewScale = rs.fog ? Mathf::Clamp(q.viewDistance, 0.1f, 1.0f) : 1.0f;
+        fogHidesBeyond = rs.fog && rs.fogMode == RenderSettings::FogMode::Linear &&
+                                 rs.fogEndDistance > rs.fogStartDistance
+                             ? rs.fogEndDistance * viewScale
+                             : 1e30f;
+    }
+
     void Collect(const Camera& cam, const Frustum& fr, const Vector3& camPos, const Matrix4& viewProj,
                  const UiOccluder* uiView) {
         opaque.clear();
         transparent.clear();
-        fogSlope = RenderSettings::MaxFogSlope();
+        fogSlope = RenderSettings::MaxFogSlope() / viewScale;
+        const Vector3 camFwd = cam.gameObject()->forward();
         for (MeshRenderer* r : MeshRenderer::all()) {
             if (!r->mesh) continue;
             GameObject* go = r->gameObject();
             int layer = go->layer();
             if (!(cam.cullingMask & (1u << layer))) continue;
             Bounds b = r->bounds();
-            if (!fr.Visible(b) || (uiView && HiddenByUi(b, viewProj, *uiView))) {
+            if (!fr.Visible(b) || NearestDepth(b, camPos, camFwd) > fogHidesBeyond ||
+                (uiView && HiddenByUi(b, viewProj, *uiView))) {
                 ++culled;
                 continue;
             }
@@ -1218,13 +1303,13 @@ struct GlRenderer::Impl {
             switch (rs.fogMode) {
             case RenderSettings::FogMode::Linear: {
                 float span = std::max(rs.fogEndDistance - rs.fogStartDistance, 1e-3f);
-                fog[0] = 1.0f / span;
+                fog[0] = 1.0f / (span * viewScale);
                 fog[1] = -rs.fogStartDistance / span;
                 break;
             }
-            case RenderSettings::FogMode::Exponential: fog[2] = rs.fogDensity * kLog2e; break;
+            case RenderSettings::FogMode::Exponential: fog[2] = rs.fogDensity * kLog2e / viewScale; break;
             default:
-                fog[2] = rs.fogDensity * std::sqrt(kLog2e);
+                fog[2] = rs.fogDensity * std::sqrt(kLog2e) / viewScale;
                 fog[3] = 1.0f;
                 break;
             }
@@ -1460,7 +1545,7 @@ struct GlRenderer::Impl {
             Vector3 toCam = camPos - p;
             float d = toCam.Magnitude();
             if (d < 0.01f || d > cam.farClipPlane) continue;
-            float fade = 1.0f - RenderSettings::FogAmount(d);
+            float fade = 1.0f - RenderSettings::FogAmount(d / viewScale);
             float a = Mathf::Clamp01(h->color.a * fade);
             if (a <= 0.004f) continue;
             // Pull the sprite towards the camera so the lamp's own geometry does not cut it.
@@ -1725,17 +1810,50 @@ struct GlRenderer::Impl {
         }
     }
 
+    void FreeLit(int fog, int lighting) {
+        for (LitProgram& lp : lit[fog][lighting]) {
+            if (lp.id) gl::DeleteProgram(lp.id);
+            lp = LitProgram{};
+        }
+        litTried[fog][lighting] = false;
+    }
+
     void SweepPrograms() {
         for (int fog = 0; fog < 2; ++fog)
             for (int lighting = 0; lighting < kLightingKinds; ++lighting) {
                 if ((fog == 0 && lighting == kPerVertex) || !litTried[fog][lighting]) continue; // the fallback stays
                 if (litUsed[fog][lighting] > sceneSwitchFrame) continue;
-                for (LitProgram& lp : lit[fog][lighting]) {
-                    if (lp.id) gl::DeleteProgram(lp.id);
-                    lp = LitProgram{};
-                }
-                litTried[fog][lighting] = false;
+                FreeLit(fog, lighting);
             }
+    }
+
+    /// The shadowed programs are built for one shadow filter: a level with the other links them again.
+    void MatchShadowFilter(int taps) {
+        if (taps == shadowTapsLinked) return;
+        for (int fog = 0; fog < 2; ++fog)
+            for (int lighting = 0; lighting < kLightingKinds; ++lighting)
+                if (Shadowed(lighting) && litTried[fog][lighting]) FreeLit(fog, lighting);
+        shadowTapsLinked = taps;
+    }
+
+    DynamicResolution dynamicResolution;
+    std::chrono::steady_clock::time_point lastFrameStart{};
+
+    /// The scale of the level's resolution for this frame: on a software rasteriser at a level
+    /// with a frame rate to hold, what the frames so far leave room for; else 1. Frames are timed
+    /// start to start on the wall clock, since what is held is the rate the player sees.
+    float FollowFrameRate(bool dynamic, const QualitySettings::Level& q) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool timed = lastFrameStart != std::chrono::steady_clock::time_point{};
+        const double seconds = std::chrono::duration<double>(now - lastFrameStart).count();
+        lastFrameStart = now;
+        if (!dynamic) {
+            dynamicResolution.SetTarget(0.0f, 1.0f);
+            return 1.0f;
+        }
+        dynamicResolution.SetTarget(q.dynamicFps, q.minResolutionScale);
+        if (timed) dynamicResolution.AddFrame(seconds);
+        return dynamicResolution.scale();
     }
 
     /// `screenAge`: how many frames ago the picture the default framebuffer holds was finished
@@ -1750,10 +1868,19 @@ struct GlRenderer::Impl {
         }
         draws = tris = culled = 0;
         const QualitySettings::Level& q = QualitySettings::current();
-        int sw = std::max(1, int(std::lround(W * q.resolutionScale)));
-        int sh = std::max(1, int(std::lround(H * q.resolutionScale)));
+        MatchShadowFilter(q.shadowTaps);
+        SetView(q);
+        const bool dynamic = software && q.dynamicFps > 0.0f;
+        const float dynamicScale = FollowFrameRate(dynamic, q);
+        const int fullW = std::max(1, int(std::lround(W * q.resolutionScale)));
+        const int fullH = std::max(1, int(std::lround(H * q.resolutionScale)));
+        int sw = std::max(1, int(std::lround(float(fullW) * dynamicScale)));
+        int sh = std::max(1, int(std::lround(float(fullH) * dynamicScale)));
         bool offscreen = sw != W || sh != H || q.msaaSamples > 0;
-        if (offscreen && !EnsureTarget(scene, sw, sh, q.msaaSamples)) {
+        // While the scale follows the frame rate the target keeps the level's full size and the
+        // scene takes its lower left corner: a step costs no new buffers.
+        const int targetW = dynamic ? fullW : sw, targetH = dynamic ? fullH : sh;
+        if (offscreen && !EnsureTarget(scene, targetW, targetH, q.msaaSamples)) {
             offscreen = false;
             sw = W;
             sh = H;
@@ -1847,14 +1974,17 @@ struct GlRenderer::Impl {
             const bool perVertex = !shadowsOn && !q.perPixelLighting;
             const RenderSettings::State& rs = RenderSettings::Get();
             const int fog = rs.fog && rs.fogMode != RenderSettings::FogMode::Linear ? 1 : 0;
-            const LitPair& lp = LitFor(fog, shadowsOn            ? kShadowed
-                                            : q.perPixelLighting ? kPerPixel
-                                                                 : kPerVertex);
+            // Per kind of lighting: the programs for objects no pixel light reaches, for those
+            // that two or more reach, and for those that one reaches.
+            const int kinds[3][3] = {{kPerVertex, kPerVertexWithLights, kPerVertexWithLight},
+                                     {kShadowedNoLight, kShadowed, kShadowedOneLight},
+                                     {kPerPixelNoLight, kPerPixel, kPerPixelOneLight}};
+            const int* kind = kinds[perVertex ? 0 : shadowsOn ? 1 : 2];
+            const LitPair& lp = LitFor(fog, kind[0]);
             // The programs for two pixel lights only where two can be picked: each linked program
             // costs a software rasteriser a megabyte or more.
-            const LitPair* withLights =
-                perVertex && pixelCount > 1 ? &LitFor(fog, kPerVertexWithLights) : nullptr;
-            const LitPair* withLight = perVertex && pixelCount > 0 ? &LitFor(fog, kPerVertexWithLight) : nullptr;
+            const LitPair* withLights = pixelCount > 1 ? &LitFor(fog, kind[1]) : nullptr;
+            const LitPair* withLight = pixelCount > 0 ? &LitFor(fog, kind[2]) : nullptr;
             auto needsPixelFog = [](const DrawItem& it) { return it.fogPerPixel; };
             const bool pixelFogged = perVertex && (std::any_of(opaque.begin(), opaque.end(), needsPixelFog) ||
                                                    std::any_of(transparent.begin(), transparent.end(), needsPixelFog));
@@ -1885,18 +2015,39 @@ struct GlRenderer::Impl {
 
         if (offscreen) {
             GLuint src = scene.fbo;
-            if (q.msaaSamples > 0 && (sw != W || sh != H) && EnsureTarget(resolve, sw, sh, 0)) {
+            const Target* from = &scene;
+            if (q.msaaSamples > 0 && (sw != W || sh != H) && EnsureTarget(resolve, targetW, targetH, 0)) {
                 gl::BindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
                 gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
                 gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
                 src = resolve.fbo;
+                from = &resolve;
             }
             gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src);
             gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             // A filtered upscale took a software rasteriser about a third of a Low frame, and left
-            // Low slower than Medium by day: there it doubles the pixels instead.
-            const GLenum filter = (sw == W && sh == H) || software ? GL_NEAREST : GL_LINEAR;
-            auto blit = [&] { gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter); };
+            // Low slower than Medium by day: there it doubles the pixels instead. A scale that
+            // follows the frame rate is seldom a whole ratio, where doubled pixels would band.
+            const GLenum filter = (sw == W && sh == H) || (software && !dynamic) ? GL_NEAREST : GL_LINEAR;
+            const int filtered = filter == GL_LINEAR ? 1 : 0;
+            const bool pass = from->colorTexture && (sw != W || sh != H) && UpscaleProgram(filtered);
+            if (pass) {
+                gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+                gl::Viewport(0, 0, W, H);
+                gl::Disable(GL_DEPTH_TEST);
+                gl::Disable(GL_BLEND);
+                gl::Disable(GL_CULL_FACE);
+                gl::UseProgram(upscaleProg[filtered]);
+                gl::Uniform4f(upscaleMap[filtered], float(sw) / float(W), float(sh) / float(H), float(sw), float(sh));
+                gl::Uniform2f(upscaleTargetSize[filtered], float(from->w), float(from->h));
+                gl::ActiveTexture(GL_TEXTURE0);
+                gl::BindTexture(GL_TEXTURE_2D, from->color);
+                gl::BindVertexArray(emptyVao);
+            }
+            auto blit = [&] {
+                if (pass) gl::DrawArrays(GL_TRIANGLES, 0, 3);
+                else gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter);
+            };
             if (uiReady && layerOk) {
                 // The scissor keeps the mapping of the whole picture: a filtered upscale shows
                 // no seam where one rectangle meets the next.
@@ -1924,6 +2075,7 @@ struct GlRenderer::Impl {
         stats.uiRedrawnPixels = !uiReady ? 0 : layerOk ? damage.damagedPixels() : -1;
         stats.uiCopiedPixels = uiReady && layerOk ? UiDamage::Area(damage.opaqueToCopy()) : 0;
         stats.shadows = shadowsOn;
+        stats.sceneScale = float(sw) / float(W);
         stats.software = software;
         stats.litPrograms = 0;
         for (const auto& byFog : lit)
@@ -2021,6 +2173,9 @@ void GlRenderer::SweepCaches() {
     impl_->uiTextures.clear();
     impl_->sceneSwitchFrame = impl_->frameNumber;
     impl_->programSweepDue = true;
+    // The load's long frame says nothing of what the new scene costs.
+    impl_->dynamicResolution.Restart();
+    impl_->lastFrameStart = {};
     for (auto it = impl_->meshes.begin(); it != impl_->meshes.end();)
         if (it->second.source.expired()) {
             impl_->FreeMesh(it->second);

@@ -32,6 +32,9 @@ struct RenderStats {
     /// window that keeps the last picture, where they are still on screen from earlier frames.
     int64_t uiCopiedPixels = 0;
     bool shadows = false;
+    /// The scene's resolution as a share of the window's, per side: the level's scale, times
+    /// the dynamic one where the frame rate decides it.
+    float sceneScale = 1.0f;
     bool software = false; ///< a software rasteriser, for which the dearest per-pixel details are left out
     int litPrograms = 0; ///< lit programs linked; a software rasteriser holds a megabyte or more for each
 };

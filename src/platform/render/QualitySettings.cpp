@@ -7,17 +7,21 @@ namespace pf {
 
 namespace {
 // Tuned for a software renderer on two cores at 1280x720. Low halves the resolution, which pays
-// for its upscale (pixels doubled on a software rasteriser); Medium keeps full resolution (a 0.75
-// scene saved less than the upscale cost) and lights per vertex with one light per pixel: a night
-// race's headlight beam. A second, the street lamp nearest the camera, lit the nearest, widest
-// stretch of screen per pixel for a glow its painted light pool and the vertices already give, at
-// an eighth of the frame. The high levels light per pixel and add the shadow map, then
-// anti-aliasing.
+// for its upscale (pixels doubled on a software rasteriser), and sees less far: the fog closes
+// in to half its distances and what it hides is not drawn, which saves the triangles' own cost,
+// most of what is left of its frame. Medium keeps full
+// resolution (a 0.75 scene saved less than the upscale cost) and lights per vertex with one light
+// per pixel: a night race's headlight beam. A second, the street lamp nearest the camera, lit the
+// nearest, widest stretch of screen per pixel for a glow its painted light pool and the vertices
+// already give, at an eighth of the frame. The high levels light per pixel and add the shadow
+// map, then anti-aliasing. Their per-pixel shading is nine tenths of their frame on a software
+// rasteriser: there the scene's resolution follows the frame rate each promises (the interface
+// stays sharp), and High filters its shadows with one tap of the map's own bilinear comparison.
 const QualitySettings::Level kLevels[QualitySettings::kLevelCount] = {
-    {"Low", 0.5f, 0, false, 512, 0, 0.0f, false},
-    {"Medium", 1.0f, 0, false, 1024, 1, 0.0f, false},
-    {"High", 1.0f, 0, true, 1024, 4, 60.0f, true},
-    {"Ultra", 1.0f, 4, true, 2048, 8, 90.0f, true},
+    {"Low", 0.5f, 0, false, 512, 0, 0.0f, false, 4, 0.0f, 1.0f, 0.5f},
+    {"Medium", 1.0f, 0, false, 1024, 1, 0.0f, false, 4, 0.0f, 1.0f, 1.0f},
+    {"High", 1.0f, 0, true, 1024, 4, 60.0f, true, 1, 60.0f, 0.5f, 1.0f},
+    {"Ultra", 1.0f, 4, true, 2048, 8, 90.0f, true, 4, 30.0f, 0.5f, 1.0f},
 };
 int gQuality = 1;
 } // namespace

@@ -18,6 +18,14 @@ public:
         int pixelLightCount;   ///< point/spot lights lit per fragment; the rest per vertex
         float shadowDistance;  ///< metres in front of the camera that receive shadows
         bool perPixelLighting; ///< false: sun, ambient, highlights and fog per vertex (only the pixel lights per fragment)
+        int shadowTaps;        ///< filtered shadow-map comparisons per pixel: 1 or 4
+        /// On a software rasteriser, the frame rate the scene's resolution is scaled to hold (see
+        /// DynamicResolution), down to `minResolutionScale` of `resolutionScale`; 0: a fixed scale.
+        float dynamicFps;
+        float minResolutionScale;
+        /// Share of the fog's distances the scene is seen to in fog: the fog closes in by this
+        /// much, and what it hides wholly is not drawn.
+        float viewDistance;
     };
 
     static int GetQualityLevel();

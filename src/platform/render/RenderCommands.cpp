@@ -39,6 +39,7 @@ void RegisterRenderCommands() {
             j["uiRedrawnPixels"] = s->uiRedrawnPixels;
             j["uiCopiedPixels"] = s->uiCopiedPixels;
             j["shadows"] = s->shadows;
+            j["sceneScale"] = s->sceneScale;
         }
         return j;
     });

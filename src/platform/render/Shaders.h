@@ -110,6 +110,17 @@ void Shade(vec3 P, vec3 N, vec3 V, float shadow, vec3 albedo, bool lights, out v
     diffuse += sun;
     vec3 spec = sun * (pow(max(dot(N, normalize(uSunDir + V)), 0.0), uSpecPower) * norm);
     if (lights) {
+#ifdef LIGHT_SLOTS
+        // A count built in, for the objects few lights reach: none, most of a night's scene,
+        // costs nothing per pixel, and one is unrolled with constant indices.
+        for (int i = 0; i < LIGHT_SLOTS; ++i) {
+            vec3 L;
+            vec3 c = Punctual(uPLightPos[i], uPLightDir[i], uPLightColor[i], P, L);
+            float nl = max(dot(N, L), 0.0);
+            diffuse += c * nl;
+            spec += c * (nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecPower) * norm);
+        }
+#else
         for (int i = 0; i < uPLightCount; ++i) {
             if ((uPLightMask & (1 << i)) == 0) continue;
             vec3 L;
@@ -118,6 +129,7 @@ void Shade(vec3 P, vec3 N, vec3 V, float shadow, vec3 albedo, bool lights, out v
             diffuse += c * nl;
             spec += c * (nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecPower) * norm);
         }
+#endif
     }
     // Glossy surfaces (car paint, glass) mirror the sky at grazing angles.
     float ndv = 1.0 - max(dot(N, V), 0.0);
@@ -385,13 +397,20 @@ void main() {
         if (uReceiveShadows != 0) {
             vec3 sp = vShadowPos.xyz / vShadowPos.w;
             if (sp.x > 0.0 && sp.x < 1.0 && sp.y > 0.0 && sp.y < 1.0 && sp.z < 1.0) {
+#ifdef SHADOW_ONE_TAP
+                // One filtered comparison: the map's own bilinear filter softens the edge over a
+                // texel, at a quarter of the four taps' cost per pixel.
+                float s = texture(uShadowMap, sp);
+#else
                 float t = uShadowParams.x;
                 float s = texture(uShadowMap, vec3(sp.xy + vec2(-0.7, -0.3) * t, sp.z));
                 s += texture(uShadowMap, vec3(sp.xy + vec2(0.3, -0.7) * t, sp.z));
                 s += texture(uShadowMap, vec3(sp.xy + vec2(0.7, 0.3) * t, sp.z));
                 s += texture(uShadowMap, vec3(sp.xy + vec2(-0.3, 0.7) * t, sp.z));
+                s *= 0.25;
+#endif
                 float fade = clamp((dist - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);
-                shadow = mix(1.0, s * 0.25, uShadowParams.y * (1.0 - fade));
+                shadow = mix(1.0, s, uShadowParams.y * (1.0 - fade));
             }
         }
 #endif
@@ -590,6 +609,32 @@ inline constexpr const char* kUiLayerFragment = R"(
 uniform sampler2D uLayer;
 out vec4 fragColor;
 void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); }
+)";
+
+// The scene drawn smaller than the window, laid over it: one triangle that covers the screen.
+// Doubled pixels are read texel for pixel block (no filtering, no coordinates to interpolate),
+// which a software rasteriser runs in well under the time of a framebuffer blit; a ratio that is
+// not whole is filtered, clamped half a texel inside the scene's part of its target.
+inline constexpr const char* kUpscaleVertex = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(
+uniform sampler2D uScene;
+uniform vec4 uMap; // scene texels per window pixel (xy), the scene's size in texels (zw)
+uniform vec2 uTargetSize;
+out vec4 fragColor;
+void main() {
+#ifdef FILTERED
+    vec2 t = clamp(gl_FragCoord.xy * uMap.xy, vec2(0.5), uMap.zw - 0.5);
+    fragColor = texture(uScene, t / uTargetSize);
+#else
+    fragColor = texelFetch(uScene, ivec2(gl_FragCoord.xy * uMap.xy), 0);
+#endif
+}
 )";
 
 } // namespace pf::shaders
