@@ -1,5 +1,8 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "app/Bot.h"
@@ -28,6 +31,28 @@ inline std::unique_ptr<pf::Engine> MakeGame(unsigned seed, std::unique_ptr<pf::E
     if (video) engine->AddModule(std::move(video));
     zx::InstallGame(*engine, true);
     return engine;
+}
+
+/// The stored keys that give the first car of the list every upgrade and a part of every kind: the
+/// race a player who has bought it all sees (a roof siren, a neon, a wing, decals on both doors,
+/// other wheels, nitrous).
+inline const std::vector<std::pair<std::string, int>>& FullyCustomisedCarKeys() {
+    static const std::vector<std::pair<std::string, int>> keys = [] {
+        const std::string car = "Kestrel(Copy)";
+        return std::vector<std::pair<std::string, int>>{
+            {car + "EngineLevel", 5}, {car + "HandlingLevel", 5}, {car + "BrakeLevel", 5},
+            {car + "SpeedLevel", 5},  {car + "NOS", 1},           {"OwnedWheel4", 1},
+            {car + "SelectedWheel", 4}, {"Decal_1", 1},           {"Decal_2", 1},
+            {car + "DecalLeft", 1},   {car + "DecalRight", 2},    {car + "Spoiler_3", 1},
+            {car + "SelectedSpoiler", 3}, {car + "Siren_0", 1},   {car + "SelectedSiren", 0},
+            {car + "Neon_Blue", 1},   {car + "SelectedNeon", 2}};
+    }();
+    return keys;
+}
+
+/// Stores `FullyCustomisedCarKeys` in the current store.
+inline void FitEveryPart() {
+    for (const auto& [key, value] : FullyCustomisedCarKeys()) pf::Prefs::SetInt(key, value);
 }
 
 /// Nothing is drawn.

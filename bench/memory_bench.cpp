@@ -8,6 +8,8 @@
 // (~/.cache/mesa_shader_cache) lowers both: a cold one adds some 10 MiB of compiler memory.
 #include <benchmark/benchmark.h>
 
+#include "HeadlessGame.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -94,10 +96,16 @@ void BM_RacePeakMemory(benchmark::State& state) {
     } else {
         args.insert(args.end(), {"--scene", std::to_string(scene), "--bot"});
     }
+    // The player's car wears everything the garage sells, stored before the measured run starts.
+    std::string fitting;
+    for (const auto& [key, value] : bench::FullyCustomisedCarKeys())
+        fitting += "pref set-int " + key + " " + std::to_string(value) + "\n";
+    fitting += "quit\n";
+    const std::vector<std::string> fit{ZORVEX_GAME_BINARY, "--headless", "--prefs", prefs.string(), "--automation"};
     long peak = -1;
     for (auto _ : state) {
         std::filesystem::remove(prefs);
-        peak = PeakResidentKb(args, script);
+        peak = PeakResidentKb(fit, fitting) < 0 ? -1 : PeakResidentKb(args, script);
     }
     std::error_code ignored;
     std::filesystem::remove(prefs, ignored);

@@ -104,6 +104,7 @@ void BM_RaceWindowed(benchmark::State& state) {
         return;
     }
     auto engine = bench::MakeGame(11, std::move(video));
+    bench::FitEveryPart();
     bench::EnableBotRaces(*engine);
     bench::StartBotRun(*engine, scene);
     std::vector<double> frameSeconds, scales;
