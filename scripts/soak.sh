@@ -6,7 +6,8 @@
 set -u
 bin=${1:-build-asan/zorvex}
 total=${2:-${SOAK_SECONDS:-1800}}
-race_seconds=${SOAK_RACE_SECONDS:-30}
+# Frames, not game seconds: a run that has ended stands still on its results panel (time scale 0).
+race_frames=${SOAK_RACE_FRAMES:-1500}
 locations=(2 3 4)
 modes=(0 1 2 3)
 work=$(mktemp -d)
@@ -41,7 +42,7 @@ while (( SECONDS - start < total )); do
         for m in "${modes[@]}"; do
             ask "pref set-int SelectedModeIndex $m" || fail "no answer (race $races)"
             ask "load $loc" || fail "no answer loading location $loc (race $races)"
-            ask "wait $race_seconds" || fail "no answer racing mode $m at location $loc (race $races)"
+            ask "frames $race_frames" || fail "no answer racing mode $m at location $loc (race $races)"
             races=$((races + 1))
         done
     done
