@@ -182,6 +182,9 @@ struct GlRenderer::Impl {
     static constexpr uint64_t kProgramGraceFrames = 120;
     uint64_t sceneSwitchFrame = 0;
     bool programSweepDue = false; ///< a switch happened and its grace has not yet run out
+    // A quality change is swept like a scene switch: each level draws with its own lit programs
+    // and targets, and a session that tries the levels in turn would otherwise keep them all.
+    int lastQuality = -1;
     GLuint shadowProg = 0;
     bool shadowTried = false;
     GLint shadowModel = -1, shadowViewProj = -1;
@@ -1739,6 +1742,13 @@ struct GlRenderer::Impl {
     void Frame(int W, int H, int screenAge, RenderStats& stats) {
         ++frameNumber;
         batchFlushedThisFrame = false;
+        if (const int level = QualitySettings::GetQualityLevel(); level != lastQuality) {
+            if (lastQuality >= 0) {
+                sceneSwitchFrame = frameNumber;
+                programSweepDue = true;
+            }
+            lastQuality = level;
+        }
         if (programSweepDue && frameNumber >= sceneSwitchFrame + kProgramGraceFrames) {
             SweepPrograms();
             programSweepDue = false;
