@@ -1744,6 +1744,14 @@ struct GlRenderer::Impl {
         batchFlushedThisFrame = false;
         if (const int level = QualitySettings::GetQualityLevel(); level != lastQuality) {
             if (lastQuality >= 0) {
+                // The offscreen targets and the shadow map are made again at the new level's size
+                // when it uses them; one it does not use (Ultra's multisampled target under Medium)
+                // would otherwise stay allocated for the rest of the session.
+                FreeTarget(scene);
+                FreeTarget(resolve);
+                if (shadowTex) gl::DeleteTextures(1, &shadowTex);
+                shadowTex = 0;
+                shadowSize = 0;
                 sceneSwitchFrame = frameNumber;
                 programSweepDue = true;
             }
