@@ -1943,6 +1943,11 @@ struct GlRenderer::Impl {
         for (const auto& byFog : lit)
             for (const LitPair& pair : byFog)
                 for (const LitProgram& lp : pair) stats.litPrograms += lp.id ? 1 : 0;
+        auto targetBytes = [](const Target& t) {
+            return t.fbo ? int64_t(t.w) * t.h * std::max(t.samples, 1) * 8 : int64_t(0); // RGBA8 + depth
+        };
+        stats.offscreenBytes = targetBytes(scene) + targetBytes(resolve) +
+                               (shadowTex ? int64_t(shadowSize) * shadowSize * 4 : int64_t(0));
     }
 };
 

@@ -45,4 +45,27 @@ TEST_F(QualitySweep, ProgramsOfALevelLeftAreLetGo) {
     EXPECT_EQ(linked(), medium) << "the per-pixel programs are let go";
 }
 
+// Ultra's multisampled target and large shadow map stayed allocated under every lower level.
+TEST_F(QualitySweep, TargetsALevelDoesNotUseAreFreed) {
+    LoadScene([](pf::Scene& s) {
+        pf::RenderSettings::Reset();
+        AddMainCamera(s, {0, 2.5f, -2}, Quaternion::Euler(8, 0, 0));
+        auto* ground = s.CreateObject("Ground")->AddComponent<pf::MeshRenderer>();
+        ground->material = pf::Material(pf::Material::Kind::Opaque, Color(0.6f, 0.6f, 0.6f));
+        ground->mesh = zxtest::GroundStrip(40.0f, 4.0f, "quality-target-ground");
+    });
+    auto held = [] { return pf::CurrentRenderStats() ? pf::CurrentRenderStats()->offscreenBytes : -1; };
+    const struct {
+        int level;
+        bool holds;
+    } steps[] = {{1, false}, {3, true}, {1, false}, {0, true}, {1, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE("level " + std::to_string(step.level));
+        pf::QualitySettings::SetQualityLevel(step.level);
+        StepFrames(3);
+        if (step.holds) EXPECT_GT(held(), 0);
+        else EXPECT_EQ(held(), 0) << "Medium draws straight to the window";
+    }
+}
+
 } // namespace
