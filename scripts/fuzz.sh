@@ -30,13 +30,15 @@ cmake --build --preset fuzz -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Inputs that break a target are kept in build-fuzz/artifacts/ to reproduce (run the target on the file).
+mkdir -p build-fuzz/artifacts
 status=0
 for target in build-fuzz/fuzz/fuzz_*; do
   name=${target##*/fuzz_}
   scratch=$(mktemp -d)
   echo "== $name: ${seconds} s"
   if ! "$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        "$scratch" "fuzz/corpus/$name" >"$scratch.log" 2>&1; then
+        -artifact_prefix=build-fuzz/artifacts/"$name"- "$scratch" "fuzz/corpus/$name" >"$scratch.log" 2>&1; then
     echo "fuzz: $name FAILED"; grep -v '^#' "$scratch.log" | tail -n 40; status=1
   else
     grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$scratch.log" | sed "s/^/   /"
