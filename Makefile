@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build run test asan bench clean web serve-web test-web
+.PHONY: deps configure build run test asan bench soak fuzz fuzz-run clean web serve-web test-web
 
 deps:
 	@bash scripts/deps.sh
@@ -38,8 +38,21 @@ asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+# The autopilot through every mode and location under ASan/UBSan (SOAK_SECONDS, default 1800).
+soak: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target zorvex
+	@bash scripts/soak.sh build-asan/zorvex $(SOAK_SECONDS)
+
+# libFuzzer targets, built with clang; `make fuzz-run` runs each for FUZZ_SECONDS (default 30).
+fuzz: deps
+	@bash scripts/fuzz.sh build
+
+fuzz-run: deps
+	@bash scripts/fuzz.sh run $(FUZZ_SECONDS)
+
 bench: build
 	@./build/zorvex_bench $(ARGS)
 
 clean:
-	rm -rf build build-asan build-web
+	rm -rf build build-asan build-fuzz build-web

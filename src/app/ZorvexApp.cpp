@@ -1,7 +1,5 @@
 #include "app/ZorvexApp.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/CommandLine.h"
 #include "app/FocusPause.h"
 #include "app/BotCommand.h"
 #include "app/RaceSummary.h"
@@ -30,26 +29,6 @@
 namespace zx {
 
 namespace {
-
-struct Options {
-    bool headless = false;
-    std::string scene;
-    std::optional<long long> frames;
-    std::optional<double> seconds;
-    std::optional<double> fixedDt;
-    std::optional<unsigned> seed;
-    std::string prefs;
-    bool automation = false;
-    int width = 1280;
-    int height = 720;
-    bool fullscreen = false;
-    int quality = 1;
-    std::string screenshot;
-    double screenshotAt = -1.0;
-    bool bot = false;
-    std::optional<int> mode;
-    std::optional<int> car;
-};
 
 // Over-long lines are answered with an error and skipped, never buffered without bound.
 constexpr size_t kMaxLineBytes = 4096;
@@ -88,35 +67,7 @@ int ResolveScene(const pf::Engine& engine, const std::string& text) {
 int RunZorvex(int argc, char** argv) {
     pf::MapLargeBlocksOnTheirOwn();
     Options o;
-    CLI::App cli{"Zorvex: an endless highway racer. Steer through traffic, chain near misses, boost with nitrous.",
-                 "zorvex"};
-    cli.set_version_flag("--version", std::string("zorvex ") + ZORVEX_VERSION);
-    cli.add_flag("--headless", o.headless, "No window and no sound device (null backends)");
-    cli.add_option("--scene", o.scene, "Start in this scene: a build index or a scene name");
-    cli.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", o.seconds, "Quit after this many seconds of real time")->check(CLI::NonNegativeNumber);
-    cli.add_option("--fixed-dt", o.fixedDt, "Advance every frame by exactly this many seconds (headless default 1/60)")
-        ->check(CLI::Range(0.0001, 0.2));
-    cli.add_option("--seed", o.seed, "Seed of the random source (reproducible runs)");
-    cli.add_option("--prefs", o.prefs, "Progress file to use instead of the default one");
-    cli.add_flag("--automation", o.automation, "Read commands from standard input, answer JSON lines (docs/automation.md)");
-    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 8192));
-    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 8192));
-    cli.add_flag("--fullscreen", o.fullscreen, "Full screen at the desktop's resolution");
-    cli.add_option("--quality", o.quality, "Graphics quality level 0-3")->check(CLI::Range(0, 3));
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame to this path, then quit");
-    cli.add_option("--screenshot-at", o.screenshotAt, "Seconds after start for --screenshot (default: 1)");
-    cli.add_flag("--bot", o.bot,
-                 "An autopilot plays the race; prints a JSON summary of each run. Without --seconds or --frames "
-                 "the program ends after the first run");
-    cli.add_option("--mode", o.mode, "Race mode for this run: 0 one-way, 1 two-way, 2 time attack, 3 bomb")
-        ->check(CLI::Range(0, 3));
-    cli.add_option("--car", o.car, "Index of the car in the car list for this run")->check(CLI::NonNegativeNumber);
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
-    }
+    if (auto exitCode = ParseCommandLine(argc, argv, o, std::cout, std::cerr)) return *exitCode;
 
     if (!o.headless && !HasDisplay()) {
         std::fprintf(stderr, "zorvex: no display found (DISPLAY is not set); run with --headless, or under xvfb-run\n");

@@ -1,5 +1,8 @@
 #include "session/VX_API.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/prefs/Prefs.h"
 #include "session/VX_PlayerCars.h"
 
@@ -10,15 +13,23 @@ constexpr const char* kBestScoreKeys[4] = {"bestScoreOneWay", "bestScoreTwoWay",
                                            "bestScoreBomb"};
 } // namespace
 
+namespace {
+// A balance at the edge of 32 bits stays there instead of wrapping to the other sign.
+int SaturatedSum(long long a, long long b) {
+    long long sum = a + b;
+    return int(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+} // namespace
+
 int VX_API::GetCurrency() { return pf::Prefs::GetInt("Currency", 0); }
 
 void VX_API::AddCurrency(int add) {
-    pf::Prefs::SetInt("Currency", GetCurrency() + add);
+    pf::Prefs::SetInt("Currency", SaturatedSum(GetCurrency(), add));
     OnPlayerCoinsChanged.Raise();
 }
 
 void VX_API::ConsumeCurrency(int consume) {
-    pf::Prefs::SetInt("Currency", GetCurrency() - consume);
+    pf::Prefs::SetInt("Currency", SaturatedSum(GetCurrency(), -static_cast<long long>(consume)));
     OnPlayerCoinsChanged.Raise();
 }
 
@@ -53,6 +64,7 @@ bool VX_API::OwnedVehicle(int index) {
 }
 
 void VX_API::SaveHighScores(const std::array<int, 4>& scores) {
+    pf::PrefsBatch batch;
     for (int m = 0; m < 4; ++m) pf::Prefs::SetInt(kBestScoreKeys[m], scores[size_t(m)]);
 }
 

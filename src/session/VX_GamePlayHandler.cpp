@@ -131,10 +131,9 @@ void VX_GamePlayHandler::OnGameOver(float delayTime) { StartRoutine(GameOverRout
 
 pf::Routine VX_GamePlayHandler::GameOverRoutine(float delayTime) {
     co_await pf::WaitRealSeconds(delayTime);
+    // The mode's record was written with the run's coins when it ended, so a program that quits
+    // before this pause still keeps it.
     OnPaused.Raise();
-    const VX_PlayerHandler* p = player.Get();
-    const char* key = VX_API::BestScoreKey(int(mode));
-    if (p && key && *key) pf::Prefs::SetInt(key, int(p->score)); // the latest run, higher or lower
 }
 
 void VX_GamePlayHandler::Update() {

@@ -11,6 +11,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/math/Mathf.h"
+#include "platform/prefs/Prefs.h"
 #include "session/VX_API.h"
 #include "session/VX_CreateAudioSource.h"
 #include "session/VX_GamePlayHandler.h"
@@ -283,10 +285,19 @@ void VX_PlayerHandler::GameOver(EndCause cause) {
         car->engineRunning = false;
     }
     const VX_VelodashProperties& p = Props(_props);
-    paidScores = {int(std::floor(distance * float(p._totalDistanceMoneyMP))), nearMisses * p._totalNearMissMoneyMP,
-                  int(std::floor(highSpeedTotal * float(p._totalOverspeedMoneyMP))),
-                  int(std::floor(opposideDirectionTotal * float(p._totalOppositeDirectionMP)))};
-    for (int coins : paidScores) VX_API::AddCurrency(coins);
+    paidScores = {pf::Mathf::SaturatingInt(std::floor(distance * float(p._totalDistanceMoneyMP))),
+                  pf::Mathf::SaturatingInt(double(nearMisses) * p._totalNearMissMoneyMP),
+                  pf::Mathf::SaturatingInt(std::floor(highSpeedTotal * float(p._totalOverspeedMoneyMP))),
+                  pf::Mathf::SaturatingInt(std::floor(opposideDirectionTotal * float(p._totalOppositeDirectionMP)))};
+    {
+        // The run's coins and its mode's record are one write: a crash or a quit at any moment
+        // keeps all of them or none, never some categories paid and others not.
+        pf::PrefsBatch batch;
+        for (int coins : paidScores) VX_API::AddCurrency(coins);
+        if (const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance())
+            if (const char* key = VX_API::BestScoreKey(int(h->mode)); *key)
+                pf::Prefs::SetInt(key, pf::Mathf::SaturatingInt(score)); // the latest run, higher or lower
+    }
     OnPlayerDied.Raise(this, paidScores);
 }
 

@@ -57,6 +57,19 @@ float DamperOf(const pf::Ref<DRV_WheelCollider>& w, float fallback) {
     auto* p = Physics(w);
     return p ? p->suspensionSpring.damper : fallback;
 }
+// A stored value far outside what any car could carry (a hand-edited store, another program's
+// value) would make the suspension's forces overflow and the car's position NaN; the car keeps
+// its own value instead. The bounds are generous: every real setup lies well inside them.
+float StoredSetting(const std::string& key, float own, float lo, float hi) {
+    const float v = pf::Prefs::GetFloat(key, own);
+    if (v >= lo && v <= hi) return v;
+    pf::Log::Error(kTag, key + " holds " + std::to_string(v) + ", outside " + std::to_string(lo) + " .. " +
+                             std::to_string(hi) + "; the car keeps " + std::to_string(own));
+    return own;
+}
+
+constexpr float kMaxCamber = 45.0f, kMaxDistance = 2.0f, kMaxSpring = 1.0e7f, kMaxDamper = 1.0e6f;
+
 } // namespace
 
 void DRV_Customization::LoadStats(DRV_CarControllerV3* vehicle) {
@@ -65,20 +78,21 @@ void DRV_Customization::LoadStats(DRV_CarControllerV3* vehicle) {
     const auto& fl = vehicle->FrontLeftWheelCollider;
     const auto& rl = vehicle->RearLeftWheelCollider;
 
-    SetFrontCambers(vehicle, pf::Prefs::GetFloat(car + "_FrontCamber", CamberOf(fl, 0.0f)));
-    SetRearCambers(vehicle, pf::Prefs::GetFloat(car + "_RearCamber", CamberOf(rl, 0.0f)));
-    SetFrontSuspensionsDistances(vehicle,
-                                 pf::Prefs::GetFloat(car + "_FrontSuspensionsDistance", DistanceOf(fl, 0.2f)));
-    SetRearSuspensionsDistances(vehicle,
-                                pf::Prefs::GetFloat(car + "_RearSuspensionsDistance", DistanceOf(rl, 0.2f)));
-    SetFrontSuspensionsSpringForce(vehicle,
-                                   pf::Prefs::GetFloat(car + "_FrontSuspensionsSpring", SpringOf(fl, 35000.0f)));
-    SetRearSuspensionsSpringForce(vehicle,
-                                  pf::Prefs::GetFloat(car + "_RearSuspensionsSpring", SpringOf(rl, 35000.0f)));
-    SetFrontSuspensionsSpringDamper(vehicle,
-                                    pf::Prefs::GetFloat(car + "_FrontSuspensionsDamper", DamperOf(fl, 4500.0f)));
-    SetRearSuspensionsSpringDamper(vehicle,
-                                   pf::Prefs::GetFloat(car + "_RearSuspensionsDamper", DamperOf(rl, 4500.0f)));
+    SetFrontCambers(vehicle, StoredSetting(car + "_FrontCamber", CamberOf(fl, 0.0f), -kMaxCamber, kMaxCamber));
+    SetRearCambers(vehicle, StoredSetting(car + "_RearCamber", CamberOf(rl, 0.0f), -kMaxCamber, kMaxCamber));
+    // A distance of 0 or below is stored on purpose by some setups; the setter makes it 0.05.
+    SetFrontSuspensionsDistances(
+        vehicle, StoredSetting(car + "_FrontSuspensionsDistance", DistanceOf(fl, 0.2f), -kMaxDistance, kMaxDistance));
+    SetRearSuspensionsDistances(
+        vehicle, StoredSetting(car + "_RearSuspensionsDistance", DistanceOf(rl, 0.2f), -kMaxDistance, kMaxDistance));
+    SetFrontSuspensionsSpringForce(
+        vehicle, StoredSetting(car + "_FrontSuspensionsSpring", SpringOf(fl, 35000.0f), 0.0f, kMaxSpring));
+    SetRearSuspensionsSpringForce(
+        vehicle, StoredSetting(car + "_RearSuspensionsSpring", SpringOf(rl, 35000.0f), 0.0f, kMaxSpring));
+    SetFrontSuspensionsSpringDamper(
+        vehicle, StoredSetting(car + "_FrontSuspensionsDamper", DamperOf(fl, 4500.0f), 0.0f, kMaxDamper));
+    SetRearSuspensionsSpringDamper(
+        vehicle, StoredSetting(car + "_RearSuspensionsDamper", DamperOf(rl, 4500.0f), 0.0f, kMaxDamper));
     if (pf::Prefs::HasKey(car + "_WheelsSmokeColor"))
         SetSmokeColor(vehicle, 0, DRV_PrefsX::GetColor(car + "_WheelsSmokeColor"));
     if (pf::Prefs::HasKey(car + "_HeadlightsColor"))

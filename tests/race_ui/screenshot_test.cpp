@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/SystemLibraries.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -39,6 +41,7 @@ protected:
         if (!video) return false;
         engine->AddModule(std::move(video));
         engine->AddModule(pf::CreateUiModule());
+        zxtest::KeepSystemLibrariesLoaded();
         return true;
     }
     void Build(pf::Color sky, int tutorialState) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "world/RaceFixture.h"
 
 #include "platform/audio/AudioSource.h"
@@ -242,6 +246,57 @@ TEST_F(PlayerHandlerTest, ATrafficCrashPaysEachCategoryOnce) {
     StepFrames(3);
     EXPECT_EQ(died.size(), 1u) << "no second payment";
     EXPECT_EQ(VX_API::GetCurrency(), 2155);
+}
+
+// Counts the store's writes made outside any batch, and the batches.
+class BatchSpy final : public pf::PrefsBackend {
+public:
+    std::optional<pf::PrefValue> Get(std::string_view key) override { return values.Get(key); }
+    void Set(std::string_view key, const pf::PrefValue& value) override {
+        if (!open) loose.emplace_back(key);
+        values.Set(key, value);
+    }
+    void Delete(std::string_view key) override { values.Delete(key); }
+    void DeleteAll() override { values.DeleteAll(); }
+    void BeginBatch() override { open = true, ++batches; }
+    void CommitBatch() override { open = false; }
+    pf::MemoryPrefs values;
+    std::vector<std::string> loose;
+    bool open = false;
+    int batches = 0;
+};
+
+TEST_F(PlayerHandlerTest, TheRunsCoinsAndRecordAreOneAllOrNothingWrite) {
+    auto spyOwner = std::make_unique<BatchSpy>();
+    BatchSpy* spy = spyOwner.get();
+    pf::Prefs::SetBackend(std::move(spyOwner));
+    Build(Mode::OneWay);
+    Drive(120.0f);
+    StepFrames(1);
+    player->distance = 12.5f;
+    player->nearMisses = 25;
+    player->score = 4321.0f;
+    spy->loose.clear();
+    spy->batches = 0;
+    player->OnCollisionEnter(Hit(6.0f, kTrafficLayer));
+    ASSERT_TRUE(player->gameOver);
+    EXPECT_EQ(spy->batches, 1);
+    EXPECT_TRUE(spy->loose.empty()) << "first write outside the batch: " << spy->loose.front();
+    EXPECT_EQ(pf::Prefs::GetInt("Currency"), 1750);
+    EXPECT_EQ(pf::Prefs::GetInt("bestScoreOneWay"), 4321);
+}
+
+TEST_F(PlayerHandlerTest, HugeRunTotalsPayTheMostCoinsInsteadOfOverflowing) {
+    pf::Prefs::SetInt("Currency", 2147483000);
+    Build(Mode::OneWay);
+    Drive(120.0f);
+    StepFrames(1);
+    player->distance = 3.0e38f; // a run no one drives, but the payout must stay defined
+    player->highSpeedTotal = 1.0e9f;
+    player->OnCollisionEnter(Hit(6.0f, kTrafficLayer));
+    ASSERT_EQ(died.size(), 1u);
+    EXPECT_EQ(died[0][0], 2147483647);
+    EXPECT_EQ(VX_API::GetCurrency(), 2147483647);
 }
 
 TEST_F(PlayerHandlerTest, AStoppedCarIsPutBackOnTheRoad10mAhead) {

@@ -61,6 +61,29 @@ TEST_F(ProgressStore, CoinsAreNotCheckedAndEveryChangeIsAnnounced) {
     EXPECT_EQ(raised, 2);
 }
 
+// A balance at the edge of 32 bits saturates instead of overflowing to the other sign.
+TEST_F(ProgressStore, CoinsSaturateAtTheEdgesOfTheirRange) {
+    constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
+    struct Case {
+        int start;
+        bool add;
+        int amount;
+        int expected;
+    };
+    const Case cases[] = {
+        {kMax, true, 2300, kMax},      {kMax - 5, true, 5, kMax},   {kMax - 5, true, 4, kMax - 1},
+        {kMin + 10, false, 500, kMin}, {0, false, kMin, kMax},      {kMin, true, -1, kMin},
+        {300, false, 500, -200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + (c.add ? " + " : " - ") + std::to_string(c.amount));
+        Prefs::SetInt("Currency", c.start);
+        if (c.add) VX_API::AddCurrency(c.amount);
+        else VX_API::ConsumeCurrency(c.amount);
+        EXPECT_EQ(VX_API::GetCurrency(), c.expected);
+    }
+}
+
 TEST_F(ProgressStore, OwnedCarsUseTheTemplateNameAndScoresTheModeOrder) {
     EXPECT_EQ(VX_API::OwnedKey(1), "MakoOwned");
     VX_API::UnlockVehice(1);

@@ -117,7 +117,9 @@ TEST_F(SessionHandlerTest, PauseTogglesRaiseTheirEvents) {
     EXPECT_FALSE(handler->paused);
 }
 
-TEST_F(SessionHandlerTest, GameOverPausesOneRealSecondLaterAndStoresTheLatestScore) {
+// The record is stored with the run's coins as the run ends, so a program that quits before the
+// pause (a one-run bot race, a closed window) still keeps it.
+TEST_F(SessionHandlerTest, GameOverStoresTheLatestScoreAtOnceAndPausesOneRealSecondLater) {
     for (float finalScore : {1234.9f, 900.0f}) {
         Build();
         StepSeconds(4.1);
@@ -127,6 +129,7 @@ TEST_F(SessionHandlerTest, GameOverPausesOneRealSecondLaterAndStoresTheLatestSco
         p->score = finalScore;
         pf::Time::SetTimeScale(0.25f);
         p->GameOver();
+        EXPECT_EQ(pf::Prefs::GetInt("bestScoreOneWay"), int(finalScore)) << "stored as the run ends";
         engine->StepRealSeconds(0.95);
         EXPECT_EQ(pauses, 0);
         engine->StepRealSeconds(0.1);

@@ -15,6 +15,7 @@
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderCommands.h"
 #include "support/EngineFixture.h"
+#include "support/SystemLibraries.h"
 
 namespace zxtest {
 
@@ -41,6 +42,7 @@ protected:
         auto video = pf::CreateVideoModule({false, 320, 240, false, 1});
         if (!video) GTEST_SKIP() << "no window could be opened";
         engine->AddModule(std::move(video));
+        KeepSystemLibrariesLoaded();
     }
 
     /// The scene's main camera over a black background, at `position` looking along `rotation`.

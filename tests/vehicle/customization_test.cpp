@@ -103,6 +103,27 @@ TEST_F(Customization, LoadStatsAppliesStoredKeysPerAxle) {
     EXPECT_EQ(s.lights, (pf::Color{0.2f, 0.4f, 1, 1}));
 }
 
+// A finite but absurd stored value never reaches the physics wheels: the car keeps its own.
+TEST_F(Customization, AbsurdStoredStatsAreIgnoredWithALogLine) {
+    const struct {
+        const char* suffix;
+        float value;
+    } cases[] = {
+        {"_FrontSuspensionsSpring", 3.0e38f}, {"_RearSuspensionsSpring", -1.0f}, {"_FrontSuspensionsDamper", 1.0e30f},
+        {"_RearSuspensionsDamper", -5.0f},    {"_FrontSuspensionsDistance", 1.0e20f}, {"_RearCamber", 1.0e9f},
+    };
+    const Snapshot before = Take();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        pf::Prefs::DeleteAll();
+        pf::Prefs::SetFloat(key + c.suffix, c.value);
+        pf::LogCapture capture;
+        DRV_Customization::LoadStats(car);
+        EXPECT_TRUE(capture.Contains(key + c.suffix)) << "the log names the key";
+        EXPECT_TRUE(Take() == before);
+    }
+}
+
 TEST_F(Customization, StoredStatsRoundTripAndAMissingCarIsLogged) {
     car->RearLeftWheelCollider->camber = -1.0f;
     car->headLightsColor = {1, 1, 0, 1};

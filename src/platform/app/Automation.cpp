@@ -13,8 +13,13 @@ namespace pf {
 
 namespace {
 
+struct Command {
+    Automation::Handler handler;
+    bool verbatim = false;
+};
+
 struct Registry {
-    std::map<std::string, Automation::Handler, std::less<>> commands;
+    std::map<std::string, Command, std::less<>> commands;
     std::map<std::string, std::function<GameObject*()>, std::less<>> aliases;
     std::map<std::string, std::function<GameObject*(size_t)>, std::less<>> indexed;
 };
@@ -22,6 +27,16 @@ struct Registry {
 Registry& Reg() {
     static Registry r;
     return r;
+}
+
+std::string_view TrimFront(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    return s;
+}
+
+std::string_view TrimLineEnd(std::string_view s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -35,7 +50,13 @@ std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohma
 
 } // namespace
 
-void Automation::Register(std::string command, Handler handler) { Reg().commands[std::move(command)] = std::move(handler); }
+void Automation::Register(std::string command, Handler handler) {
+    Reg().commands[std::move(command)] = Command{std::move(handler), false};
+}
+
+void Automation::RegisterVerbatim(std::string command, Handler handler) {
+    Reg().commands[std::move(command)] = Command{std::move(handler), true};
+}
 
 void Automation::RegisterAlias(std::string alias, std::function<GameObject*()> resolve) {
     Reg().aliases[std::move(alias)] = std::move(resolve);
@@ -73,17 +94,21 @@ GameObject* Automation::ResolvePath(std::string_view path) {
 }
 
 std::string Automation::Execute(std::string_view line) {
+    std::string_view untrimmed = TrimLineEnd(TrimFront(line));
     line = Trim(line);
     size_t sp = line.find_first_of(" \t");
     std::string_view cmd = line.substr(0, sp);
-    std::string_view args = sp == std::string_view::npos ? std::string_view{} : Trim(line.substr(sp + 1));
     auto it = Reg().commands.find(cmd);
+    std::string_view args;
+    if (sp != std::string_view::npos)
+        args = it != Reg().commands.end() && it->second.verbatim ? TrimFront(untrimmed.substr(sp + 1))
+                                                                 : Trim(line.substr(sp + 1));
     if (cmd.empty() || it == Reg().commands.end())
         return Dump({{"ok", false},
                      {"error", cmd.empty() ? std::string("empty command")
                                            : "unknown command '" + std::string(cmd) + "'"}});
     try {
-        nlohmann::json extra = it->second(args);
+        nlohmann::json extra = it->second.handler(args);
         nlohmann::json answer = {{"ok", true}};
         if (extra.is_object())
             for (auto& [k, v] : extra.items()) answer[k] = v;

@@ -19,6 +19,9 @@ public:
     /// Adds (or replaces) a command. The handler returns the answer's extra fields (an object);
     /// `ok:true` is added. To fail, throw `Automation::Error("message")`.
     static void Register(std::string command, Handler handler);
+    /// As `Register`, but the handler's arguments keep their trailing spaces and tabs (only the
+    /// line ending is cut): for commands whose last argument is free text.
+    static void RegisterVerbatim(std::string command, Handler handler);
     /// Adds a path alias such as "@player": a path that starts with it resolves through `resolve`.
     static void RegisterAlias(std::string alias, std::function<GameObject*()> resolve);
     /// Adds an alias for a numbered set of objects that share names, such as "@traffic": the path

@@ -36,12 +36,14 @@ long long ParseInt(std::string_view s, std::string_view what) {
     return v;
 }
 
+// Plain decimals only (a leading + allowed): strtod would also take hexadecimal, "inf" and
+// leading spaces without a word.
 double ParseNumber(std::string_view s, std::string_view what) {
-    std::string copy(s);
-    char* end = nullptr;
-    double v = copy.empty() ? 0.0 : std::strtod(copy.c_str(), &end);
-    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v))
-        Fail(std::string(what) + " must be a number, got '" + copy + "'");
+    std::string_view digits = s.size() > 1 && s.front() == '+' && s[1] != '-' ? s.substr(1) : s;
+    double v = 0.0;
+    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::general);
+    if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size() || !std::isfinite(v))
+        Fail(std::string(what) + " must be a decimal number, got '" + std::string(s) + "'");
     return v;
 }
 

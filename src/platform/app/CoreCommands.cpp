@@ -1,6 +1,7 @@
 #include "platform/app/CoreCommands.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/app/AutomationArgs.h"
 #include "platform/app/Backends.h"
@@ -178,7 +179,8 @@ void RegisterCoreCommands(double dt) {
         }
         Fail("'" + go->name + "' has no " + std::string(w[1]));
     });
-    Automation::Register("pref", [](std::string_view a) {
+    // Verbatim: a text written with set-string keeps its trailing spaces.
+    Automation::RegisterVerbatim("pref", [](std::string_view a) {
         auto [verb, rest] = KeyAndRest(a);
         if (verb == "get" || verb == "delete") {
             auto w = Words(rest);
@@ -199,7 +201,11 @@ void RegisterCoreCommands(double dt) {
                     if (v < INT32_MIN || v > INT32_MAX) Fail("value does not fit a 32-bit integer");
                     Prefs::SetInt(key, int32_t(v));
                 } else {
-                    Prefs::SetFloat(key, float(ParseNumber(w[0], "value")));
+                    double v = ParseNumber(w[0], "value");
+                    // Beyond the float range the cast would store an infinity.
+                    if (std::fabs(v) > double(std::numeric_limits<float>::max()))
+                        Fail("value does not fit a 32-bit float");
+                    Prefs::SetFloat(key, float(v));
                 }
             }
             return PrefAnswer(key);

@@ -21,6 +21,10 @@ public:
     virtual void DeleteAll() = 0;
     /// A quiet moment (scene change) to do slow maintenance such as a checkpoint.
     virtual void Maintain() {}
+    /// Writes between `BeginBatch` and `CommitBatch` become durable together or not at all.
+    /// Never nested: `PrefsBatch` keeps the count.
+    virtual void BeginBatch() {}
+    virtual void CommitBatch() {}
 };
 
 /// Keeps everything in memory; for tests and as the fallback.
@@ -54,6 +58,16 @@ public:
     /// Installs the backend (the SQLite file in the game, memory in tests). Starts with memory.
     static void SetBackend(std::unique_ptr<PrefsBackend> backend);
     static PrefsBackend& Backend();
+};
+
+/// While one lives, every write through `Prefs` belongs to one all-or-nothing batch: a crash
+/// keeps either all of them or none. Batches may nest; the outermost one commits.
+class PrefsBatch {
+public:
+    PrefsBatch();
+    ~PrefsBatch();
+    PrefsBatch(const PrefsBatch&) = delete;
+    PrefsBatch& operator=(const PrefsBatch&) = delete;
 };
 
 } // namespace pf

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -57,7 +59,44 @@ constexpr const char* kJournalMode = "PRAGMA journal_mode=TRUNCATE";
 constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
 #endif
 
+// The first column of the first row as text (SQLite's checks answer "ok" or a list of faults).
+std::string QueryText(sqlite3* db, const char* sql, int* rcOut) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    std::string value;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) value = t;
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    *rcOut = rc;
+    return value;
+}
+
+bool HasSchema(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs LIMIT 0", -1, &stmt, nullptr) == SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
 bool IsCorruption(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT; }
+
+// A whole number the store holds beyond 32 bits (written by hand or by another program) reads as
+// the nearest value a 32-bit key can hold, never as its wrapped low bits.
+int32_t ClampToInt32(std::string_view key, sqlite3_int64 v) {
+    constexpr sqlite3_int64 lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    if (v >= lo && v <= hi) return int32_t(v);
+    int32_t clamped = int32_t(v < lo ? lo : hi);
+    Log::Error("Prefs", std::string(key) + " holds " + std::to_string(v) + ", beyond a 32-bit number; it reads as " +
+                            std::to_string(clamped));
+    return clamped;
+}
 
 } // namespace
 
@@ -69,7 +108,7 @@ SqlitePrefs::~SqlitePrefs() {
     sqlite3_finalize(delete_);
     sqlite3_finalize(deleteAll_);
     if (db_) {
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (opened_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_close(db_);
     }
 }
@@ -95,6 +134,10 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
     std::unique_ptr<SqlitePrefs> store(new SqlitePrefs(db, path));
     sqlite3_busy_timeout(db, 200);
 
+    // Nothing below may change the file until it has passed every check: a file that fails is kept
+    // aside as it was on disk, so closing must not fold a write-ahead log into it either.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
     // The first read of the header tells a garbage file from a database.
     int tables = QueryInt(db, "SELECT count(*) FROM sqlite_master", &rc);
     if (rc != SQLITE_OK) {
@@ -105,14 +148,20 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
     if (tables > 0 && appId != kApplicationId)
         return fail(OpenError::NotAStore, "it is a database of another program");
     if (appId == kApplicationId) {
-        int ok = QueryInt(db, "PRAGMA quick_check", &rc);
-        (void)ok;
-        if (rc != SQLITE_OK) return fail(OpenError::NotAStore, sqlite3_errmsg(db));
+        std::string verdict = QueryText(db, "PRAGMA quick_check", &rc);
+        if (rc != SQLITE_OK) return fail(IsCorruption(rc) ? OpenError::NotAStore : OpenError::Unavailable,
+                                         sqlite3_errmsg(db));
+        if (verdict != "ok") return fail(OpenError::NotAStore, "its integrity check failed: " + verdict);
+        if (!HasSchema(db)) return fail(OpenError::NotAStore, "it has no preferences table");
     }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
+    // The log is folded back into the file once it holds about 1000 pages (4 MB), and cut back to
+    // that size, so it stays bounded however many writes a session makes. Every commit is still on
+    // disk when the write returns; a checkpoint only moves committed pages.
     std::string why;
     if (!Exec(db, kJournalMode, &why) || !Exec(db, "PRAGMA synchronous=NORMAL", &why) ||
-        !Exec(db, "PRAGMA wal_autocheckpoint=0", &why))
+        !Exec(db, "PRAGMA wal_autocheckpoint=1000", &why) || !Exec(db, "PRAGMA journal_size_limit=4194304", &why))
         return fail(OpenError::Unavailable, why);
     if (tables == 0) {
         std::string create = "PRAGMA application_id=" + std::to_string(kApplicationId) +
@@ -121,6 +170,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
         if (!Exec(db, create.c_str(), &why)) return fail(OpenError::Unavailable, why);
     }
     if (!store->Prepare()) return fail(OpenError::NotAStore, sqlite3_errmsg(db));
+    store->opened_ = true;
     return store;
 }
 
@@ -137,9 +187,26 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
     std::optional<PrefValue> out;
     int rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) {
+        const int stored = sqlite3_column_type(get_, 1);
         switch (sqlite3_column_int(get_, 0)) {
-        case kValueInt: out = PrefValue(int32_t(sqlite3_column_int(get_, 1))); break;
-        case kValueFloat: out = PrefValue(float(sqlite3_column_double(get_, 1))); break;
+        case kValueInt:
+            if (stored != SQLITE_INTEGER) {
+                Log::Error("Prefs", std::string(key) + " should hold a whole number but holds something else; it reads "
+                                                       "as absent");
+                break;
+            }
+            out = PrefValue(ClampToInt32(key, sqlite3_column_int64(get_, 1)));
+            break;
+        case kValueFloat: {
+            double d = sqlite3_column_double(get_, 1);
+            if ((stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) || !std::isfinite(d) ||
+                std::fabs(d) > double(std::numeric_limits<float>::max())) {
+                Log::Error("Prefs", std::string(key) + " does not hold a finite 32-bit number; it reads as absent");
+                break;
+            }
+            out = PrefValue(float(d));
+            break;
+        }
         case kValueText: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 1));
             out = PrefValue(std::string(text ? text : "", size_t(sqlite3_column_bytes(get_, 1))));
@@ -156,12 +223,34 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
 }
 
 void SqlitePrefs::Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        Log::Error("Prefs", std::string(what) + " " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
-    else if (sqlite3_get_autocommit(db_))
-        StoreCommitted(); // committed: where storage is a copy (the browser's), it is copied now
+    const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+    if (!done) Log::Error("Prefs", std::string(what) + " " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    if (done && !inBatch_) Committed();
+}
+
+void SqlitePrefs::BeginBatch() {
+    std::string why;
+    inBatch_ = Exec(db_, "BEGIN IMMEDIATE", &why);
+    if (!inBatch_) Log::Error("Prefs", "Starting a batch of writes failed (" + why + "); each is written alone");
+}
+
+void SqlitePrefs::CommitBatch() {
+    if (!inBatch_) return;
+    inBatch_ = false;
+    std::string why;
+    if (Exec(db_, "COMMIT", &why)) {
+        Committed();
+        return;
+    }
+    Log::Error("Prefs", "Committing a batch of writes failed (" + why + "); none of them was kept");
+    Exec(db_, "ROLLBACK", nullptr);
+}
+
+// Every write that reaches the disk passes here once, alone or as a batch.
+void SqlitePrefs::Committed() {
+    StoreCommitted(); // where storage is a copy (the browser's), it is copied now
 }
 
 void SqlitePrefs::Set(std::string_view key, const PrefValue& value) {

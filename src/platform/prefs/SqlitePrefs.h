@@ -11,9 +11,9 @@ struct sqlite3_stmt;
 namespace pf {
 
 /// The preferences store on disk: one SQLite file in WAL mode with synchronous=NORMAL. Every
-/// write is its own committed transaction, so a crash never loses or half-writes a value. The
-/// write-ahead log is only folded back into the file by `Maintain()` (scene changes) and on close,
-/// never in the middle of a race frame.
+/// write is its own committed transaction (or part of one batch), so a crash never loses or
+/// half-writes a value. The write-ahead log is folded back into the file by `Maintain()` (scene
+/// changes), on close, and whenever it reaches about 4 MB, so it never grows without bound.
 class SqlitePrefs final : public PrefsBackend {
 public:
     /// Why `Open` gave nothing.
@@ -42,6 +42,8 @@ public:
     void DeleteAll() override;
     /// Checkpoints the write-ahead log into the main file (10-15 ms); call at scene changes only.
     void Maintain() override;
+    void BeginBatch() override;
+    void CommitBatch() override;
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -49,6 +51,7 @@ private:
     SqlitePrefs(sqlite3* db, std::filesystem::path path);
     bool Prepare();
     void Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+    void Committed();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
@@ -56,6 +59,9 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     std::filesystem::path path_;
+    bool inBatch_ = false;
+    // Only a store that passed its checks is checkpointed on close; a rejected file stays as it was.
+    bool opened_ = false;
 };
 
 /// Where the game keeps its progress: `$XDG_DATA_HOME/zorvex/prefs.sqlite`, falling back to
@@ -63,7 +69,8 @@ private:
 std::filesystem::path DefaultPrefsPath();
 
 /// Opens the store at `path` (the default one or the `--prefs PATH` file), creating its folder.
-/// A file that is not a valid store is renamed aside as `<file>.corrupt-<YYYYMMDD-HHMMSS>` (never
+/// A file that is not a valid store (garbage, another program's database, a failed integrity
+/// check) is renamed aside, its bytes untouched, as `<file>.corrupt-<YYYYMMDD-HHMMSS>` (never
 /// deleted), logged, and a fresh store is created in its place. When no file can be used at all
 /// the game still runs on an in-memory store, and the log says progress will not be kept.
 std::unique_ptr<PrefsBackend> OpenPrefsFile(const std::filesystem::path& path);

@@ -196,6 +196,9 @@ struct GlRenderer::Impl {
     static constexpr uint64_t kProgramGraceFrames = 120;
     uint64_t sceneSwitchFrame = 0;
     bool programSweepDue = false; ///< a switch happened and its grace has not yet run out
+    // A quality change is swept like a scene switch: each level draws with its own lit programs
+    // and targets, and a session that tries the levels in turn would otherwise keep them all.
+    int lastQuality = -1;
     GLuint shadowProg = 0;
     bool shadowTried = false;
     GLint shadowModel = -1, shadowViewProj = -1;
@@ -1861,6 +1864,21 @@ struct GlRenderer::Impl {
     void Frame(int W, int H, int screenAge, RenderStats& stats) {
         ++frameNumber;
         batchFlushedThisFrame = false;
+        if (const int level = QualitySettings::GetQualityLevel(); level != lastQuality) {
+            if (lastQuality >= 0) {
+                // The offscreen targets and the shadow map are made again at the new level's size
+                // when it uses them; one it does not use (Ultra's multisampled target under Medium)
+                // would otherwise stay allocated for the rest of the session.
+                FreeTarget(scene);
+                FreeTarget(resolve);
+                if (shadowTex) gl::DeleteTextures(1, &shadowTex);
+                shadowTex = 0;
+                shadowSize = 0;
+                sceneSwitchFrame = frameNumber;
+                programSweepDue = true;
+            }
+            lastQuality = level;
+        }
         if (programSweepDue && frameNumber >= sceneSwitchFrame + kProgramGraceFrames) {
             SweepPrograms();
             programSweepDue = false;
@@ -2081,6 +2099,11 @@ struct GlRenderer::Impl {
         for (const auto& byFog : lit)
             for (const LitPair& pair : byFog)
                 for (const LitProgram& lp : pair) stats.litPrograms += lp.id ? 1 : 0;
+        auto targetBytes = [](const Target& t) {
+            return t.fbo ? int64_t(t.w) * t.h * std::max(t.samples, 1) * 8 : int64_t(0); // RGBA8 + depth
+        };
+        stats.offscreenBytes = targetBytes(scene) + targetBytes(resolve) +
+                               (shadowTex ? int64_t(shadowSize) * shadowSize * 4 : int64_t(0));
     }
 };
 
