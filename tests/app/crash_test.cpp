@@ -105,7 +105,8 @@ protected:
             zx::EnableBot(*engine, false);
             zx::WatchRaceSummaries();
             pf::Random::InitState(5);
-            zx::SetRunSelection(1, 0);
+            // Time attack: its clock ends the run whatever the traffic does.
+            zx::SetRunSelection(2, 0);
             engine->LoadSceneImmediate(2);
             for (int i = 0; i < 600 && !zx::TakeRaceSummary(); ++i) StepSeconds(0.5);
             engine.reset();
@@ -124,7 +125,7 @@ TEST_F(CrashTest, AKillInsideARacesPayoutKeepsAllOfItOrNone) {
     Seed(file);
     ASSERT_EQ(RaceInChild(0), 0);
     const StoreState before{kStartCoins, false, 0};
-    const StoreState paid = Read(file, "bestScoreTwoWay");
+    const StoreState paid = Read(file, "bestScoreTimeAttack");
     ASSERT_GT(paid.currency, kStartCoins) << "the reference race pays coins";
     ASSERT_TRUE(paid.hasRecord);
 
@@ -134,7 +135,7 @@ TEST_F(CrashTest, AKillInsideARacesPayoutKeepsAllOfItOrNone) {
         Seed(file);
         int status = RaceInChild(k);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the kill point was never reached";
-        StoreState after = Read(file, "bestScoreTwoWay");
+        StoreState after = Read(file, "bestScoreTimeAttack");
         EXPECT_TRUE(after == before || after == paid)
             << "partial payout: " << after.currency << " coins, record " << (after.hasRecord ? after.record : -1);
         if (k == 6) {
