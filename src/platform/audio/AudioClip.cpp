@@ -1,8 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
-#include <mutex>
-#include <thread>
 
 #include "platform/audio/ClipPacking.h"
 #include "platform/core/FreedMemory.h"
@@ -24,66 +22,6 @@ Entry* FindEntry(std::string_view name) {
     for (auto& e : Library())
         if (e.name == name) return &e;
     return nullptr;
-}
-
-// A generator's clip made playable: named, and silent (with a message) when its format is not.
-AudioClipPtr Finish(const std::string& name, std::shared_ptr<AudioClip> clip) {
-    if (clip->name.empty()) clip->name = name;
-    if (clip->channels < 1 || clip->channels > 2 || clip->sampleRate <= 0) {
-        Log::Error("Audio", "Clip " + name + " has an unplayable format; it is left silent");
-        clip->channels = 1;
-        clip->sampleRate = 22050;
-        clip->samples.clear();
-        clip->packed.clear();
-    }
-    return clip;
-}
-
-// Clips being made on workers, one thread each (a scene asks for one or two). Made once the
-// library's own tables are, so it is torn down first at exit, its threads joined.
-struct Prefetches {
-    struct Job {
-        std::string name;
-        std::shared_ptr<AudioClip> clip; ///< set by the worker, under the lock
-        bool done = false;
-        std::jthread thread; ///< last: joined before the rest of the job goes
-    };
-    std::mutex mutex;
-    std::vector<std::unique_ptr<Job>> jobs;
-
-    static Prefetches& Get() {
-        Library();
-        static Prefetches p;
-        return p;
-    }
-    Job* Of(std::string_view name) {
-        for (auto& j : jobs)
-            if (j->name == name) return j.get();
-        return nullptr;
-    }
-};
-
-// The clip a worker made for `e`, handed to the library; nullptr when none is being made, or,
-// without `wait`, while it is still being made.
-AudioClipPtr TakeMade(Entry& e, bool wait) {
-    Prefetches& p = Prefetches::Get();
-    std::unique_ptr<Prefetches::Job> job;
-    {
-        std::lock_guard lock(p.mutex);
-        for (auto it = p.jobs.begin(); it != p.jobs.end(); ++it)
-            if ((*it)->name == e.name) {
-                if (!(*it)->done && !wait) return nullptr;
-                job = std::move(*it);
-                p.jobs.erase(it);
-                break;
-            }
-    }
-    if (!job) return nullptr;
-    job->thread.join(); // finished or about to: only its stack goes
-    // Unless the clip was registered anew meanwhile, with other samples.
-    if (e.generator && !e.clip && job->clip) e.clip = Finish(e.name, std::move(job->clip));
-    ReturnFreedMemory();
-    return e.clip;
 }
 } // namespace
 
@@ -117,42 +55,23 @@ void AudioClips::Provide(std::string name, AudioClipPtr clip) {
 AudioClipPtr AudioClips::Find(std::string_view name) {
     Entry* e = FindEntry(name);
     if (!e) return nullptr;
-    if (!e->clip)
-        if (AudioClipPtr made = TakeMade(*e, true)) return made; // a worker made it, or is about to
     if (!e->clip && e->generator) {
         auto clip = std::make_shared<AudioClip>(e->generator());
+        if (clip->name.empty()) clip->name = e->name;
+        if (clip->channels < 1 || clip->channels > 2 || clip->sampleRate <= 0) {
+            Log::Error("Audio", "Clip " + e->name + " has an unplayable format; it is left silent");
+            clip->channels = 1;
+            clip->sampleRate = 22050;
+            clip->samples.clear();
+            clip->packed.clear();
+        }
         PackLongClip(*clip);
-        e->clip = Finish(e->name, std::move(clip)); // the generator stays, to make it again once let go
+        e->clip = std::move(clip); // the generator stays, to make it again once let go
         // Making a clip, a music loop above all, takes several times its size in scratch buffers,
         // which a race would carry to its peak (2 MB by night).
         ReturnFreedMemory();
     }
     return e->clip;
-}
-
-void AudioClips::Prefetch(std::string_view name) {
-    Entry* e = FindEntry(name);
-    if (!e || e->clip || !e->generator) return;
-    Prefetches& p = Prefetches::Get();
-    std::lock_guard lock(p.mutex);
-    if (p.Of(name)) return;
-    auto job = std::make_unique<Prefetches::Job>();
-    job->name = std::string(name);
-    Prefetches::Job* j = job.get();
-    j->thread = std::jthread([&p, j, generator = e->generator](std::stop_token) {
-        auto clip = std::make_shared<AudioClip>(generator());
-        PackLongClip(*clip); // here, not on the main thread
-        std::lock_guard done(p.mutex);
-        j->clip = std::move(clip);
-        j->done = true;
-    });
-    p.jobs.push_back(std::move(job));
-}
-
-AudioClipPtr AudioClips::FindMade(std::string_view name) {
-    Entry* e = FindEntry(name);
-    if (!e) return nullptr;
-    return e->clip ? e->clip : TakeMade(*e, false);
 }
 
 int AudioClips::ReleaseUnused(size_t minBytes) {

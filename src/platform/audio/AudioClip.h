@@ -52,14 +52,6 @@ public:
     static void Provide(std::string name, AudioClipPtr clip);
     /// The clip of that name (generating it if needed), or nullptr when there is none.
     static AudioClipPtr Find(std::string_view name);
-    /// Starts making a clip registered with a generator on a worker thread, unless it is made or
-    /// being made: a music loop takes a software-rendered frame's time many times over, which on
-    /// the main thread is a hitch at every scene change. The generator must be safe to run off
-    /// the main thread. Main thread only.
-    static void Prefetch(std::string_view name);
-    /// The clip once made (taking over one a worker finished), else nullptr: never makes it here.
-    /// Main thread only.
-    static AudioClipPtr FindMade(std::string_view name);
     /// Lets go of clips made by a generator, of at least `minBytes` of samples, that nothing but the
     /// library holds; the next Find makes them again. Returns how many were let go. For scene
     /// switches, after which the engine gives the freed heap back.

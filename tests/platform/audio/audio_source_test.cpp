@@ -1,8 +1,4 @@
 #include <AL/al.h>
-#include <atomic>
-#include <chrono>
-#include <thread>
-#include <future>
 #include <gtest/gtest.h>
 
 #include "platform/app/Backends.h"
@@ -11,7 +7,6 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipPacking.h"
-#include "platform/audio/PlayWhenMade.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -273,66 +268,6 @@ TEST_F(AudioSourceTest, AnotherSceneLetsGoOfTheLastOnesMusicButARestartKeepsIt) 
     EXPECT_EQ(again->frames(), held->frames());
     EXPECT_NE(pf::AudioClips::Find("Test Worker Loop"), nullptr);
     EXPECT_EQ(made, 5) << "the worker's loop was let go too, and its recipe makes it again";
-}
-
-// Music asked for as a scene comes is made on a worker: the frames go on meanwhile, and the source
-// starts once it is there. A clip asked for while being made is waited for, not made twice, and
-// one whose format is unplayable comes silent instead.
-TEST_F(AudioSourceTest, MusicMadeOnAWorkerStartsOnceMadeWithoutHoldingFramesBack) {
-    static std::atomic<int> made{0};
-    static std::promise<void> release;
-    made = 0;
-    release = std::promise<void>();
-    std::shared_future<void> go = release.get_future().share();
-    pf::AudioClips::RegisterLazy("Test Slow Loop", [go] {
-        go.wait();
-        ++made;
-        return *MakeClip(2.0f, 2);
-    });
-    pf::AudioSource* music = NewSource(nullptr, true);
-    pf::PlayWhenMade::Attach(*music, "Test Slow Loop");
-    Real(0.2);
-    EXPECT_FALSE(music->isPlaying());
-    EXPECT_EQ(pf::AudioClips::FindMade("Test Slow Loop"), nullptr) << "FindMade never makes or waits";
-    release.set_value();
-    // The worker is a real thread: frames run until it is done, for as long as it takes.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!music->isPlaying() && std::chrono::steady_clock::now() < giveUp) {
-        Real(0.02);
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(music->isPlaying());
-    ASSERT_NE(music->clip, nullptr);
-    EXPECT_EQ(music->clip->channels, 2);
-    EXPECT_EQ(made.load(), 1);
-
-    // Asked for by Find while the worker is on it: one clip, made once.
-    pf::AudioClips::RegisterLazy("Test Raced Loop", [] {
-        ++made;
-        return *MakeClip(1.0f);
-    });
-    pf::AudioClips::Prefetch("Test Raced Loop");
-    pf::AudioClips::Prefetch("Test Raced Loop");
-    EXPECT_NE(pf::AudioClips::Find("Test Raced Loop"), nullptr);
-    EXPECT_EQ(made.load(), 2);
-
-    pf::AudioClips::RegisterLazy("Test Broken Loop", [] {
-        pf::AudioClip c = *MakeClip(1.0f);
-        c.channels = 7;
-        return c;
-    });
-    pf::AudioClips::Prefetch("Test Broken Loop");
-    pf::AudioClipPtr broken = pf::AudioClips::Find("Test Broken Loop");
-    ASSERT_NE(broken, nullptr);
-    EXPECT_EQ(broken->channels, 1);
-    EXPECT_EQ(broken->frames(), 0u);
-
-    // Nothing to make: unknown names and clips registered whole.
-    pf::AudioClips::Prefetch("Test No Such Clip");
-    EXPECT_EQ(pf::AudioClips::FindMade("Test No Such Clip"), nullptr);
-    pf::AudioClips::Register("Test Whole Clip", MakeClip(0.5f));
-    pf::AudioClips::Prefetch("Test Whole Clip");
-    EXPECT_NE(pf::AudioClips::FindMade("Test Whole Clip"), nullptr);
 }
 
 // A music loop plays from a queue of short chunks, not from a second whole copy in OpenAL, whether
