@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/Chars.h"
+
 namespace pf::automation {
 
 std::vector<std::string_view> Words(std::string_view args) {
@@ -40,11 +42,9 @@ long long ParseInt(std::string_view s, std::string_view what) {
 // leading spaces without a word.
 double ParseNumber(std::string_view s, std::string_view what) {
     std::string_view digits = s.size() > 1 && s.front() == '+' && s[1] != '-' ? s.substr(1) : s;
-    double v = 0.0;
-    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::general);
-    if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size() || !std::isfinite(v))
-        Fail(std::string(what) + " must be a decimal number, got '" + std::string(s) + "'");
-    return v;
+    const std::optional<double> v = ParseDecimal(digits);
+    if (!v || !std::isfinite(*v)) Fail(std::string(what) + " must be a decimal number, got '" + std::string(s) + "'");
+    return *v;
 }
 
 } // namespace pf::automation

@@ -144,14 +144,30 @@ bool IsFixedText(std::string_view text) {
     return digit;
 }
 
-} // namespace
+// [-] digits [. digits] | [-] . digits, then [(e|E) [+|-] digits].
+bool IsDecimalText(std::string_view text) {
+    size_t i = 0, n = text.size();
+    if (i < n && text[i] == '-') ++i;
+    size_t whole = 0, fraction = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++whole;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++fraction;
+    }
+    if (whole + fraction == 0) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        size_t exponent = 0;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == n;
+}
 
-namespace detail {
-size_t ShortestFixedFallback(char* out, size_t size, double value) { return FallbackImpl(out, size, value); }
-size_t ShortestFixedFallback(char* out, size_t size, float value) { return FallbackImpl(out, size, value); }
-
-std::optional<double> ParseFixedFallback(std::string_view text) {
-    if (!IsFixedText(text) || text.size() > 1024) return std::nullopt;
+// strtod over a checked text: the C library reads decimals exactly, in the "C" locale the game runs in.
+std::optional<double> Strtod(std::string_view text) {
+    if (text.size() > 1024) return std::nullopt;
     char buf[1026];
     std::memcpy(buf, text.data(), text.size());
     buf[text.size()] = '\0';
@@ -160,6 +176,21 @@ std::optional<double> ParseFixedFallback(std::string_view text) {
     double v = std::strtod(buf, &end);
     if (end != buf + text.size() || (errno == ERANGE && std::isinf(v))) return std::nullopt;
     return v;
+}
+
+} // namespace
+
+namespace detail {
+size_t ShortestFixedFallback(char* out, size_t size, double value) { return FallbackImpl(out, size, value); }
+size_t ShortestFixedFallback(char* out, size_t size, float value) { return FallbackImpl(out, size, value); }
+
+std::optional<double> ParseFixedFallback(std::string_view text) {
+    if (!IsFixedText(text)) return std::nullopt;
+    return Strtod(text);
+}
+std::optional<double> ParseDecimalFallback(std::string_view text) {
+    if (!IsDecimalText(text)) return std::nullopt;
+    return Strtod(text);
 }
 } // namespace detail
 
@@ -173,10 +204,18 @@ std::optional<double> ParseFixed(std::string_view text) {
     if (res.ec != std::errc{} || res.ptr != text.data() + text.size()) return std::nullopt;
     return v;
 }
+std::optional<double> ParseDecimal(std::string_view text) {
+    if (!IsDecimalText(text)) return std::nullopt;
+    double v = 0.0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (res.ec != std::errc{} || res.ptr != text.data() + text.size()) return std::nullopt;
+    return v;
+}
 #else
 size_t ShortestFixed(char* out, size_t size, double value) { return detail::ShortestFixedFallback(out, size, value); }
 size_t ShortestFixed(char* out, size_t size, float value) { return detail::ShortestFixedFallback(out, size, value); }
 std::optional<double> ParseFixed(std::string_view text) { return detail::ParseFixedFallback(text); }
+std::optional<double> ParseDecimal(std::string_view text) { return detail::ParseDecimalFallback(text); }
 #endif
 
 } // namespace pf

@@ -97,4 +97,26 @@ TEST(Chars, ParsingFallbackAgreesWithTheLibrary) {
     }
 }
 
+TEST(Chars, DecimalParsingFallbackAgreesWithTheLibrary) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {{"0", true},      {"-2", true},     {"12.5", true},   {".5", true},     {"5.", true},
+                          {"-.5e-3", true}, {"1e39", true},   {"2E+3", true},   {"1e400", false}, {"+1", false},
+                          {"", false},      {"-", false},     {".", false},     {"1e", false},    {"1e+", false},
+                          {"0x10", false},  {"inf", false},   {"nan", false},   {" 1", false},    {"1 ", false},
+                          {"1.2.3", false}, {"--1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::optional<double> got = detail::ParseDecimalFallback(c.text);
+        std::optional<double> want = ParseDecimal(c.text);
+        EXPECT_EQ(got.has_value(), c.ok);
+        EXPECT_EQ(want.has_value(), c.ok);
+        if (got && want) {
+            EXPECT_EQ(*got, *want);
+        }
+    }
+}
+
 } // namespace
