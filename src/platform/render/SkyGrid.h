@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/math/Vector3.h"
-#include "platform/render/Matrix4.h"
+#include "platform/math/Matrix4.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace pf {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/Quaternion.h"
-#include "platform/render/Matrix4.h"
+#include "platform/math/Matrix4.h"
 #include "platform/render/SkyGrid.h"
 
 namespace {
