@@ -2,6 +2,27 @@
 
 namespace pf {
 
+namespace {
+
+GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+    GLuint s = gl::CreateShader(type);
+    const char* p = src.c_str();
+    gl::ShaderSource(s, 1, &p, nullptr);
+    gl::CompileShader(s);
+    GLint ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        gl::DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
 std::string GlRenderer::Impl::Header(const char* defines) const {
     std::string h = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     h += defines;

@@ -2,6 +2,12 @@
 
 namespace pf {
 
+namespace {
+
+constexpr int kRasterTile = 64; // llvmpipe's
+
+} // namespace
+
 bool GlRenderer::Impl::Init(std::string& error) {
     occluderRects.reserve(32);
     if (!LinkLit(0, kPerVertex, error)) return false;

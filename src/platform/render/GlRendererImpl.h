@@ -49,16 +49,6 @@ constexpr int kFlushTriangles = 2000;
 // the last frame done and presented. Handing them the nearest few hundred triangles at once gave
 // the night showcase some 8 % more frames and a night race about 2 %.
 constexpr int kFirstFlushTriangles = 250;
-// On a software rasteriser an object of at most this many triangles whose box reaches into tiles
-// the interface covers is drawn once per uncovered rectangle it overlaps (see CoveredTiles); only
-// larger ones have the occluders' depth written where they reach in. Each extra draw shades its
-// vertices again. In the night showcase, whose panels cover 96 of the screen's 240 tiles, limits
-// of 300, 600 and 1200 triangles came out the same: a quarter fewer instructions per frame, with
-// the scenery in sections. Alone, before the occluders were kept out, 1000 had cost the
-// submitting thread more than it saved.
-constexpr int kMostTrianglesToSplit = 300;
-constexpr int kRasterTile = 64; // llvmpipe's
-constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
 
 struct Vertex {
     float px, py, pz;
@@ -72,31 +62,6 @@ struct HaloVertex {
     float u, v;
     uint32_t rgba;
 };
-
-// The lit shader's sRGB decode (ToLinear), for bounds the CPU works out on what it will sample.
-inline float ShaderToLinear(float c) { return c * (c * (c * 0.305306011f + 0.682171111f) + 0.012522878f); }
-
-inline Vector3 Lin(const Color& c, float scale = 1.0f) {
-    auto f = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
-    return {f(c.r) * scale, f(c.g) * scale, f(c.b) * scale};
-}
-
-inline GLuint Compile(GLenum type, const std::string& src, std::string& error) {
-    GLuint s = gl::CreateShader(type);
-    const char* p = src.c_str();
-    gl::ShaderSource(s, 1, &p, nullptr);
-    gl::CompileShader(s);
-    GLint ok = 0;
-    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
-        gl::DeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 struct Plane {
     Vector3 n;
@@ -129,14 +94,6 @@ struct Frustum {
         return true;
     }
 };
-
-inline float DistanceToBox(const Vector3& p, const Bounds& b) {
-    Vector3 mn = b.Min(), mx = b.Max();
-    float dx = std::max({mn.x - p.x, 0.0f, p.x - mx.x});
-    float dy = std::max({mn.y - p.y, 0.0f, p.y - mx.y});
-    float dz = std::max({mn.z - p.z, 0.0f, p.z - mx.z});
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 /// What the lit programs need to know of a texture's texels, per channel.
 struct TexelStats {

@@ -2,6 +2,32 @@
 
 namespace pf {
 
+namespace {
+
+// On a software rasteriser an object of at most this many triangles whose box reaches into tiles
+// the interface covers is drawn once per uncovered rectangle it overlaps (see CoveredTiles); only
+// larger ones have the occluders' depth written where they reach in. Each extra draw shades its
+// vertices again. In the night showcase, whose panels cover 96 of the screen's 240 tiles, limits
+// of 300, 600 and 1200 triangles came out the same: a quarter fewer instructions per frame, with
+// the scenery in sections. Alone, before the occluders were kept out, 1000 had cost the
+// submitting thread more than it saved.
+constexpr int kMostTrianglesToSplit = 300;
+
+Vector3 Lin(const Color& c, float scale = 1.0f) {
+    auto f = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
+    return {f(c.r) * scale, f(c.g) * scale, f(c.b) * scale};
+}
+
+float DistanceToBox(const Vector3& p, const Bounds& b) {
+    Vector3 mn = b.Min(), mx = b.Max();
+    float dx = std::max({mn.x - p.x, 0.0f, p.x - mx.x});
+    float dy = std::max({mn.y - p.y, 0.0f, p.y - mx.y});
+    float dz = std::max({mn.z - p.z, 0.0f, p.z - mx.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+} // namespace
+
 void GlRenderer::Impl::PickLights(const Vector3& camPos, Light* sun, const QualitySettings::Level& q) {
     picks.clear();
     for (Light* l : Light::all()) {
