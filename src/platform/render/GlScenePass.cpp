@@ -169,7 +169,7 @@ void GlRenderer::Impl::SetView(const QualitySettings::Level& q) {
 }
 
 void GlRenderer::Impl::Collect(const Camera& cam, const Frustum& fr, const Vector3& camPos, const Matrix4& viewProj,
-             const UiOccluder* uiView) {
+                               const UiOccluder* uiView) {
     opaque.clear();
     transparent.clear();
     fogSlope = RenderSettings::MaxFogSlope() / viewScale;
@@ -212,7 +212,7 @@ void GlRenderer::Impl::Collect(const Camera& cam, const Frustum& fr, const Vecto
 }
 
 void GlRenderer::Impl::AddSections(std::vector<DrawItem>& list, const DrawItem& whole, const Mesh& mesh, const Frustum& fr,
-                 const Vector3& camPos, const Matrix4& viewProj, const UiOccluder* uiView) {
+                                   const Vector3& camPos, const Matrix4& viewProj, const UiOccluder* uiView) {
     DrawItem run = whole;
     bool open = false;
     auto close = [&] {
@@ -258,7 +258,7 @@ void GlRenderer::Impl::CollectCasters(const Frustum& fr) {
 }
 
 bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd, const QualitySettings::Level& q,
-                     Matrix4& shadowMat) {
+                                       Matrix4& shadowMat) {
     if (!ShadowProgram() || !EnsureShadowMap(q.shadowMapSize)) return false;
     float distance = q.shadowDistance;
     float radius = distance * 0.55f;
@@ -304,8 +304,8 @@ bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const 
 }
 
 void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lp, const Matrix4& viewProj, const Vector3& camPos,
-                      const Vector3& camFwd, Light* sun, bool shadowsOn, const Matrix4& shadowMat,
-                      const QualitySettings::Level& q) {
+                                        const Vector3& camFwd, Light* sun, bool shadowsOn, const Matrix4& shadowMat,
+                                        const QualitySettings::Level& q) {
     const RenderSettings::State& rs = RenderSettings::Get();
     gl::UseProgram(lp.id);
     gl::UniformMatrix4fv(lp.uViewProj, 1, GL_FALSE, viewProj.m);
@@ -481,7 +481,7 @@ bool GlRenderer::Impl::SunOnScreen(const Frustum& fr, const Vector3& toSun, floa
 }
 
 void GlRenderer::Impl::DrawSky(const Matrix4& viewProj, const Frustum& fr, const Vector3& camPos, Light* sun,
-             const UiOccluder* uiView, float pixelsPerRadian) {
+                               const UiOccluder* uiView, float pixelsPerRadian) {
     const RenderSettings::State& rs = RenderSettings::Get();
     Vector3 sd{0, 1, 0}, sc{0, 0, 0};
     float sunSize = 0.0f;
