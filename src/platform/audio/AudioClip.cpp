@@ -46,7 +46,11 @@ struct Prefetches {
         std::string name;
         std::shared_ptr<AudioClip> clip; ///< set by the worker, under the lock
         bool done = false;
-        std::jthread thread; ///< last: joined before the rest of the job goes
+        // Not a jthread: the browser build's standard library has none.
+        std::thread thread;
+        ~Job() {
+            if (thread.joinable()) thread.join(); // before the rest of the job goes
+        }
     };
     std::mutex mutex;
     std::vector<std::unique_ptr<Job>> jobs;
@@ -139,7 +143,7 @@ void AudioClips::Prefetch(std::string_view name) {
     auto job = std::make_unique<Prefetches::Job>();
     job->name = std::string(name);
     Prefetches::Job* j = job.get();
-    j->thread = std::jthread([&p, j, generator = e->generator](std::stop_token) {
+    j->thread = std::thread([&p, j, generator = e->generator] {
         auto clip = std::make_shared<AudioClip>(generator());
         PackLongClip(*clip); // here, not on the main thread
         std::lock_guard done(p.mutex);
