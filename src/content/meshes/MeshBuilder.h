@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/math/Color.h"
-#include "platform/render/Matrix4.h"
+#include "platform/math/Matrix4.h"
 #include "platform/render/Mesh.h"
 
 namespace zx {

@@ -3,7 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
-#include "platform/render/Matrix4.h"
+#include "platform/math/Matrix4.h"
 
 namespace pf {
 

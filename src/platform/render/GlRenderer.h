@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/Matrix4.h"
+#include "platform/math/Matrix4.h"
 
 namespace pf {
 

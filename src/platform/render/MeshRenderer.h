@@ -4,10 +4,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/Matrix4.h"
+#include "platform/math/Vector4.h"
 #include "platform/render/Material.h"
-#include "platform/render/Matrix4.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/Vector4.h"
 
 namespace pf {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math/Matrix4.h"
 #include "platform/math/Vector3.h"
-#include "platform/render/Matrix4.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace pf {

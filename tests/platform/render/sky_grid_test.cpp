@@ -2,8 +2,8 @@
 // never one through which the sky could be seen.
 #include <gtest/gtest.h>
 
+#include "platform/math/Matrix4.h"
 #include "platform/math/Quaternion.h"
-#include "platform/render/Matrix4.h"
 #include "platform/render/SkyGrid.h"
 
 namespace {

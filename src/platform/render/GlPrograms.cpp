@@ -1,0 +1,237 @@
+#include "platform/render/GlRendererImpl.h"
+
+namespace pf {
+
+namespace {
+
+GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+    GLuint s = gl::CreateShader(type);
+    const char* p = src.c_str();
+    gl::ShaderSource(s, 1, &p, nullptr);
+    gl::CompileShader(s);
+    GLint ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        gl::DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+std::string GlRenderer::Impl::Header(const char* defines) const {
+    std::string h = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    h += defines;
+    return h;
+}
+
+GLuint GlRenderer::Impl::Link(const char* vs, const char* fs, const char* defines, std::string& error, bool lit) {
+    std::string common = shaders::kCommon;
+    if (lit) common += shaders::kLitCommon;
+    GLuint v = Compile(GL_VERTEX_SHADER, Header(defines) + common + vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, Header(defines) + common + fs, error);
+    if (!f) {
+        gl::DeleteShader(v);
+        return 0;
+    }
+    GLuint p = gl::CreateProgram();
+    gl::AttachShader(p, v);
+    gl::AttachShader(p, f);
+    gl::LinkProgram(p);
+    gl::DeleteShader(v);
+    gl::DeleteShader(f);
+    GLint ok = 0;
+    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = log;
+        gl::DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+bool GlRenderer::Impl::InitLit(LitProgram& lp, const std::string& defines, int fixedPixelLights, std::string& error) {
+    lp.fixedPixelLights = fixedPixelLights;
+    lp.id = Link(shaders::kLitVertex, shaders::kLitFragment, defines.c_str(), error, true);
+    if (!lp.id) return false;
+    auto u = [&](const char* n) { return gl::GetUniformLocation(lp.id, n); };
+    lp.uModel = u("uModel");
+    lp.uNormalMat = u("uNormalMat");
+    lp.uViewProj = u("uViewProj");
+    lp.uUvST = u("uUvST");
+    lp.uVLightMask = u("uVLightMask");
+    lp.uVLightPos = u("uVLightPos");
+    lp.uVLightDir = u("uVLightDir");
+    lp.uVLightColor = u("uVLightColor");
+    lp.uShadowMat = u("uShadowMat");
+    lp.uShadowMap = u("uShadowMap");
+    lp.uShadowParams = u("uShadowParams");
+    lp.uTex = u("uTex");
+    lp.uBaseColor = u("uBaseColor");
+    lp.uEmission = u("uEmission");
+    lp.uSurface = u("uSurface");
+    lp.uCamPos = u("uCamPos");
+    lp.uCamFwd = u("uCamFwd");
+    lp.uSunDir = u("uSunDir");
+    lp.uSunColor = u("uSunColor");
+    lp.uAmbSky = u("uAmbSky");
+    lp.uAmbGround = u("uAmbGround");
+    lp.uSkyTop = u("uSkyTop");
+    lp.uSkyHorizon = u("uSkyHorizon");
+    lp.uFog = u("uFog");
+    lp.uFogColor = u("uFogColor");
+    lp.uPLightMask = u("uPLightMask");
+    lp.uPLightPos = u("uPLightPos");
+    lp.uPLightDir = u("uPLightDir");
+    lp.uPLightColor = u("uPLightColor");
+    lp.uReceiveShadows = u("uReceiveShadows");
+    lp.uSpecPower = u("uSpecPower");
+    lp.uTexSrgb = u("uTexSrgb");
+    lp.uTexMax = u("uTexMax");
+    lp.uTexLo = u("uTexLo");
+    lp.uTexHi = u("uTexHi");
+    lp.uPLightCount = u("uPLightCount");
+    lp.uVLightCount = u("uVLightCount");
+    gl::UseProgram(lp.id);
+    gl::Uniform1i(lp.uTex, 0);
+    if (lp.uShadowMap >= 0) gl::Uniform1i(lp.uShadowMap, 1);
+    return true;
+}
+
+bool GlRenderer::Impl::InitSky(SkyProgram& sp, const char* defines, std::string& error) {
+    sp.id = Link(shaders::kSkyVertex, shaders::kSkyFragment, defines, error);
+    if (!sp.id) return false;
+    auto u = [&](const char* n) { return gl::GetUniformLocation(sp.id, n); };
+    sp.uInvViewProj = u("uInvViewProj");
+    sp.uCamPos = u("uCamPos");
+    sp.uSkyTop = u("uSkyTop");
+    sp.uSkyHorizon = u("uSkyHorizon");
+    sp.uSkyGround = u("uSkyGround");
+    sp.uSunDir = u("uSunDir");
+    sp.uSunColor = u("uSunColor");
+    sp.uSun = u("uSun");
+    sp.uFog = u("uFog");
+    sp.uFogColor = u("uFogColor");
+    return true;
+}
+
+bool GlRenderer::Impl::LinkLit(int fog, int lighting, std::string& error) {
+    litTried[fog][lighting] = true;
+    const std::string vertexLitWithLights =
+        "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS " + std::to_string(kVertexLitPixelLights) + "\n";
+    const std::string variants[kLightingKinds] = {"",
+                                                  "#define SHADOWS 1\n",
+                                                  "#define VERTEX_LIT 1\n",
+                                                  vertexLitWithLights,
+                                                  "#define VERTEX_LIT 1\n#define PIXEL_LIGHTS 1\n",
+                                                  "#define VERTEX_LIT 1\n#define PIXEL_FOG 1\n",
+                                                  "#define LIGHT_SLOTS 0\n",
+                                                  "#define LIGHT_SLOTS 1\n",
+                                                  "#define SHADOWS 1\n#define LIGHT_SLOTS 0\n",
+                                                  "#define SHADOWS 1\n#define LIGHT_SLOTS 1\n"};
+    int fixedLights = lighting == kPerVertexWithLights                               ? kVertexLitPixelLights
+                      : lighting == kPerVertexWithLight || lighting == kPerPixelOneLight ||
+                                lighting == kShadowedOneLight
+                          ? 1
+                          : 0;
+    std::string defines = variants[lighting] + (fog ? "#define FOG_EXP 1\n" : "");
+    if (Shadowed(lighting) && shadowTapsLinked == 1) defines += "#define SHADOW_ONE_TAP 1\n";
+    LitPair& pair = lit[fog][lighting];
+    if (InitLit(pair[0], defines, fixedLights, error) &&
+        InitLit(pair[1], defines + "#define NO_TEXTURE 1\n", fixedLights, error))
+        return true;
+    for (LitProgram& lp : pair) {
+        if (lp.id) gl::DeleteProgram(lp.id);
+        lp.id = 0;
+    }
+    return false;
+}
+
+const GlRenderer::Impl::LitPair& GlRenderer::Impl::LitFor(int fog, int lighting) {
+    litUsed[fog][lighting] = frameNumber;
+    if (!litTried[fog][lighting]) {
+        std::string error;
+        if (!LinkLit(fog, lighting, error))
+            Log::Error("Render", "lighting program " + std::to_string(fog) + "/" +
+                                     std::to_string(lighting) + " does not build here (" + error +
+                                     "); drawing with plain vertex lighting");
+    }
+    return lit[fog][lighting][0].id ? lit[fog][lighting] : lit[0][kPerVertex];
+}
+
+GLuint GlRenderer::Impl::LinkOnce(bool& tried, const char* vs, const char* fs, const char* what) {
+    tried = true;
+    std::string error;
+    GLuint prog = Link(vs, fs, "", error);
+    if (!prog)
+        Log::Error("Render", std::string(what) + " program does not build here (" + error + "); drawn without");
+    return prog;
+}
+
+bool GlRenderer::Impl::ShadowProgram() {
+    if (!shadowTried &&
+        (shadowProg = LinkOnce(shadowTried, shaders::kShadowVertex, shaders::kDepthOnlyFragment, "shadow"))) {
+        shadowModel = gl::GetUniformLocation(shadowProg, "uModel");
+        shadowViewProj = gl::GetUniformLocation(shadowProg, "uViewProj");
+    }
+    return shadowProg != 0;
+}
+
+bool GlRenderer::Impl::UpscaleProgram(int filtered) {
+    if (!upscaleTried[filtered]) {
+        upscaleTried[filtered] = true;
+        std::string error;
+        upscaleProg[filtered] = Link(shaders::kUpscaleVertex, shaders::kUpscaleFragment,
+                                     filtered ? "#define FILTERED 1\n" : "", error);
+        if (!upscaleProg[filtered]) {
+            Log::Error("Render", "upscale program does not build here (" + error + "); blitting instead");
+        } else {
+            upscaleMap[filtered] = gl::GetUniformLocation(upscaleProg[filtered], "uMap");
+            upscaleTargetSize[filtered] = gl::GetUniformLocation(upscaleProg[filtered], "uTargetSize");
+            if (!emptyVao) gl::GenVertexArrays(1, &emptyVao);
+        }
+    }
+    return upscaleProg[filtered] != 0;
+}
+
+bool GlRenderer::Impl::StarProgram() {
+    if (!starTried && (starProg = LinkOnce(starTried, shaders::kStarVertex, shaders::kStarFragment, "star"))) {
+        starViewProj = gl::GetUniformLocation(starProg, "uViewProj");
+        starParams = gl::GetUniformLocation(starProg, "uStars");
+    }
+    return starProg != 0;
+}
+
+void GlRenderer::Impl::FreeLit(int fog, int lighting) {
+    for (LitProgram& lp : lit[fog][lighting]) {
+        if (lp.id) gl::DeleteProgram(lp.id);
+        lp = LitProgram{};
+    }
+    litTried[fog][lighting] = false;
+}
+
+void GlRenderer::Impl::SweepPrograms() {
+    for (int fog = 0; fog < 2; ++fog)
+        for (int lighting = 0; lighting < kLightingKinds; ++lighting) {
+            if ((fog == 0 && lighting == kPerVertex) || !litTried[fog][lighting]) continue; // the fallback stays
+            if (litUsed[fog][lighting] > sceneSwitchFrame) continue;
+            FreeLit(fog, lighting);
+        }
+}
+
+void GlRenderer::Impl::MatchShadowFilter(int taps) {
+    if (taps == shadowTapsLinked) return;
+    for (int fog = 0; fog < 2; ++fog)
+        for (int lighting = 0; lighting < kLightingKinds; ++lighting)
+            if (Shadowed(lighting) && litTried[fog][lighting]) FreeLit(fog, lighting);
+    shadowTapsLinked = taps;
+}
+
+} // namespace pf
