@@ -8,9 +8,9 @@
 #include "app/Bot.h"
 #include "content/BuildList.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "session/VX_GamePlayHandler.h"
@@ -39,24 +39,37 @@ inline std::unique_ptr<pf::Engine> MakeGame(unsigned seed, std::unique_ptr<pf::E
 inline const std::vector<std::pair<std::string, int>>& FullyCustomisedCarKeys() {
     static const std::vector<std::pair<std::string, int>> keys = [] {
         const std::string car = "Kestrel(Copy)";
-        return std::vector<std::pair<std::string, int>>{
-            {car + "EngineLevel", 5}, {car + "HandlingLevel", 5}, {car + "BrakeLevel", 5},
-            {car + "SpeedLevel", 5},  {car + "NOS", 1},           {"OwnedWheel4", 1},
-            {car + "SelectedWheel", 4}, {"Decal_1", 1},           {"Decal_2", 1},
-            {car + "DecalLeft", 1},   {car + "DecalRight", 2},    {car + "Spoiler_3", 1},
-            {car + "SelectedSpoiler", 3}, {car + "Siren_0", 1},   {car + "SelectedSiren", 0},
-            {car + "Neon_Blue", 1},   {car + "SelectedNeon", 2}};
+        return std::vector<std::pair<std::string, int>>{{car + "EngineLevel", 5},
+                                                        {car + "HandlingLevel", 5},
+                                                        {car + "BrakeLevel", 5},
+                                                        {car + "SpeedLevel", 5},
+                                                        {car + "NOS", 1},
+                                                        {"OwnedWheel4", 1},
+                                                        {car + "SelectedWheel", 4},
+                                                        {"Decal_1", 1},
+                                                        {"Decal_2", 1},
+                                                        {car + "DecalLeft", 1},
+                                                        {car + "DecalRight", 2},
+                                                        {car + "Spoiler_3", 1},
+                                                        {car + "SelectedSpoiler", 3},
+                                                        {car + "Siren_0", 1},
+                                                        {car + "SelectedSiren", 0},
+                                                        {car + "Neon_Blue", 1},
+                                                        {car + "SelectedNeon", 2}};
     }();
     return keys;
 }
 
 /// Stores `FullyCustomisedCarKeys` in the current store.
 inline void FitEveryPart() {
-    for (const auto& [key, value] : FullyCustomisedCarKeys()) pf::Prefs::SetInt(key, value);
+    for (const auto& [key, value] : FullyCustomisedCarKeys())
+        pf::Prefs::SetInt(key, value);
 }
 
 /// Nothing is drawn.
-inline std::unique_ptr<pf::Engine> MakeHeadlessGame(unsigned seed) { return MakeGame(seed, nullptr); }
+inline std::unique_ptr<pf::Engine> MakeHeadlessGame(unsigned seed) {
+    return MakeGame(seed, nullptr);
+}
 
 /// The race benchmarks' runs: the first mode and car, the autopilot at the wheel.
 inline void EnableBotRaces(pf::Engine& engine) {
@@ -74,7 +87,8 @@ inline uint64_t StartBotRun(pf::Engine& engine, int scene, bool withInterface = 
     if (trafficCars > 0)
         if (auto* pool = engine.activeScene().FindObjectOfType<VX_TrafficPooling>()) {
             int total = 0;
-            for (const auto& kind : pool->trafficCars) total += kind.frequence;
+            for (const auto& kind : pool->trafficCars)
+                total += kind.frequence;
             for (auto& kind : pool->trafficCars)
                 if (total > 0) kind.frequence = kind.frequence * trafficCars / total;
         }

@@ -23,7 +23,8 @@ namespace {
 
 // Start-up cost of the sound library: registration only (clips are made on first use).
 void BM_RegisterGeneratedSounds(benchmark::State& state) {
-    for (auto _ : state) zx::RegisterGeneratedSounds();
+    for (auto _ : state)
+        zx::RegisterGeneratedSounds();
 }
 BENCHMARK(BM_RegisterGeneratedSounds);
 
@@ -37,7 +38,8 @@ BENCHMARK(BM_GenerateAllEffects)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateMusicLoop(benchmark::State& state) {
     std::string name = "Music" + std::to_string(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(zx::GenerateSound(name));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zx::GenerateSound(name));
 }
 BENCHMARK(BM_GenerateMusicLoop)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 
@@ -147,11 +149,13 @@ void BM_AudioModuleUpdate50Sources(benchmark::State& state) {
         }
     });
     engine.LoadSceneImmediate(index);
-    for (auto* c : cars) c->GetComponent<pf::AudioSource>()->Play();
+    for (auto* c : cars)
+        c->GetComponent<pf::AudioSource>()->Play();
     float z = 0.0f;
     for (auto _ : state) {
         z += 0.4f;
-        for (auto* c : cars) c->Translate({0.0f, 0.0f, 0.3f});
+        for (auto* c : cars)
+            c->Translate({0.0f, 0.0f, 0.3f});
         audio->Update(1.0f / 60.0f);
     }
     state.counters["voices"] = audio->voicesInUse();

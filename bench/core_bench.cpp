@@ -77,7 +77,8 @@ void BM_FrameDispatchTenThousandComponents(benchmark::State& state) {
         }
     });
     engine.LoadSceneImmediate(0);
-    for (int i = 0; i < 10; ++i) engine.Frame(1.0 / 60.0); // warm: starts done, buffers grown
+    for (int i = 0; i < 10; ++i)
+        engine.Frame(1.0 / 60.0); // warm: starts done, buffers grown
     uint64_t allocations = 0;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -106,10 +107,12 @@ void BM_FrameStartingRoutines(benchmark::State& state) {
     Prefs::SetBackend(std::make_unique<MemoryPrefs>());
     Engine engine(std::make_unique<ManualClock>());
     engine.AddScene("Bench", [](Scene& s) {
-        for (int i = 0; i < 40; ++i) s.CreateObject("Car" + std::to_string(i))->AddComponent<Shifter>();
+        for (int i = 0; i < 40; ++i)
+            s.CreateObject("Car" + std::to_string(i))->AddComponent<Shifter>();
     });
     engine.LoadSceneImmediate(0);
-    for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 50.0);
+    for (int i = 0; i < 60; ++i)
+        engine.Frame(1.0 / 50.0);
     uint64_t allocations = 0;
     int64_t frames = 0;
     for (auto _ : state) {

@@ -88,7 +88,9 @@ private:
 };
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // What a player waits for from launch to a main menu that takes input: the start-up scene's first
 // frame, then the hand-over to the main menu's first frame. Between the two the start-up scene shows
@@ -127,14 +129,18 @@ void BM_LaunchToMenu(benchmark::State& state) {
     state.counters["first_frame_ms"] = firstFrame / n * 1e3;
     state.counters["handover_ms"] = handover / n * 1e3;
 }
-BENCHMARK(BM_LaunchToMenu)->Arg(2000)->Arg(0)->UseManualTime()->Iterations(5)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchToMenu)
+    ->Arg(2000)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 struct Menu {
     std::unique_ptr<pf::Engine> engine;
-    Menu() {
-        engine = bench::MakeHeadlessGame(5);
-    }
+    Menu() { engine = bench::MakeHeadlessGame(5); }
 };
 
 // One main-menu frame (logic, interface, physics and sound; no drawing) with every display car
@@ -159,8 +165,10 @@ void BM_MainMenuFrame(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         menu.engine->Frame(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
-        if (!browse) allocs += scope.count();
-        else ++browsingFrames;
+        if (!browse)
+            allocs += scope.count();
+        else
+            ++browsingFrames;
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         ++frames;
     }
@@ -171,7 +179,8 @@ void BM_MainMenuFrame(benchmark::State& state) {
     const uint64_t still = frames - browsingFrames;
     state.counters["allocs_per_frame"] = still ? double(allocs) / double(still) : 0.0;
     int live = 0;
-    for (auto& c : handler->createdCars) live += c ? 1 : 0;
+    for (auto& c : handler->createdCars)
+        live += c ? 1 : 0;
     state.counters["display_cars"] = live;
 }
 BENCHMARK(BM_MainMenuFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
@@ -187,7 +196,8 @@ void BM_GaragePanelFrame(benchmark::State& state) {
     menu.engine->StepSeconds(2.0, kFrame);
     pf::Scene& scene = menu.engine->activeScene();
     const std::string category = std::string("Canvas/Customization/") + kPanels[state.range(0)];
-    for (const std::string& path : {std::string("Canvas/Down Bar/Car Selection/Owned Car/Customize"), category}) {
+    for (const std::string& path :
+         {std::string("Canvas/Down Bar/Car Selection/Owned Car/Customize"), category}) {
         pf::GameObject* go = scene.Find(path);
         auto* button = go ? go->GetComponent<pf::Button>() : nullptr;
         if (!button) {

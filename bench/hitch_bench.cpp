@@ -126,8 +126,7 @@ void BM_Hitches(benchmark::State& state) {
             state.counters["racing_over_50ms"] = double(r.end() - std::upper_bound(r.begin(), r.end(), 50.0));
         }
     }
-    state.SetLabel(renderer + ", " + pf::QualitySettings::LevelName(quality) +
-                   (night ? ", night" : ", day"));
+    state.SetLabel(renderer + ", " + pf::QualitySettings::LevelName(quality) + (night ? ", night" : ", day"));
 }
 
 } // namespace

@@ -13,7 +13,8 @@ namespace {
 // One HUD frame's numbers, written into strings that keep their capacity across frames.
 void BM_HudNumbersPerFrame(benchmark::State& state) {
     std::string texts[6];
-    for (auto& t : texts) t.reserve(32);
+    for (auto& t : texts)
+        t.reserve(32);
     float v = 1234.5678f;
     uint64_t allocations = 0;
     for (auto _ : state) {

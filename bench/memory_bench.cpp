@@ -37,15 +37,16 @@ bool HaveDisplay() {
 // resident set in KiB, or -1 when it could not be run, did not end well or refused a command (a
 // button that was not there would measure the wrong screen).
 long PeakResidentKb(const std::vector<std::string>& args, const std::string& script) {
-    const std::filesystem::path replies =
-        std::filesystem::temp_directory_path() / ("zorvex_bench_replies_" + std::to_string(getpid()) + ".txt");
+    const std::filesystem::path replies = std::filesystem::temp_directory_path() /
+                                          ("zorvex_bench_replies_" + std::to_string(getpid()) + ".txt");
     int in[2];
     if (pipe(in) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, replies.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, replies.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -63,7 +64,8 @@ long PeakResidentKb(const std::vector<std::string>& args, const std::string& scr
     close(in[1]);
     int status = 0;
     rusage usage{};
-    const bool ended = wait4(pid, &status, 0, &usage) == pid && sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ended =
+        wait4(pid, &status, 0, &usage) == pid && sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::stringstream text;
     text << std::ifstream(replies).rdbuf();
     std::error_code ignored;
@@ -83,8 +85,9 @@ void BM_RacePeakMemory(benchmark::State& state) {
     const bool fromMenu = state.range(2) != 0;
     const std::filesystem::path prefs =
         std::filesystem::temp_directory_path() / ("zorvex_bench_prefs_" + std::to_string(getpid()) + ".json");
-    std::vector<std::string> args{ZORVEX_GAME_BINARY, "--width", "1280", "--height", "720", "--quality", "1",
-                                  "--seed", seed, "--prefs", prefs.string(), "--automation"};
+    std::vector<std::string> args{ZORVEX_GAME_BINARY, "--width",     "1280",   "--height", "720",
+                                  "--quality",        "1",           "--seed", seed,       "--prefs",
+                                  prefs.string(),     "--automation"};
     // Real time, not game time: a run the bot crashes out of stops game time on the results
     // screen, which is part of the race's memory too.
     std::string script = "wait-real 40\nquit\n";
@@ -101,7 +104,8 @@ void BM_RacePeakMemory(benchmark::State& state) {
     for (const auto& [key, value] : bench::FullyCustomisedCarKeys())
         fitting += "pref set-int " + key + " " + std::to_string(value) + "\n";
     fitting += "quit\n";
-    const std::vector<std::string> fit{ZORVEX_GAME_BINARY, "--headless", "--prefs", prefs.string(), "--automation"};
+    const std::vector<std::string> fit{ZORVEX_GAME_BINARY, "--headless", "--prefs", prefs.string(),
+                                       "--automation"};
     long peak = -1;
     for (auto _ : state) {
         std::filesystem::remove(prefs);

@@ -47,7 +47,8 @@ void BuildRace(Scene& s) {
     rb->interpolation = RigidbodyInterpolation::Interpolate;
     rb->SetCenterOfMass({0, 0.45f, 0});
     rb->SetVelocity({0, 0, 40});
-    const Vector3 at[4] = {{-0.8f, 0.5f, 1.3f}, {0.8f, 0.5f, 1.3f}, {-0.8f, 0.5f, -1.3f}, {0.8f, 0.5f, -1.3f}};
+    const Vector3 at[4] = {
+        {-0.8f, 0.5f, 1.3f}, {0.8f, 0.5f, 1.3f}, {-0.8f, 0.5f, -1.3f}, {0.8f, 0.5f, -1.3f}};
     for (int i = 0; i < 4; ++i) {
         GameObject* w = s.CreateObject("Wheel" + std::to_string(i), car);
         w->SetLayer(Layers::kPlayer);
@@ -123,6 +124,9 @@ void BM_PhysicsStepCarAndFortyTrafficBodies(benchmark::State& state) {
     state.counters["heap_allocs_per_step"] = double(heap) / double(steps);
     state.counters["bullet_allocs_per_step"] = double(bullet) / double(steps);
 }
-BENCHMARK(BM_PhysicsStepCarAndFortyTrafficBodies)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStepCarAndFortyTrafficBodies)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

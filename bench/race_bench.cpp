@@ -24,9 +24,9 @@
 #include "content/BuildList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
 #include "session/VX_GamePlayHandler.h"
@@ -127,7 +127,8 @@ void BM_RaceFrame(benchmark::State& state) {
         }
     }
     if (const VX_TrafficPooling* pool = VX_TrafficPooling::Instance())
-        for (auto& c : pool->_trafficCars) activeTraffic += c && c->gameObject()->activeSelf();
+        for (auto& c : pool->_trafficCars)
+            activeTraffic += c && c->gameObject()->activeSelf();
     std::sort(micros.begin(), micros.end());
     auto pct = [&](double q) { return micros.empty() ? 0.0 : micros[size_t(q * double(micros.size() - 1))]; };
     state.counters["p50_us"] = pct(0.5);
@@ -141,10 +142,7 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["restarts"] = double(restarts);
     state.counters["active_traffic"] = double(activeTraffic);
 }
-BENCHMARK(BM_RaceFrame)
-    ->ArgsProduct({{0, 1}, {11, 23}})
-    ->Iterations(6000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrame)->ArgsProduct({{0, 1}, {11, 23}})->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 // How the headless race frame grows with the traffic: the pool made 40, 80 and 160 cars strong
 // (the scene's mix kept), the race interface on, seed 11. Linear when the step from 80 to 160
@@ -165,10 +163,12 @@ void BM_RaceFrameTraffic(benchmark::State& state) {
         }
         const auto t0 = std::chrono::steady_clock::now();
         race.engine->Frame(kFrame);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         if (const VX_TrafficPooling* pool = VX_TrafficPooling::Instance()) {
             size_t active = 0;
-            for (auto& c : pool->_trafficCars) active += c && c->gameObject()->activeSelf();
+            for (auto& c : pool->_trafficCars)
+                active += c && c->gameObject()->activeSelf();
             activeSum += double(active);
             ++counted;
         }
@@ -180,6 +180,12 @@ void BM_RaceFrameTraffic(benchmark::State& state) {
     state.counters["p99_us"] = pct(0.99);
     state.counters["active_traffic"] = active;
 }
-BENCHMARK(BM_RaceFrameTraffic)->Arg(40)->Arg(80)->Arg(160)->ArgName("cars")->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrameTraffic)
+    ->Arg(40)
+    ->Arg(80)
+    ->Arg(160)
+    ->ArgName("cars")
+    ->Iterations(6000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -17,8 +17,8 @@
 #include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/QualitySettings.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderCommands.h"
 
 namespace {
@@ -81,7 +81,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     // Software drivers may let a frame queue behind the next, so single frames alternate between
     // near zero and double length and their median can mislead; the mean rate cannot.
     double total = 0;
-    for (double s : frameSeconds) total += s;
+    for (double s : frameSeconds)
+        total += s;
     state.counters["fps_mean"] = double(frameSeconds.size()) / total;
     state.counters["cpu_ms_per_frame"] = cpuPerFrame * 1e3;
     state.counters["allocs_per_frame"] = double(allocs) / double(frameSeconds.size());
@@ -133,7 +134,8 @@ void BM_RaceWindowed(benchmark::State& state) {
     }
     const double cpuPerFrame = (ProcessCpuSeconds() - cpu0 - pausedCpu) / double(frameSeconds.size());
     double total = 0;
-    for (double s : frameSeconds) total += s;
+    for (double s : frameSeconds)
+        total += s;
     std::sort(frameSeconds.begin(), frameSeconds.end());
     state.counters["fps_median"] = 1.0 / frameSeconds[frameSeconds.size() / 2];
     state.counters["fps_mean"] = double(frameSeconds.size()) / total;

@@ -54,7 +54,10 @@ void BM_GlyphAtlasElevenLanguages(benchmark::State& state) {
     state.counters["glyphs"] = double(glyphs);
     state.counters["pages"] = fonts.pageCount();
 }
-BENCHMARK(BM_GlyphAtlasElevenLanguages)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)
+BENCHMARK(BM_GlyphAtlasElevenLanguages)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // Filling the interface draw list for the showcase panel once warm (layouts cached).

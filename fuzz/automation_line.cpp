@@ -13,10 +13,10 @@
 #include "app/BotCommand.h"
 #include "content/BuildList.h"
 #include "content/sounds/GeneratedSounds.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/app/Automation.h"
 #include "platform/app/AutomationArgs.h"
 #include "platform/app/CoreCommands.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
@@ -45,7 +45,8 @@ struct Game {
         using pf::automation::ParseNumber;
         using pf::automation::Words;
         auto few = [this](long long n) {
-            for (long long i = 0; i < std::min(n, 3LL); ++i) engine->Frame(1.0 / 60.0);
+            for (long long i = 0; i < std::min(n, 3LL); ++i)
+                engine->Frame(1.0 / 60.0);
             return nlohmann::json{{"frame", pf::Time::frameCount()}};
         };
         pf::Automation::Register("frames", [few](std::string_view a) {

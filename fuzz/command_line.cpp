@@ -22,12 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!current.empty()) args.push_back(current);
     std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
 
     std::ostream none(nullptr);
     zx::Options o;
     if (zx::ParseCommandLine(int(argv.size()), argv.data(), o, none, none)) return 0;
-    zxfuzz::Require(!o.seconds || (std::isfinite(*o.seconds) && *o.seconds >= 0), "--seconds is a usable time");
+    zxfuzz::Require(!o.seconds || (std::isfinite(*o.seconds) && *o.seconds >= 0),
+                    "--seconds is a usable time");
     zxfuzz::Require(!o.fixedDt || (*o.fixedDt >= 0.0001 && *o.fixedDt <= 0.2), "--fixed-dt is in its range");
     zxfuzz::Require(std::isfinite(o.screenshotAt), "--screenshot-at is finite");
     zxfuzz::Require(!o.frames || *o.frames >= 0, "--frames is not negative");

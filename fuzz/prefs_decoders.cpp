@@ -22,13 +22,14 @@ struct Store {
     sqlite3_stmt* insert = nullptr;
     Store() {
         zxfuzz::QuietLog();
-        auto path = std::filesystem::temp_directory_path() / ("zorvex-fuzz-decoders-" + std::to_string(getpid()));
+        auto path =
+            std::filesystem::temp_directory_path() / ("zorvex-fuzz-decoders-" + std::to_string(getpid()));
         std::filesystem::remove(path);
         pf::Prefs::SetBackend(pf::SqlitePrefs::Open(path));
         sqlite3_open(path.c_str(), &raw);
         sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(raw, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES('v', ?1, ?2)", -1, &insert,
-                           nullptr);
+        sqlite3_prepare_v2(raw, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES('v', ?1, ?2)", -1,
+                           &insert, nullptr);
     }
 };
 
@@ -67,9 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sqlite3_bind_double(store.insert, 2, v);
         break;
     }
-    case 2: sqlite3_bind_text(store.insert, 2, rest.data(), int(rest.size()), SQLITE_TRANSIENT); break;
-    case 3: sqlite3_bind_blob(store.insert, 2, rest.data(), int(rest.size()), SQLITE_TRANSIENT); break;
-    default: sqlite3_bind_null(store.insert, 2); break;
+    case 2:
+        sqlite3_bind_text(store.insert, 2, rest.data(), int(rest.size()), SQLITE_TRANSIENT);
+        break;
+    case 3:
+        sqlite3_bind_blob(store.insert, 2, rest.data(), int(rest.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_bind_null(store.insert, 2);
+        break;
     }
     sqlite3_step(store.insert);
     sqlite3_reset(store.insert);
@@ -79,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)pf::Prefs::GetInt("v", 7);
     (void)pf::Prefs::GetString("v", "none");
     if (auto raw = pf::Prefs::GetRaw("v"))
-        if (auto* rf = std::get_if<float>(&*raw)) zxfuzz::Require(std::isfinite(*rf), "no infinity reaches a reader");
+        if (auto* rf = std::get_if<float>(&*raw))
+            zxfuzz::Require(std::isfinite(*rf), "no infinity reaches a reader");
     return 0;
 }

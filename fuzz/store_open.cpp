@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (auto& e : fs::directory_iterator(dir)) {
         std::string name = e.path().filename().string();
-        if (name.find(".corrupt-") == std::string::npos || name.ends_with("-wal") || name.ends_with("-shm")) continue;
+        if (name.find(".corrupt-") == std::string::npos || name.ends_with("-wal") || name.ends_with("-shm"))
+            continue;
         std::ifstream in(e.path(), std::ios::binary);
         std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         zxfuzz::Require(kept == original, "a refused file is kept aside byte for byte");

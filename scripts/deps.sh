@@ -6,6 +6,7 @@ packages=(
   libsdl2-dev libbullet-dev libopenal-dev libflac-dev libfreetype-dev libfontconfig-dev libsqlite3-dev
   nlohmann-json3-dev libcli11-dev libpng-dev libgl-dev libegl-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format-14
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth
 )
 missing=()

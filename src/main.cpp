@@ -1,3 +1,5 @@
 #include "app/ZorvexApp.h"
 
-int main(int argc, char** argv) { return zx::RunZorvex(argc, argv); }
+int main(int argc, char** argv) {
+    return zx::RunZorvex(argc, argv);
+}

@@ -48,16 +48,16 @@ public:
 
 private:
     struct Seen {
-        float ttc = kInf;    // seconds until we reach the nearest car ahead in the lane
-        float gap = kInf;    // metres to it
-        float aheadVz = 0;   // its speed along +z (m/s)
+        float ttc = kInf;     // seconds until we reach the nearest car ahead in the lane
+        float gap = kInf;     // metres to it
+        float aheadVz = 0;    // its speed along +z (m/s)
         bool blocked = false; // a car beside us, or closing from just behind: no way in
     };
     void Look(const Vector3& pos, float vz, int lanes, const float* laneX, float laneWidth);
     void Horn(bool on);
     void LeaveTutorial();
     Seen seen_[kMaxLanes];
-    Seen corridor_; // what is ahead of the car where it is heading, between lanes too
+    Seen corridor_;      // what is ahead of the car where it is heading, between lanes too
     float passX_ = 0.0f; // x of a car we are about to pass in a neighbouring lane (0: none)
     int targetLane_ = -1;
     float holdLane_ = 0.0f; // seconds left before another lane change is considered
@@ -88,7 +88,8 @@ void XAutopilot::LeaveTutorial() {
 }
 
 void XAutopilot::Look(const Vector3& pos, float vz, int lanes, const float* laneX, float laneWidth) {
-    for (int l = 0; l < lanes; ++l) seen_[l] = {};
+    for (int l = 0; l < lanes; ++l)
+        seen_[l] = {};
     corridor_ = {};
     passX_ = 0.0f;
     const VX_TrafficPooling* pool = VX_TrafficPooling::Instance();
@@ -114,8 +115,10 @@ void XAutopilot::Look(const Vector3& pos, float vz, int lanes, const float* lane
         const float behindGap = -dz - half.z - kOwnHalfLength; // its nose to our tail
         const float closing = vz - carVel.z;
         float ttc = kInf;
-        if (aheadGap <= 1.0f) ttc = 0.0f;
-        else if (closing > 0.1f) ttc = aheadGap / closing;
+        if (aheadGap <= 1.0f)
+            ttc = 0.0f;
+        else if (closing > 0.1f)
+            ttc = aheadGap / closing;
         // Beside us, or coming up from behind faster than we go and about to be beside us.
         const bool beside = aheadGap < 3.0f && behindGap < 2.0f;
         const bool closingFromBehind =
@@ -176,7 +179,8 @@ void XAutopilot::Update() {
 
     const int lanes = std::min(int(pool->lines.size()), kMaxLanes);
     float laneX[kMaxLanes];
-    for (int l = 0; l < lanes; ++l) laneX[l] = pool->lines[size_t(l)] ? pool->lines[size_t(l)]->position().x : 0.0f;
+    for (int l = 0; l < lanes; ++l)
+        laneX[l] = pool->lines[size_t(l)] ? pool->lines[size_t(l)]->position().x : 0.0f;
     const float laneWidth = lanes > 1 ? std::fabs(laneX[1] - laneX[0]) : 3.5f;
     Look(pos, vel.z, lanes, laneX, laneWidth);
 
@@ -320,7 +324,9 @@ private:
 
 } // namespace
 
-void EnableBot(pf::Engine& engine, bool keepRacing) { engine.AddModule(std::make_unique<BotModule>(keepRacing)); }
+void EnableBot(pf::Engine& engine, bool keepRacing) {
+    engine.AddModule(std::make_unique<BotModule>(keepRacing));
+}
 
 void SetRunSelection(std::optional<int> mode, std::optional<int> car) {
     VX_GamePlayHandler::commandLineMode = mode;

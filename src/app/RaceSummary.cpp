@@ -14,26 +14,37 @@ namespace {
 
 const char* ModeName(int mode) {
     switch (mode) {
-    case 0: return "OneWay";
-    case 1: return "TwoWay";
-    case 2: return "TimeAttack";
-    case 3: return "Bomb";
-    default: return "Unknown";
+    case 0:
+        return "OneWay";
+    case 1:
+        return "TwoWay";
+    case 2:
+        return "TimeAttack";
+    case 3:
+        return "Bomb";
+    default:
+        return "Unknown";
     }
 }
 
 const char* EndName(VX_PlayerHandler::EndCause cause) {
     switch (cause) {
-    case VX_PlayerHandler::EndCause::Crash: return "crash";
-    case VX_PlayerHandler::EndCause::Clock: return "clock";
-    case VX_PlayerHandler::EndCause::Bomb: return "bomb";
-    case VX_PlayerHandler::EndCause::None: break;
+    case VX_PlayerHandler::EndCause::Crash:
+        return "crash";
+    case VX_PlayerHandler::EndCause::Clock:
+        return "clock";
+    case VX_PlayerHandler::EndCause::Bomb:
+        return "bomb";
+    case VX_PlayerHandler::EndCause::None:
+        break;
     }
     return "running";
 }
 
 // Rounded for reading; the run's own figures stay exact in the game.
-double Round(double v, double perUnit) { return std::round(v * perUnit) / perUnit; }
+double Round(double v, double perUnit) {
+    return std::round(v * perUnit) / perUnit;
+}
 
 std::deque<std::string>& Finished() {
     static std::deque<std::string> lines;

@@ -8,9 +8,9 @@ namespace zx {
 
 /// One JSON line describing a run: "mode", "score" (the final score, truncated), "distance_km",
 /// "near_misses", "best_chain", "overspeed_s", "opposite_direction_s", "coins" (per category:
-/// "distance", "near_misses", "overspeed", "opposite_direction"), "survival_s" (game seconds from the hand-over of control to the end, or
-/// to now) and "end" ("crash", "clock",
-/// "bomb", or "running" for a run that has not ended).
+/// "distance", "near_misses", "overspeed", "opposite_direction"), "survival_s" (game seconds from the
+/// hand-over of control to the end, or to now) and "end" ("crash", "clock", "bomb", or "running" for a run
+/// that has not ended).
 std::string BuildRaceSummary(const VX_PlayerHandler& player, int mode);
 
 /// Starts recording the summary of every run that ends in this process (safe to call again).

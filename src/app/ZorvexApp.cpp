@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/BotCommand.h"
 #include "app/CommandLine.h"
 #include "app/FocusPause.h"
-#include "app/BotCommand.h"
 #include "app/RaceSummary.h"
 #include "content/BuildList.h"
 #include "content/sounds/GeneratedSounds.h"
@@ -41,8 +41,10 @@ bool ReadLine(std::FILE* in, std::string& line, bool& tooLong) {
     while ((c = std::fgetc(in)) != EOF) {
         any = true;
         if (c == '\n') return true;
-        if (line.size() < kMaxLineBytes) line.push_back(char(c));
-        else tooLong = true;
+        if (line.size() < kMaxLineBytes)
+            line.push_back(char(c));
+        else
+            tooLong = true;
     }
     return any;
 }
@@ -70,7 +72,9 @@ int RunZorvex(int argc, char** argv) {
     if (auto exitCode = ParseCommandLine(argc, argv, o, std::cout, std::cerr)) return *exitCode;
 
     if (!o.headless && !HasDisplay()) {
-        std::fprintf(stderr, "zorvex: no display found (DISPLAY is not set); run with --headless, or under xvfb-run\n");
+        std::fprintf(
+            stderr,
+            "zorvex: no display found (DISPLAY is not set); run with --headless, or under xvfb-run\n");
         return 2;
     }
     if (o.headless) {
@@ -78,7 +82,8 @@ int RunZorvex(int argc, char** argv) {
         setenv("ALSOFT_DRIVERS", "null", 0);
     }
 
-    pf::Prefs::SetBackend(pf::OpenPrefsFile(o.prefs.empty() ? pf::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
+    pf::Prefs::SetBackend(
+        pf::OpenPrefsFile(o.prefs.empty() ? pf::DefaultPrefsPath() : std::filesystem::path(o.prefs)));
     if (o.seed) pf::Random::InitState(*o.seed);
 
     auto engineOwner = std::make_unique<pf::Engine>();
@@ -136,14 +141,17 @@ int RunZorvex(int argc, char** argv) {
         long long frame = 0;
         int exitCode = 0;
     };
-    auto run = std::make_shared<Run>(Run{std::move(o), std::move(engineOwner), fixedDt, screenshotAt, oneRun});
+    auto run =
+        std::make_shared<Run>(Run{std::move(o), std::move(engineOwner), fixedDt, screenshotAt, oneRun});
     pf::RunMainLoop([run] {
         Run& r = *run;
         const Options& o = r.o;
         pf::Engine& engine = *r.engine;
         if (engine.quitRequested()) return false;
-        if (r.fixedDt > 0) engine.Frame(r.fixedDt);
-        else engine.Frame();
+        if (r.fixedDt > 0)
+            engine.Frame(r.fixedDt);
+        else
+            engine.Frame();
         ++r.frame;
         auto takeScreenshot = [&] {
             bool ok = pf::SaveScreenshot(o.screenshot);
@@ -164,7 +172,8 @@ int RunZorvex(int argc, char** argv) {
                 if (auto summary = CurrentRaceSummary()) std::printf("%s\n", summary->c_str());
             // A run cut short by --frames or --seconds still owes the screenshot it was asked for.
             if (r.screenshotAt >= 0) {
-                pf::Log::Info("App", "the run ended before --screenshot-at; the screenshot shows its last frame");
+                pf::Log::Info("App",
+                              "the run ended before --screenshot-at; the screenshot shows its last frame");
                 return takeScreenshot();
             }
             return false;

@@ -30,12 +30,16 @@ public:
         if (pf::Prefs::HasKey(XLanguage::kPrefKey)) saved = XLanguage::Stored();
         pf::GameObject* grid = gameObject()->Find("Grid");
         for (size_t i = 0; grid && i < grid->childCount() && i < languages.size(); ++i) {
-            if (languages[i].empty()) pf::Prefs::DeleteKey(XLanguage::kPrefKey);
-            else XLanguage::Store(languages[i]);
+            if (languages[i].empty())
+                pf::Prefs::DeleteKey(XLanguage::kPrefKey);
+            else
+                XLanguage::Store(languages[i]);
             if (pf::GameObject* texts = grid->GetChild(i)->Find("Texts")) texts->SetActive(true);
         }
-        if (saved) XLanguage::Store(*saved);
-        else pf::Prefs::DeleteKey(XLanguage::kPrefKey);
+        if (saved)
+            XLanguage::Store(*saved);
+        else
+            pf::Prefs::DeleteKey(XLanguage::kPrefKey);
     }
 };
 
@@ -92,7 +96,8 @@ void BuildLanguagePanel(pf::Scene& scene) {
     constexpr float kTop = (720.0f - 3 * kCellH - 2 * kGap) * 0.5f;
     for (size_t i = 0; i < choices.size(); ++i) {
         const std::string& language = choices[i];
-        pf::GameObject* cell = UiObject(grid, "Cell " + (language.empty() ? std::string("(none)") : language));
+        pf::GameObject* cell =
+            UiObject(grid, "Cell " + (language.empty() ? std::string("(none)") : language));
         float x = kLeft + static_cast<float>(i % kColumns) * (kCellW + kGap);
         float y = kTop + static_cast<float>(i / kColumns) * (kCellH + kGap);
         auto* rt = cell->GetComponent<pf::RectTransform>();

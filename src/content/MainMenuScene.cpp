@@ -5,24 +5,23 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
+#include "content/SkyLooks.h"
 #include "content/cars/PlayerCars.h"
 #include "content/garage/CosmeticPanels.h"
 #include "content/garage/UpgradePanel.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
-#include "content/SkyLooks.h"
 #include "content/race_ui/RaceUiKit.h"
-#include "race_ui/XHideWhenShown.h"
 #include "customisation/VX_ModHandler.h"
 #include "frontend/VX_MainMenuHandler.h"
 #include "frontend/VX_QualitySettingsApplier.h"
 #include "frontend/VX_UIOptionsManager.h"
 #include "localisation/ViewTotalFPS.h"
-#include "platform/audio/AudioListener.h"
 #include "platform/app/Screen.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -39,6 +38,7 @@
 #include "platform/ui/Toggle.h"
 #include "race_ui/VX_UIInfoDisplayer.h"
 #include "race_ui/XFocusRim.h"
+#include "race_ui/XHideWhenShown.h"
 #include "world/VX_ShowroomCamera.h"
 
 namespace zx {
@@ -72,8 +72,8 @@ void AddRenderer(GameObject* go, std::shared_ptr<const pf::Mesh> mesh, const pf:
     r->castShadows = shadows;
 }
 
-pf::Light* AddLight(pf::Scene& scene, const char* name, pf::Light::Type type, Vector3 pos, Vector3 lookAt, Color c,
-                    float intensity, float range = 20.0f, float angle = 50.0f) {
+pf::Light* AddLight(pf::Scene& scene, const char* name, pf::Light::Type type, Vector3 pos, Vector3 lookAt,
+                    Color c, float intensity, float range = 20.0f, float angle = 50.0f) {
     GameObject* go = scene.CreateObject(name);
     go->SetPosition(pos);
     go->SetRotation(Quaternion::LookRotation(lookAt - pos));
@@ -99,7 +99,8 @@ public:
         _w = w;
         _h = h;
         if (auto* orbit = gameObject()->GetComponent<VX_ShowroomCamera>())
-            orbit->distance = wideDistance * std::pow(std::max(1.0f, (16.0f / 9.0f) / (float(w) / float(h))), 1.8f);
+            orbit->distance =
+                wideDistance * std::pow(std::max(1.0f, (16.0f / 9.0f) / (float(w) / float(h))), 1.8f);
     }
     void Reflect(pf::Reflector& r) override { r.Field("wideDistance", wideDistance); }
 
@@ -111,7 +112,8 @@ private:
 void Corners(GameObject* button, float radius) {
     if (auto* img = button->GetComponent<pf::Image>()) img->cornerRadius = radius;
     if (GameObject* face = button->Find("Face"))
-        if (auto* img = face->GetComponent<pf::Image>()) img->cornerRadius = std::max(0.0f, radius - raceui::kEdgeWidth);
+        if (auto* img = face->GetComponent<pf::Image>())
+            img->cornerRadius = std::max(0.0f, radius - raceui::kEdgeWidth);
 }
 
 std::shared_ptr<const pf::Mesh> Disc(const char* name, float radius, float height, int segments) {
@@ -148,11 +150,12 @@ void BuildStudio(pf::Scene& scene) {
                               Color::Hex(0xFFF4E6), 1.25f);
     key->shadows = pf::Light::Shadows::Soft;
     rs.sun = key;
-    AddLight(scene, "Rim Light Left", pf::Light::Type::Spot, {-5, 3.5f, -5}, kShowroomSpot, Color::Hex(0x4FA3FF), 4.0f,
-             14.0f, 50.0f);
-    AddLight(scene, "Rim Light Right", pf::Light::Type::Spot, {5, 3.5f, -5}, kShowroomSpot, Color::Hex(0xFF9F43), 3.5f,
-             14.0f, 50.0f);
-    AddLight(scene, "Top Light", pf::Light::Type::Point, {0, 5.5f, 0}, kShowroomSpot, Color::White(), 3.0f, 12.0f);
+    AddLight(scene, "Rim Light Left", pf::Light::Type::Spot, {-5, 3.5f, -5}, kShowroomSpot,
+             Color::Hex(0x4FA3FF), 4.0f, 14.0f, 50.0f);
+    AddLight(scene, "Rim Light Right", pf::Light::Type::Spot, {5, 3.5f, -5}, kShowroomSpot,
+             Color::Hex(0xFF9F43), 3.5f, 14.0f, 50.0f);
+    AddLight(scene, "Top Light", pf::Light::Type::Point, {0, 5.5f, 0}, kShowroomSpot, Color::White(), 3.0f,
+             12.0f);
 }
 
 std::string Display(std::string_view sceneName) {
@@ -160,7 +163,8 @@ std::string Display(std::string_view sceneName) {
     std::string out;
     for (size_t i = 0; i < sceneName.size(); ++i) {
         char c = sceneName[i];
-        if (i > 0 && std::isupper(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(sceneName[i - 1])))
+        if (i > 0 && std::isupper(static_cast<unsigned char>(c)) &&
+            !std::isupper(static_cast<unsigned char>(sceneName[i - 1])))
             out += ' ';
         out += char(std::toupper(static_cast<unsigned char>(c)));
     }
@@ -180,19 +184,22 @@ GameObject* Overlay(GameObject* canvas, const char* name) {
     return go;
 }
 
-GameObject* CoinPill(GameObject* parent, const char* name, pf::Vector2 anchor, pf::Vector2 pos, pf::Text** label) {
+GameObject* CoinPill(GameObject* parent, const char* name, pf::Vector2 anchor, pf::Vector2 pos,
+                     pf::Text** label) {
     GameObject* pill = Rect(parent, name, anchor, {230, 56}, pos);
     pf::Image* bg = Shape(pill, ImageKind::Rounded, Color::Hex(0x22304D, 0.92f), 28.0f);
     bg->gradient = true;
     bg->gradientBottom = Color::Hex(0x141C2E, 0.92f);
     Shape(Rect(pill, "Coin", {0, 0.5f}, {40, 40}, {10, 0}), ImageKind::Coin, kAccent);
-    *label = Label(Rect(pill, "Amount", {0, 0.5f}, {160, 48}, {60, 0}), "0", kBody + 2, TextAnchor::MiddleLeft, true);
+    *label = Label(Rect(pill, "Amount", {0, 0.5f}, {160, 48}, {60, 0}), "0", kBody + 2,
+                   TextAnchor::MiddleLeft, true);
     return pill;
 }
 
 // A performance bar with its caption above it: the captions run long in some languages
 // ("Крутящий момент") and the card is narrow.
-pf::Slider* Bar(GameObject* parent, const char* name, float y, const char* id, const char* caption, float width) {
+pf::Slider* Bar(GameObject* parent, const char* name, float y, const char* id, const char* caption,
+                float width) {
     Caption(Rect(parent, (std::string(name) + "Caption").c_str(), {0, 1}, {width, 22}, {20, y}), id, caption,
             kCaption - 2, TextAnchor::MiddleLeft, true, kMuted);
     GameObject* track = Rect(parent, name, {0, 1}, {width, 9}, {20, y - 24});
@@ -207,8 +214,8 @@ pf::Slider* Bar(GameObject* parent, const char* name, float y, const char* id, c
 }
 
 pf::Slider* Volume(GameObject* parent, const char* name, float y, const char* id, const char* caption) {
-    Caption(Rect(parent, (std::string(name) + "Caption").c_str(), {0.5f, 1}, {200, 40}, {-200, y}), id, caption, kBody,
-            TextAnchor::MiddleLeft, true);
+    Caption(Rect(parent, (std::string(name) + "Caption").c_str(), {0.5f, 1}, {200, 40}, {-200, y}), id,
+            caption, kBody, TextAnchor::MiddleLeft, true);
     GameObject* track = Rect(parent, name, {0.5f, 1}, {340, 26}, {90, y});
     Shape(track, ImageKind::Rounded, Color::Hex(0x000000, 0.5f), 13.0f);
     GameObject* fill = Fill(track, "Fill");
@@ -268,8 +275,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
     menu->carSpawnLocation = spot;
 
     // ---- top bar: the logo and the coins ----
-    Label(Rect(canvasGo, "Logo", {0, 1}, {300, 80}, {36, -16}), "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>",
-          52, TextAnchor::MiddleLeft, true);
+    Label(Rect(canvasGo, "Logo", {0, 1}, {300, 80}, {36, -16}),
+          "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>", 52, TextAnchor::MiddleLeft, true);
     pf::Text* coins = nullptr;
     menu->XMoney = CoinPill(canvasGo, "Coins", {1, 1}, {-28, -24}, &coins);
     menu->currency = coins;
@@ -280,11 +287,12 @@ void BuildMainMenuScene(pf::Scene& scene) {
     // The buttons float over the showroom; a dark box behind them only cut the car's floor in two.
     GameObject* mainMenu = Rect(canvasGo, "Main Menu", {0, 0.5f}, {320, 300}, {36, 40});
     menu->XMainMenu = mainMenu;
-    MenuButton(mainMenu, "Play", {0.5f, 1}, {260, 72}, {0, -32}, "XPlay", "PLAY", call([](auto& h) { h.XPlayButton(); }),
-               true);
+    MenuButton(mainMenu, "Play", {0.5f, 1}, {260, 72}, {0, -32}, "XPlay", "PLAY",
+               call([](auto& h) { h.XPlayButton(); }), true);
     MenuButton(mainMenu, "Options", {0.5f, 1}, {260, 60}, {0, -124}, "XOPTIONS", "OPTIONS",
                call([](auto& h) { h.EnableMenu(h.optionsMenu.Get()); }));
-    MenuButton(mainMenu, "Quit", {0.5f, 1}, {260, 60}, {0, -204}, "XQuit", "QUIT", call([](auto& h) { h.QuitGame(); }));
+    MenuButton(mainMenu, "Quit", {0.5f, 1}, {260, 60}, {0, -204}, "XQuit", "QUIT",
+               call([](auto& h) { h.QuitGame(); }));
 
     // ---- bottom bar: car browsing ----
     GameObject* downBar = Rect(canvasGo, "Down Bar", {0.5f, 0}, {900, 150}, {0, 18});
@@ -292,15 +300,17 @@ void BuildMainMenuScene(pf::Scene& scene) {
     GameObject* carSel = Fill(downBar, "Car Selection");
     menu->carSelectionMenu = carSel;
     IconButton(carSel, "Previous", {0, 0.5f}, {96, 96}, {10, 0}, ImageKind::ArrowLeft,
-               call([](auto& h) { h.NegativeCarIndex(); }))->navigable = true;
+               call([](auto& h) { h.NegativeCarIndex(); }))
+        ->navigable = true;
     IconButton(carSel, "Next", {1, 0.5f}, {96, 96}, {-10, 0}, ImageKind::ArrowRight,
-               call([](auto& h) { h.PositiveCarIndex(); }))->navigable = true;
+               call([](auto& h) { h.PositiveCarIndex(); }))
+        ->navigable = true;
     menu->vehicleNameText = Label(Rect(carSel, "Vehicle Name", {0.5f, 1}, {600, 50}, {0, 0}), "", kTitle,
                                   TextAnchor::MiddleCenter, true);
     pf::Button* buy = MenuButton(carSel, "Buy", {0.5f, 0}, {340, 66}, {0, 14}, "", "BUY FOR 0",
                                  call([](auto& h) { h.BuyCar(); }), true);
-    Shape(Rect(buy->gameObject(), "Coin", {0, 0.5f}, {36, 36}, {18, 0}), ImageKind::Coin, kAccent)->raycastTarget =
-        false;
+    Shape(Rect(buy->gameObject(), "Coin", {0, 0.5f}, {36, 36}, {18, 0}), ImageKind::Coin, kAccent)
+        ->raycastTarget = false;
     // The price reads to the right of the coin, however long it is.
     if (GameObject* label = buy->gameObject()->Find("Label"))
         label->GetComponent<pf::RectTransform>()->StretchToParent(62, 0, 14, 0);
@@ -309,7 +319,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
     GameObject* owned = Rect(carSel, "Owned Car", {0.5f, 0}, {560, 66}, {0, 14});
     menu->modCarPanel = owned;
     menu->selectCarButton = MenuButton(owned, "Select", {0, 0.5f}, {260, 66}, {0, 0}, "XSELECT", "SELECT",
-                                       call([](auto& h) { h.SelectCar(); }), true)->gameObject();
+                                       call([](auto& h) { h.SelectCar(); }), true)
+                                ->gameObject();
 
     // ---- the customisation screen ----
     // A slim card on the left with the categories and the performance bars, the open category's
@@ -345,18 +356,21 @@ void BuildMainMenuScene(pf::Scene& scene) {
     constexpr int kCategories = int(std::size(categories));
     for (int i = 0; i < kCategories; ++i) {
         const Category& c = categories[i];
-        GameObject* panel = Card(canvasGo, std::string(c.name) + " Panel", {1, 1}, {420, 360}, {-kPanelMargin, -kPanelTop});
-        Caption(Rect(panel, "Title", {0.5f, 1}, {380, 44}, {0, -8}), c.id, c.text, kBody, TextAnchor::MiddleCenter);
+        GameObject* panel =
+            Card(canvasGo, std::string(c.name) + " Panel", {1, 1}, {420, 360}, {-kPanelMargin, -kPanelTop});
+        Caption(Rect(panel, "Title", {0.5f, 1}, {380, 44}, {0, -8}), c.id, c.text, kBody,
+                TextAnchor::MiddleCenter);
         if (c.content) BuildCosmeticPanel(panel, *c.content, mh);
         panel->SetActive(false);
         *c.panel = panel;
-        pf::Button* b = MenuButton(customise, c.name, {0, 1}, {130, 46}, {14.0f + (i % 2) * 142.0f, -64.0f - (i / 2) * 54.0f},
-                                   c.id, c.text, nullptr);
+        pf::Button* b =
+            MenuButton(customise, c.name, {0, 1}, {130, 46},
+                       {14.0f + (i % 2) * 142.0f, -64.0f - (i / 2) * 54.0f}, c.id, c.text, nullptr);
         // The category's highlight is its rim (see VX_ModHandler), so keyboard and pad focus shows
         // as a bar under the caption instead.
         if (auto* focus = b->GetComponent<XFocusRim>()) {
-            pf::Image* bar = Shape(Rect(b->gameObject(), "Focus", {0.5f, 0}, {84, 4}, {0, 5}), ImageKind::Rounded,
-                                   Color::Clear(), 2.0f);
+            pf::Image* bar = Shape(Rect(b->gameObject(), "Focus", {0.5f, 0}, {84, 4}, {0, 5}),
+                                   ImageKind::Rounded, Color::Clear(), 2.0f);
             bar->raycastTarget = false;
             focus->rim = bar;
             focus->restColor = Color::Clear();
@@ -367,7 +381,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
     // so one panel is open at a time whichever button opens it.
     std::vector<pf::Ref<GameObject>> laterPanels = {mods->decalsClass, mods->spoilerClass, mods->sirenClass};
     std::vector<pf::Ref<pf::Button>> allButtons;
-    for (const Category& c : categories) allButtons.push_back(*c.button);
+    for (const Category& c : categories)
+        allButtons.push_back(*c.button);
     auto closeAll = [mh, laterPanels, allButtons] {
         for (const auto& p : laterPanels)
             if (GameObject* g = p.Get()) g->SetActive(false);
@@ -401,25 +416,28 @@ void BuildMainMenuScene(pf::Scene& scene) {
     pf::Ref<GameObject> mm(mainMenu);
     // Browsing stays closed while a car is being customised: the bottom bar goes with the main menu.
     pf::Ref<GameObject> bar(downBar);
-    MenuButton(customise, "Back", {0.5f, 0}, {200, 56}, {0, 16}, "XBackButton", "BACK", [custom, mm, bar, closeAll] {
-        if (GameObject* c = custom.Get()) c->SetActive(false);
-        if (GameObject* g = mm.Get()) g->SetActive(true);
-        if (GameObject* b = bar.Get()) b->SetActive(true);
-        closeAll();
-    });
-    menu->XCustomizeCarButton = MenuButton(owned, "Customize", {1, 0.5f}, {280, 66}, {0, 0}, "XCUSTOMIZE", "CUSTOMIZE",
-                                           [custom, mm, bar] {
-                                               if (GameObject* c = custom.Get()) c->SetActive(true);
-                                               if (GameObject* g = mm.Get()) g->SetActive(false);
-                                               if (GameObject* b = bar.Get()) b->SetActive(false);
-                                           })->gameObject();
+    MenuButton(customise, "Back", {0.5f, 0}, {200, 56}, {0, 16}, "XBackButton", "BACK",
+               [custom, mm, bar, closeAll] {
+                   if (GameObject* c = custom.Get()) c->SetActive(false);
+                   if (GameObject* g = mm.Get()) g->SetActive(true);
+                   if (GameObject* b = bar.Get()) b->SetActive(true);
+                   closeAll();
+               });
+    menu->XCustomizeCarButton =
+        MenuButton(owned, "Customize", {1, 0.5f}, {280, 66}, {0, 0}, "XCUSTOMIZE", "CUSTOMIZE",
+                   [custom, mm, bar] {
+                       if (GameObject* c = custom.Get()) c->SetActive(true);
+                       if (GameObject* g = mm.Get()) g->SetActive(false);
+                       if (GameObject* b = bar.Get()) b->SetActive(false);
+                   })
+            ->gameObject();
 
     // ---- mode selection with the four records ----
     GameObject* modes = Overlay(canvasGo, "Mode Selection");
     menu->modsSelectionMenu = modes;
     menu->XMod = modes;
-    Caption(Rect(modes, "Title", {0.5f, 1}, {900, 70}, {0, -60}), "XSELECT GAME MODE", "SELECT GAME MODE", kTitle,
-            TextAnchor::MiddleCenter);
+    Caption(Rect(modes, "Title", {0.5f, 1}, {900, 70}, {0, -60}), "XSELECT GAME MODE", "SELECT GAME MODE",
+            kTitle, TextAnchor::MiddleCenter);
     struct Mode {
         const char* name;
         const char* id;
@@ -436,11 +454,11 @@ void BuildMainMenuScene(pf::Scene& scene) {
     for (int i = 0; i < 4; ++i) {
         const Mode& md = modeList[i];
         const float x = (i - 1.5f) * 215.0f;
-        pf::Button* b = MenuButton(modes, md.name, {0.5f, 0.5f}, {200, 260}, {x, 0}, md.id, md.text,
-                                   call([i](auto& h) {
-                                       h.SelectMode(i);
-                                       h.EnableMenu(h.sceneSelectionMenu.Get());
-                                   }));
+        pf::Button* b =
+            MenuButton(modes, md.name, {0.5f, 0.5f}, {200, 260}, {x, 0}, md.id, md.text, call([i](auto& h) {
+                           h.SelectMode(i);
+                           h.EnableMenu(h.sceneSelectionMenu.Get());
+                       }));
         GameObject* bgo = b->gameObject();
         Corners(bgo, 22.0f);
         if (GameObject* label = bgo->Find("Label")) {
@@ -451,8 +469,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
             rt->anchoredPosition = {0, -10};
         }
         Shape(Rect(bgo, "Icon", {0.5f, 1}, {70, 70}, {0, -30}), md.icon, kAccent)->raycastTarget = false;
-        *md.record = Label(Rect(bgo, "Record", {0.5f, 0}, {190, 40}, {0, 22}), "RECORD 0", kCaption, TextAnchor::MiddleCenter,
-                           true, kAccent);
+        *md.record = Label(Rect(bgo, "Record", {0.5f, 0}, {190, 40}, {0, 22}), "RECORD 0", kCaption,
+                           TextAnchor::MiddleCenter, true, kAccent);
     }
     pf::Ref<GameObject> mmRef(mainMenu);
     // The car bar would show through the overlay under its BACK (on 4:3 the two meet): it is put
@@ -467,8 +485,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
     // ---- location selection: every race scene of the build list ----
     GameObject* locations = Overlay(canvasGo, "Location Selection");
     menu->sceneSelectionMenu = locations;
-    Caption(Rect(locations, "Title", {0.5f, 1}, {900, 70}, {0, -60}), "XSELECT LOCATION", "SELECT LOCATION", kTitle,
-            TextAnchor::MiddleCenter);
+    Caption(Rect(locations, "Title", {0.5f, 1}, {900, 70}, {0, -60}), "XSELECT LOCATION", "SELECT LOCATION",
+            kTitle, TextAnchor::MiddleCenter);
     std::vector<int> raceScenes;
     if (pf::Engine::Exists()) {
         pf::Engine& e = pf::Engine::Get();
@@ -480,11 +498,12 @@ void BuildMainMenuScene(pf::Scene& scene) {
         const float x = (float(k) - (float(raceScenes.size()) - 1) * 0.5f) * 290.0f;
         const std::string title = Display(pf::Engine::Get().SceneName(buildIndex));
         const std::string captionId = "X" + title; // the interface texts name each location so
-        pf::Button* b = MenuButton(locations, "Location " + std::to_string(buildIndex), {0.5f, 0.5f}, {270, 230},
-                                   {x, 0}, captionId.c_str(), title, call([buildIndex](auto& h) {
+        pf::Button* b = MenuButton(locations, "Location " + std::to_string(buildIndex), {0.5f, 0.5f},
+                                   {270, 230}, {x, 0}, captionId.c_str(), title, call([buildIndex](auto& h) {
                                        h.SelectScene(buildIndex - 1);
                                        h.XStartRace();
-                                   }), k == 0);
+                                   }),
+                                   k == 0);
         GameObject* bgo = b->gameObject();
         Corners(bgo, 22.0f);
         if (GameObject* label = bgo->Find("Label")) {
@@ -498,8 +517,10 @@ void BuildMainMenuScene(pf::Scene& scene) {
         }
         // A sky swatch of the location: day blue, night navy, dusk orange, judged by its name.
         Color top = Color::Hex(0x5DB7FF), bottom = Color::Hex(0xCFE9FF);
-        if (title.find("NIGHT") != std::string::npos) top = Color::Hex(0x050A1E), bottom = Color::Hex(0x24306B);
-        else if (title.find("DUSK") != std::string::npos) top = Color::Hex(0x3B2A6B), bottom = Color::Hex(0xFF9A4D);
+        if (title.find("NIGHT") != std::string::npos)
+            top = Color::Hex(0x050A1E), bottom = Color::Hex(0x24306B);
+        else if (title.find("DUSK") != std::string::npos)
+            top = Color::Hex(0x3B2A6B), bottom = Color::Hex(0xFF9A4D);
         GameObject* sky = Rect(bgo, "Preview", {0.5f, 1}, {238, 120}, {0, -16});
         pf::Image* swatch = Shape(sky, ImageKind::Rounded, top, 14.0f);
         swatch->gradient = true;
@@ -507,7 +528,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
         swatch->raycastTarget = false;
         GameObject* road = Rect(sky, "Road", {0.5f, 0}, {238, 26}, {0, 0});
         Shape(road, ImageKind::Rounded, Color::Hex(0x2B2F38), 10.0f)->raycastTarget = false;
-        Shape(Rect(road, "Line", {0.5f, 0.5f}, {200, 3}, {0, 0}), ImageKind::Solid, Color::Hex(0xE8E8E8, 0.8f))
+        Shape(Rect(road, "Line", {0.5f, 0.5f}, {200, 3}, {0, 0}), ImageKind::Solid,
+              Color::Hex(0xE8E8E8, 0.8f))
             ->raycastTarget = false;
     }
     MenuButton(locations, "Back", {0, 0}, {200, 60}, {36, 30}, "XBackButton", "BACK",
@@ -520,7 +542,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
     auto* optionsManager = optCard->AddComponent<VX_UIOptionsManager>();
     canvasGo->AddComponent<VX_QualitySettingsApplier>();
     pf::Ref<VX_UIOptionsManager> om(optionsManager);
-    Caption(Rect(optCard, "Title", {0.5f, 1}, {700, 60}, {0, -16}), "XOPTIONS", "OPTIONS", kTitle, TextAnchor::MiddleCenter);
+    Caption(Rect(optCard, "Title", {0.5f, 1}, {700, 60}, {0, -16}), "XOPTIONS", "OPTIONS", kTitle,
+            TextAnchor::MiddleCenter);
     // The same choices as the race's options page: the driving controls first, then the picture.
     auto control = [om](pf::Toggle* t) {
         if (VX_UIOptionsManager* o = om.Get()) o->SetControllerType(t);
@@ -530,10 +553,12 @@ void BuildMainMenuScene(pf::Scene& scene) {
     };
     Caption(Rect(optCard, "Controls", {0.5f, 1}, {700, 36}, {0, -80}), "XCONTROLLER", "CONTROLLER", kBody,
             TextAnchor::MiddleCenter, true, kMuted);
-    optionsManager->touch = Choice(optCard, "Touchscreen", {0.5f, 1}, {-255, -122}, "XTOUCH", "BUTTONS", control);
+    optionsManager->touch =
+        Choice(optCard, "Touchscreen", {0.5f, 1}, {-255, -122}, "XTOUCH", "BUTTONS", control);
     optionsManager->tilt = Choice(optCard, "Accelerometer", {0.5f, 1}, {-85, -122}, "XTILT", "TILT", control);
     Choice(optCard, "SteeringWheel", {0.5f, 1}, {85, -122}, "XWHEEL", "WHEEL", control);
-    optionsManager->joystick = Choice(optCard, "Joystick", {0.5f, 1}, {255, -122}, "XJOYSTICK", "JOYSTICK", control);
+    optionsManager->joystick =
+        Choice(optCard, "Joystick", {0.5f, 1}, {255, -122}, "XJOYSTICK", "JOYSTICK", control);
     Caption(Rect(optCard, "Quality", {0.5f, 1}, {700, 36}, {0, -196}), "XGRAPHICS", "GRAPHICS", kBody,
             TextAnchor::MiddleCenter, true, kMuted);
     optionsManager->low = Choice(optCard, "Low", {0.5f, 1}, {-255, -238}, "XLOW", "LOW", quality);
@@ -568,8 +593,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
             TextAnchor::MiddleCenter);
     Caption(Rect(tutCard, "Text", {0.5f, 1}, {560, 70}, {0, -96}), "XHOW TO PLAY", "HOW TO PLAY", kBody,
             TextAnchor::MiddleCenter, false, kMuted);
-    MenuButton(tutCard, "Start Tutorial", {0.5f, 0}, {380, 72}, {0, 100}, "XStartTutorialText", "START TUTORIAL",
-               call([](auto& h) { h.XStartTutorialButton(); }), true);
+    MenuButton(tutCard, "Start Tutorial", {0.5f, 0}, {380, 72}, {0, 100}, "XStartTutorialText",
+               "START TUTORIAL", call([](auto& h) { h.XStartTutorialButton(); }), true);
     pf::Ref<GameObject> st(startTut);
     MenuButton(tutCard, "Back", {0.5f, 0}, {200, 56}, {0, 24}, "XBackButton", "BACK", [st, mmRef] {
         if (GameObject* s = st.Get()) s->SetActive(false);
@@ -579,14 +604,14 @@ void BuildMainMenuScene(pf::Scene& scene) {
     GameObject* tutDone = Overlay(canvasGo, "Tutorial Finished");
     menu->XTutorialFinished = tutDone;
     GameObject* doneCard = Card(tutDone, "Card", {0.5f, 0.5f}, {680, 380});
-    Caption(Rect(doneCard, "Title", {0.5f, 1}, {620, 60}, {0, -26}), "XTutorialCompleteText", "TUTORIAL COMPLETE",
-            kTitle, TextAnchor::MiddleCenter, true, kAccent);
+    Caption(Rect(doneCard, "Title", {0.5f, 1}, {620, 60}, {0, -26}), "XTutorialCompleteText",
+            "TUTORIAL COMPLETE", kTitle, TextAnchor::MiddleCenter, true, kAccent);
     Caption(Rect(doneCard, "Text", {0.5f, 1}, {620, 90}, {0, -100}), "XNowBuyCarText",
             "NOW YOU CAN BUY A CAR AND START RACING!", kBody, TextAnchor::MiddleCenter);
     GameObject* reward = Rect(doneCard, "Reward", {0.5f, 0}, {300, 60}, {0, 116});
     Shape(Rect(reward, "Coin", {0, 0.5f}, {48, 48}, {30, 0}), ImageKind::Coin, kAccent);
-    Label(Rect(reward, "Amount", {1, 0.5f}, {200, 56}, {-20, 0}), std::to_string(VX_MainMenuHandler::kTutorialReward),
-          kFigure, TextAnchor::MiddleRight, true);
+    Label(Rect(reward, "Amount", {1, 0.5f}, {200, 56}, {-20, 0}),
+          std::to_string(VX_MainMenuHandler::kTutorialReward), kFigure, TextAnchor::MiddleRight, true);
     // Its only way on is also its way back to the garage: Escape and B press it as well.
     MenuButton(doneCard, "Next", {0.5f, 0}, {240, 64}, {0, 30}, "XNextButtonText", "NEXT",
                call([](auto& h) { h.XTutorialCompleteNext(); }), true)
@@ -611,8 +636,8 @@ void BuildMainMenuScene(pf::Scene& scene) {
     poor->SetActive(false);
     info->notEnoughMoney = poor;
     Shape(Rect(poor, "Coin", {0.5f, 1}, {56, 56}, {0, -20}), ImageKind::Coin, kAccent);
-    info->notEnoughMoneyDescText = Label(Rect(poor, "Description", {0.5f, 0.5f}, {540, 96}, {0, 4}), "", kBody,
-                                         TextAnchor::MiddleCenter, true);
+    info->notEnoughMoneyDescText = Label(Rect(poor, "Description", {0.5f, 0.5f}, {540, 96}, {0, 4}), "",
+                                         kBody, TextAnchor::MiddleCenter, true);
     // The refusal runs long in some languages: two lines rather than a shrunken one.
     info->notEnoughMoneyDescText->wordWrap = true;
     info->close = IconButton(poor, "Close", {0.5f, 0}, {64, 64}, {0, 16}, ImageKind::Cross,

@@ -55,7 +55,9 @@ Material Lit(const Color& c, float smoothness = 0.2f, float metallic = 0.0f) {
     return m;
 }
 
-float LaneX(int lane) { return -kLanes * kLaneWidth * 0.5f + kLaneWidth * (float(lane) + 0.5f); }
+float LaneX(int lane) {
+    return -kLanes * kLaneWidth * 0.5f + kLaneWidth * (float(lane) + 0.5f);
+}
 
 struct CarSpec {
     const char* name;
@@ -157,7 +159,9 @@ void BuildRoadside(pf::Scene& scene, ShowcaseLook& look) {
     for (float side : {-1.0f, 1.0f}) {
         GameObject* b = scene.CreateObject(side < 0 ? "BarrierLeft" : "BarrierRight");
         b->SetPosition({side * barrierX, 0, kRoadStart});
-        if (side < 0) b->SetRotation(Quaternion::Euler(0, 180, 0)), b->SetPosition({-barrierX, 0, kRoadStart + roadLength});
+        if (side < 0)
+            b->SetRotation(Quaternion::Euler(0, 180, 0)),
+                b->SetPosition({-barrierX, 0, kRoadStart + roadLength});
         AddRenderer(b, barrier, steel);
     }
 
@@ -195,7 +199,8 @@ void BuildRoadside(pf::Scene& scene, ShowcaseLook& look) {
         }
     AddRenderer(lampRoot->CreateChild("Poles"), poles.Build("LampPosts"), Lit(Color::White(), 0.4f, 0.5f));
     Material lensMat(Material::Kind::Emissive, Color::White());
-    look.lamps.push_back(AddRenderer(lampRoot->CreateChild("Lenses"), lenses.Build("LampLenses"), lensMat, false));
+    look.lamps.push_back(
+        AddRenderer(lampRoot->CreateChild("Lenses"), lenses.Build("LampLenses"), lensMat, false));
 
     GameObject* gantry = scene.CreateObject("SignGantry");
     gantry->SetPosition({0, 0, 78});
@@ -209,7 +214,8 @@ void BuildRoadside(pf::Scene& scene, ShowcaseLook& look) {
             const unsigned seed = 7u + 12u * unsigned(side) + 31u * unsigned(stretch);
             const TreeMeshes band = side == 0 ? MakeTrees(14.0f, 46.0f, z0, z0 + 100.0f, 9, seed)
                                               : MakeTrees(-46.0f, -14.0f, z0, z0 + 100.0f, 9, seed);
-            AddRenderer(trees->CreateChild(side == 0 ? "Right" : "Left"), band.near, Lit(Color::White(), 0.1f))
+            AddRenderer(trees->CreateChild(side == 0 ? "Right" : "Left"), band.near,
+                        Lit(Color::White(), 0.1f))
                 ->SetFarMesh(band.far, 100.0f);
         }
     }
@@ -231,7 +237,8 @@ void ShowcaseLook::SetNight(bool on) {
     for (auto& g : nightOnly)
         if (GameObject* go = g.Get()) go->SetActive(on);
     for (auto& l : lamps)
-        if (MeshRenderer* r = l.Get()) r->material.SetColor("_EmissionColor", on ? Color(2.2f, 2.2f, 2.2f) : Color(0.08f, 0.08f, 0.08f));
+        if (MeshRenderer* r = l.Get())
+            r->material.SetColor("_EmissionColor", on ? Color(2.2f, 2.2f, 2.2f) : Color(0.08f, 0.08f, 0.08f));
     if (MeshRenderer* w = windows.Get()) {
         w->material.SetColor("_EmissionColor", on ? Color(0.9f, 0.9f, 0.9f) : Color::Black());
         w->material.SetBaseColor(on ? Color(0.15f, 0.15f, 0.15f) : Color(0.55f, 0.6f, 0.68f));
@@ -243,9 +250,12 @@ void ShowcaseLook::Update() {
 }
 
 bool ShowcaseLook::Call(std::string_view operation) {
-    if (operation == "SetDay") SetNight(false);
-    else if (operation == "SetNight") SetNight(true);
-    else return false;
+    if (operation == "SetDay")
+        SetNight(false);
+    else if (operation == "SetNight")
+        SetNight(true);
+    else
+        return false;
     return true;
 }
 
@@ -281,16 +291,20 @@ void BuildShowcase(pf::Scene& scene) {
         {"Hatchback", BodyStyle(CarBody::Hatchback), Color::Hex(0x1E5FD0), 0, 27.0f},
         {"Suv", BodyStyle(CarBody::Suv), Color::Hex(0xE8EAEC), 3, 36.0f},
     };
-    for (const CarSpec& c : cars) BuildCar(scene, *look, c, paintTex);
+    for (const CarSpec& c : cars)
+        BuildCar(scene, *look, c, paintTex);
 
     pf::Automation::Register("showcase", [](std::string_view args) {
         auto words = pf::automation::Words(args);
         auto* l = pf::ActiveScene().FindObjectOfType<ShowcaseLook>();
         if (!l) pf::automation::Fail("the showcase scene is not loaded");
         if (!words.empty()) {
-            if (words[0] == "night") l->SetNight(true);
-            else if (words[0] == "day") l->SetNight(false);
-            else pf::automation::Fail("showcase takes day or night");
+            if (words[0] == "night")
+                l->SetNight(true);
+            else if (words[0] == "day")
+                l->SetNight(false);
+            else
+                pf::automation::Fail("showcase takes day or night");
         }
         return nlohmann::json{{"look", l->night ? "night" : "day"}};
     });

@@ -54,10 +54,11 @@ Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool
     return t;
 }
 
-GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, std::string title) {
+GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos,
+                 std::string title) {
     // A hairline edge under the body lifts the card off the road behind it.
-    GameObject* edge = Rect(parent, name + "Edge", anchor, {size.x + 2, size.y + 2},
-                           {pos.x + (anchor.x - 0.5f) * 2, pos.y});
+    GameObject* edge =
+        Rect(parent, name + "Edge", anchor, {size.x + 2, size.y + 2}, {pos.x + (anchor.x - 0.5f) * 2, pos.y});
     Image* rim = Shape(edge, ImageKind::Rounded, kPanelEdge, 22);
     rim->raycastTarget = false;
     rim->fillCenter = false;
@@ -162,8 +163,8 @@ void BuildLanguages(GameObject* canvas) {
 
 void BuildControls(GameObject* canvas, AudioSource* sounds) {
     GameObject* card = Card(canvas, "Controls", {1, 0.5f}, {420, 560}, {-24, -14}, "Controls");
-    PillButton(card, "Play", {24, -76}, {180, 60}, "Play", ImageKind::Play, Color::Hex(0x4ADE80), Color::Hex(0x059669),
-               sounds, "ButtonClick");
+    PillButton(card, "Play", {24, -76}, {180, 60}, "Play", ImageKind::Play, Color::Hex(0x4ADE80),
+               Color::Hex(0x059669), sounds, "ButtonClick");
     PillButton(card, "Horn", {216, -76}, {180, 60}, "Horn", ImageKind::Speaker, Color::Hex(0xFDBA74),
                Color::Hex(0xEA580C), sounds, "Horn");
     PillButton(card, "Nitrous", {24, -148}, {180, 60}, "Boost", ImageKind::Flame, Color::Hex(0x93C5FD),
@@ -286,12 +287,9 @@ void BuildBadge(GameObject* canvas) {
     UiAnimationClip& clip = anim->AddClip("Pop");
     clip.loop = true;
     clip.animatePosition = clip.animateScale = clip.animateAlpha = true;
-    clip.keys = {{0.0f, {64, 40}, {0.8f, 0.8f}, 0.0f},
-                 {0.35f, {64, 60}, {1.05f, 1.05f}, 1.0f},
-                 {0.5f, {64, 60}, {1.0f, 1.0f}, 1.0f},
-                 {2.2f, {64, 60}, {1.0f, 1.0f}, 1.0f},
-                 {2.6f, {64, 76}, {1.0f, 1.0f}, 0.0f},
-                 {3.2f, {64, 40}, {0.8f, 0.8f}, 0.0f}};
+    clip.keys = {{0.0f, {64, 40}, {0.8f, 0.8f}, 0.0f}, {0.35f, {64, 60}, {1.05f, 1.05f}, 1.0f},
+                 {0.5f, {64, 60}, {1.0f, 1.0f}, 1.0f}, {2.2f, {64, 60}, {1.0f, 1.0f}, 1.0f},
+                 {2.6f, {64, 76}, {1.0f, 1.0f}, 0.0f}, {3.2f, {64, 40}, {0.8f, 0.8f}, 0.0f}};
     anim->useUnscaledTime = true;
     anim->defaultClip = "Pop";
 }

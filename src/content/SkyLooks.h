@@ -29,6 +29,8 @@ enum class SkyLookId { ShowcaseDay, ShowcaseNight, RaceDay, RaceNight, RaceDusk,
 const SkyLook& GetSkyLook(SkyLookId id);
 /// Puts `look` into the render settings and onto `sun` when there is one.
 void ApplySkyLook(const SkyLook& look, pf::Light* sun);
-inline void ApplySkyLook(SkyLookId id, pf::Light* sun) { ApplySkyLook(GetSkyLook(id), sun); }
+inline void ApplySkyLook(SkyLookId id, pf::Light* sun) {
+    ApplySkyLook(GetSkyLook(id), sun);
+}
 
 } // namespace zx

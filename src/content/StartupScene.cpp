@@ -45,9 +45,9 @@ struct LanguageButton {
     const char* caption;
 };
 constexpr LanguageButton kLanguages[] = {
-    {"XSelectEnglish", "English"},      {"XSelectSpanish", "Español"},  {"XSelectChinese", "中文"},
-    {"XSelectRussian", "Русский"},      {"XSelectGerman", "Deutsch"},   {"XSelectRomanian", "Română"},
-    {"XSelectPortuguese", "Português"}, {"XSelectKorean", "한국어"},    {"XSelectTurkish", "Türkçe"},
+    {"XSelectEnglish", "English"},      {"XSelectSpanish", "Español"}, {"XSelectChinese", "中文"},
+    {"XSelectRussian", "Русский"},      {"XSelectGerman", "Deutsch"},  {"XSelectRomanian", "Română"},
+    {"XSelectPortuguese", "Português"}, {"XSelectKorean", "한국어"},   {"XSelectTurkish", "Türkçe"},
     {"XSelectItalian", "Italiano"},     {"XSelectFrench", "Français"},
 };
 
@@ -76,8 +76,10 @@ public:
                 return;
             }
             requested_.insert(name);
-            if (first) queue_.push_front(name);
-            else queue_.push_back(name);
+            if (first)
+                queue_.push_front(name);
+            else
+                queue_.push_back(name);
             if (!working_) {
                 // The worker ends when it runs out of work, so its stack (a megabyte the renders
                 // touched) does not stay for the whole game.
@@ -109,9 +111,11 @@ public:
         std::vector<std::string> names;
         {
             std::lock_guard lock(mutex_);
-            for (auto& [name, clip] : made_) names.push_back(name);
+            for (auto& [name, clip] : made_)
+                names.push_back(name);
         }
-        for (auto& name : names) Take(name);
+        for (auto& name : names)
+            Take(name);
     }
 
 private:
@@ -193,7 +197,8 @@ class XMusicHandOver final : public pf::Component {
 public:
     void Start() override {
         if (VX_VelodashProperties* props = VX_VelodashProperties::Instance())
-            for (const auto& clip : props->mainMenuClips) MusicRenderer::Get().Request(clip.name);
+            for (const auto& clip : props->mainMenuClips)
+                MusicRenderer::Get().Request(clip.name);
     }
     void Update() override { MusicRenderer::Get().RegisterMade(); }
     void OnDestroy() override { MusicRenderer::Get().RegisterMade(); }
@@ -249,8 +254,8 @@ void BuildStartupScene(pf::Scene& scene) {
     // as wide as the logo, so the pair sits centred.
     Caption(Rect(welcome, "Title", {0.5f, 0.5f}, {470, 260}, {0, 110}), "XGameTitle",
             "<color=#0489FB>ZOR</color><color=#DFF704>VEX</color>", 120, TextAnchor::MiddleLeft);
-    Caption(Rect(welcome, "Greeting", {0.5f, 0.5f}, {900, 60}, {0, -60}), "XWelcome", "WELCOME TO ZORVEX!", kTitle,
-            TextAnchor::MiddleCenter);
+    Caption(Rect(welcome, "Greeting", {0.5f, 0.5f}, {900, 60}, {0, -60}), "XWelcome", "WELCOME TO ZORVEX!",
+            kTitle, TextAnchor::MiddleCenter);
     Caption(Rect(welcome, "Credits", {0.5f, 0.0f}, {900, 120}, {0, 40}), "XAGameBy", "A GAME BY", kCaption,
             TextAnchor::LowerCenter, false, kMuted);
 
@@ -275,11 +280,14 @@ void BuildStartupScene(pf::Scene& scene) {
         const LanguageButton lang = kLanguages[i];
         pf::Ref<XLanguageSelector> sel(selector);
         pf::Ref<XLoadJumpstart> go(jump);
-        MenuButton(languages, std::string("Lang_") + (lang.operation + 7), {0.5f, 0.5f}, {width, height}, {x, y},
-                   "", lang.caption, [sel, go, lang] {
-                       if (XLanguageSelector* s = sel.Get()) s->Call(lang.operation);
-                       if (XLoadJumpstart* j = go.Get()) j->XJumpStartNow();
-                   }, i == 0);
+        MenuButton(
+            languages, std::string("Lang_") + (lang.operation + 7), {0.5f, 0.5f}, {width, height}, {x, y}, "",
+            lang.caption,
+            [sel, go, lang] {
+                if (XLanguageSelector* s = sel.Get()) s->Call(lang.operation);
+                if (XLoadJumpstart* j = go.Get()) j->XJumpStartNow();
+            },
+            i == 0);
     }
 
     // The package's own loading screen: it covers the panels once the hand-over starts.

@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
 #include "content/cars/CarAssembly.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/race/RaceLook.h"
-#include "platform/core/Templates.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Templates.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "vehicle/DRV_CarControllerV3.h"
 #include "vehicle/DRV_HoodCamera.h"
 #include "vehicle/DRV_WheelCollider.h"
@@ -48,8 +48,8 @@ constexpr WheelSpec kWheels[] = {
 DRV_WheelCollider* MakeWheel(pf::GameObject& colliders, pf::GameObject& models, const WheelSpec& spec,
                              const std::shared_ptr<const pf::Mesh>& wheelMesh) {
     return AddCarWheel(colliders, models,
-                       {spec.name, spec.x, spec.z, kWheelRadius, kSuspensionDistance, 35000.0f, 3500.0f, spec.front,
-                        !spec.front},
+                       {spec.name, spec.x, spec.z, kWheelRadius, kSuspensionDistance, 35000.0f, 3500.0f,
+                        spec.front, !spec.front},
                        wheelMesh);
 }
 
@@ -104,7 +104,8 @@ void BuildTestCar(pf::GameObject& root) {
 } // namespace
 
 void RegisterTestCar() {
-    if (!pf::TemplateLibrary::Has(kTestCarTemplate)) pf::TemplateLibrary::Register(kTestCarTemplate, BuildTestCar);
+    if (!pf::TemplateLibrary::Has(kTestCarTemplate))
+        pf::TemplateLibrary::Register(kTestCarTemplate, BuildTestCar);
 }
 
 } // namespace zx

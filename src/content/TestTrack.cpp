@@ -32,7 +32,8 @@ constexpr int kStartLane = 1;
 constexpr float kShoulder = 0.4f;
 constexpr float kRoadPiece = 200.0f;
 
-pf::MeshRenderer* AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh> mesh, const pf::Material& m) {
+pf::MeshRenderer* AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh> mesh,
+                              const pf::Material& m) {
     auto* r = go->AddComponent<pf::MeshRenderer>();
     r->mesh = std::move(mesh);
     r->material = m;
@@ -83,8 +84,8 @@ public:
             pf::Log::Error("TestTrack", "the test car template has no controller");
             return;
         }
-        DRV::SpawnDRV(prefab, {TestTrackLaneX(kStartLane), 0.05f, 0.0f}, pf::Quaternion::Identity(), true, true,
-                      true);
+        DRV::SpawnDRV(prefab, {TestTrackLaneX(kStartLane), 0.05f, 0.0f}, pf::Quaternion::Identity(), true,
+                      true, true);
     }
 };
 
@@ -143,7 +144,9 @@ static void BuildLook(pf::Scene& scene, pf::GameObject* world, float wallX) {
     }
 }
 
-float TestTrackLaneX(int lane) { return -kRoadHalfWidth + kTestTrackLaneWidth * (float(lane) + 0.5f); }
+float TestTrackLaneX(int lane) {
+    return -kRoadHalfWidth + kTestTrackLaneWidth * (float(lane) + 0.5f);
+}
 
 void BuildTestTrack(pf::Scene& scene) {
     RegisterTestCar();
@@ -152,12 +155,13 @@ void BuildTestTrack(pf::Scene& scene) {
 
     pf::GameObject* world = scene.CreateObject("World");
     MakeBox(scene, world, "Ground", {0.0f, -0.55f, midZ}, {400.0f, 1.0f, length}, pf::Layers::kRoad);
-    MakeBox(scene, world, "Road", {0.0f, -0.05f, midZ}, {kRoadHalfWidth * 2.0f, 0.1f, length}, pf::Layers::kRoad);
+    MakeBox(scene, world, "Road", {0.0f, -0.05f, midZ}, {kRoadHalfWidth * 2.0f, 0.1f, length},
+            pf::Layers::kRoad);
     const float wallX = kRoadHalfWidth + kShoulder + kWallThickness * 0.5f;
-    MakeBox(scene, world, "Wall Left", {-wallX, kWallHeight * 0.5f, midZ}, {kWallThickness, kWallHeight, length},
-            pf::Layers::kBarrier);
-    MakeBox(scene, world, "Wall Right", {wallX, kWallHeight * 0.5f, midZ}, {kWallThickness, kWallHeight, length},
-            pf::Layers::kBarrier);
+    MakeBox(scene, world, "Wall Left", {-wallX, kWallHeight * 0.5f, midZ},
+            {kWallThickness, kWallHeight, length}, pf::Layers::kBarrier);
+    MakeBox(scene, world, "Wall Right", {wallX, kWallHeight * 0.5f, midZ},
+            {kWallThickness, kWallHeight, length}, pf::Layers::kBarrier);
 
     BuildLook(scene, world, wallX);
 

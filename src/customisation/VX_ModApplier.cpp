@@ -13,8 +13,7 @@
 namespace {
 
 // The garage hides every display car but the one on show, so inactive parts count too.
-template <class T>
-T* FindBelow(pf::Ref<T>& cache, const pf::Component& self) {
+template <class T> T* FindBelow(pf::Ref<T>& cache, const pf::Component& self) {
     if (T* t = cache.Get()) return t;
     T* found = self.gameObject() ? self.gameObject()->GetComponentInChildren<T>(true) : nullptr;
     cache = found;
@@ -23,13 +22,27 @@ T* FindBelow(pf::Ref<T>& cache, const pf::Component& self) {
 
 } // namespace
 
-VX_VehicleUpgrade_UpgradeManager* VX_ModApplier::upgradeManager() { return FindBelow(_upgradeManager, *this); }
-VX_VehicleUpgrade_PaintManager* VX_ModApplier::paintManager() { return FindBelow(_paintManager, *this); }
-VX_VehicleUpgrade_WheelManager* VX_ModApplier::wheelManager() { return FindBelow(_wheelManager, *this); }
-VX_VehicleUpgrade_DecalManager* VX_ModApplier::decalManager() { return FindBelow(_decalManager, *this); }
-VX_VehicleUpgrade_SpoilerManager* VX_ModApplier::spoilerManager() { return FindBelow(_spoilerManager, *this); }
-VX_VehicleUpgrade_NeonManager* VX_ModApplier::neonManager() { return FindBelow(_neonManager, *this); }
-VX_VehicleUpgrade_SirenManager* VX_ModApplier::sirenManager() { return FindBelow(_sirenManager, *this); }
+VX_VehicleUpgrade_UpgradeManager* VX_ModApplier::upgradeManager() {
+    return FindBelow(_upgradeManager, *this);
+}
+VX_VehicleUpgrade_PaintManager* VX_ModApplier::paintManager() {
+    return FindBelow(_paintManager, *this);
+}
+VX_VehicleUpgrade_WheelManager* VX_ModApplier::wheelManager() {
+    return FindBelow(_wheelManager, *this);
+}
+VX_VehicleUpgrade_DecalManager* VX_ModApplier::decalManager() {
+    return FindBelow(_decalManager, *this);
+}
+VX_VehicleUpgrade_SpoilerManager* VX_ModApplier::spoilerManager() {
+    return FindBelow(_spoilerManager, *this);
+}
+VX_VehicleUpgrade_NeonManager* VX_ModApplier::neonManager() {
+    return FindBelow(_neonManager, *this);
+}
+VX_VehicleUpgrade_SirenManager* VX_ModApplier::sirenManager() {
+    return FindBelow(_sirenManager, *this);
+}
 
 DRV_CarControllerV3* VX_ModApplier::carController() {
     if (DRV_CarControllerV3* c = _carController.Get()) return c;

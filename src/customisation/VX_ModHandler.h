@@ -26,7 +26,7 @@ public:
     pf::Ref<pf::GameObject> wheelClass;
     pf::Ref<pf::GameObject> modificationClass; ///< not switched by code
     pf::Ref<pf::GameObject> upgradesClass;
-    pf::Ref<pf::GameObject> decalsClass;  ///< not switched by code
+    pf::Ref<pf::GameObject> decalsClass; ///< not switched by code
     pf::Ref<pf::GameObject> neonsClass;
     pf::Ref<pf::GameObject> spoilerClass; ///< not switched by code
     pf::Ref<pf::GameObject> sirenClass;   ///< not switched by code
@@ -34,7 +34,7 @@ public:
     pf::Ref<pf::Button> rimButton;
     pf::Ref<pf::Button> customizationButton; ///< not used by code
     pf::Ref<pf::Button> upgradeButton;
-    pf::Ref<pf::Button> decalsButton;   ///< usable only with a decal manager
+    pf::Ref<pf::Button> decalsButton; ///< usable only with a decal manager
     pf::Ref<pf::Button> neonsButton;
     pf::Ref<pf::Button> spoilersButton; ///< usable only with a spoiler manager
     pf::Ref<pf::Button> sirensButton;   ///< usable only with a siren manager

@@ -46,7 +46,8 @@ bool VX_UI_Color::Fitted() const {
     const VX_VehicleUpgrade_Paint* part = paint->paints.empty() ? nullptr : paint->paints.front().Get();
     if (!part) return false;
     const pf::Color& c = part->color;
-    return std::fabs(c.r - color.r) < 1e-3f && std::fabs(c.g - color.g) < 1e-3f && std::fabs(c.b - color.b) < 1e-3f;
+    return std::fabs(c.r - color.r) < 1e-3f && std::fabs(c.g - color.g) < 1e-3f &&
+           std::fabs(c.b - color.b) < 1e-3f;
 }
 
 std::string VX_UI_Color::Refusal(long long shortfall) {

@@ -11,8 +11,7 @@
 /// stays the player's (a purchase mark per car and part), and a store written before the marks
 /// existed keeps its fitted part as owned. `Part` names the part's manager (`Manager`), the mark's
 /// prefix (`kMarkPrefix`), the stored fitted position (`kSelectedKey`) and the refusal (`kKind`).
-template <class Part>
-class VX_UI_FittedPart : public VX_UI_PurchaseButton {
+template <class Part> class VX_UI_FittedPart : public VX_UI_PurchaseButton {
 public:
     /// Part position, -1 none.
     int index = -1;
@@ -30,7 +29,9 @@ public:
     }
 
 protected:
-    static typename Part::Manager* Manager() { return XCosmeticStore::SceneManager<typename Part::Manager>(); }
+    static typename Part::Manager* Manager() {
+        return XCosmeticStore::SceneManager<typename Part::Manager>();
+    }
 
     bool HasManager() const override { return Manager() != nullptr; }
     bool Owned() override {
@@ -38,7 +39,8 @@ protected:
         const std::string car = XCosmeticStore::CarName(*Manager());
         // The mark, not what this button saw before: the garage shows one car after another.
         return pf::Prefs::HasKey(MarkKey(car, index)) ||
-               (pf::Prefs::HasKey(car + Part::kSelectedKey) && pf::Prefs::GetInt(car + Part::kSelectedKey) == index);
+               (pf::Prefs::HasKey(car + Part::kSelectedKey) &&
+                pf::Prefs::GetInt(car + Part::kSelectedKey) == index);
     }
     void FitItem() override { Manager()->Upgrade(index); }
     bool Fitted() const override { return Manager()->selectedIndex == index; }

@@ -11,7 +11,9 @@ pf::GameObject* VX_Wheels::Wheels::WheelTemplate() const {
     return pf::TemplateLibrary::Find(wheel);
 }
 
-VX_Wheels* VX_Wheels::Instance() { return pf::Resources::Load<VX_Wheels>("VX_Wheels"); }
+VX_Wheels* VX_Wheels::Instance() {
+    return pf::Resources::Load<VX_Wheels>("VX_Wheels");
+}
 
 std::unique_ptr<VX_Wheels> VX_Wheels::FromJson(const nlohmann::json& j) {
     auto asset = std::make_unique<VX_Wheels>();

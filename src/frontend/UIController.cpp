@@ -13,9 +13,15 @@ void Close(const pf::Ref<pf::Animator>& anim) {
 }
 } // namespace
 
-void UIController::ShowOptionsPanelButton() { Toggle(optionsPanelAnim); }
-void UIController::ShowTournamentsPanelButton() { Toggle(tournamentsPanelAnim); }
-void UIController::ShowStorePanelButton() { Toggle(storePanelAnim); }
+void UIController::ShowOptionsPanelButton() {
+    Toggle(optionsPanelAnim);
+}
+void UIController::ShowTournamentsPanelButton() {
+    Toggle(tournamentsPanelAnim);
+}
+void UIController::ShowStorePanelButton() {
+    Toggle(storePanelAnim);
+}
 
 void UIController::CloseOptionsPanelButton() {
     Close(optionsPanelAnim);
@@ -30,16 +36,25 @@ void UIController::CloseStorePanelPanelButton() {
     Invoke("ShowStorePanelButton", kCloseSeconds);
 }
 
-void UIController::LoadSceneButton(const std::string& sceneName) { pf::Engine::Get().LoadScene(sceneName); }
+void UIController::LoadSceneButton(const std::string& sceneName) {
+    pf::Engine::Get().LoadScene(sceneName);
+}
 
 bool UIController::Call(std::string_view op) {
-    if (op == "ShowOptionsPanelButton") ShowOptionsPanelButton();
-    else if (op == "ShowTournamentsPanelButton") ShowTournamentsPanelButton();
-    else if (op == "ShowStorePanelButton") ShowStorePanelButton();
-    else if (op == "CloseOptionsPanelButton") CloseOptionsPanelButton();
-    else if (op == "CloseTournamentsPanelPanelButton") CloseTournamentsPanelPanelButton();
-    else if (op == "CloseStorePanelPanelButton") CloseStorePanelPanelButton();
-    else return false;
+    if (op == "ShowOptionsPanelButton")
+        ShowOptionsPanelButton();
+    else if (op == "ShowTournamentsPanelButton")
+        ShowTournamentsPanelButton();
+    else if (op == "ShowStorePanelButton")
+        ShowStorePanelButton();
+    else if (op == "CloseOptionsPanelButton")
+        CloseOptionsPanelButton();
+    else if (op == "CloseTournamentsPanelPanelButton")
+        CloseTournamentsPanelPanelButton();
+    else if (op == "CloseStorePanelPanelButton")
+        CloseStorePanelPanelButton();
+    else
+        return false;
     return true;
 }
 

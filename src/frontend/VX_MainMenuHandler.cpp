@@ -12,11 +12,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/core/SceneSingleton.h"
 #include "race_ui/VX_UIInfoDisplayer.h"
 #include "session/VX_API.h"
 #include "session/VX_CreateAudioSource.h"
@@ -26,7 +26,6 @@
 #include "vehicle/DRV.h"
 #include "vehicle/DRV_CarControllerV3.h"
 #include "vehicle/XShoosh.h"
-
 
 namespace {
 
@@ -54,13 +53,16 @@ int VX_MainMenuHandler::CarCount() const {
     return cars ? int(cars->cars.size()) : 0;
 }
 
-int VX_MainMenuHandler::TutorialCarIndex() const { return CarCount() - 1; }
+int VX_MainMenuHandler::TutorialCarIndex() const {
+    return CarCount() - 1;
+}
 
 void VX_MainMenuHandler::Awake() {
     const int n = CarCount();
     if (n != kExpectedCarCount)
-        pf::Log::Warn(kTag, "VX_PlayerCars holds " + std::to_string(n) + " cars, the garage is laid out for " +
-                                std::to_string(kExpectedCarCount) + "; the last one is taken as the tutorial car");
+        pf::Log::Warn(kTag, "VX_PlayerCars holds " + std::to_string(n) +
+                                " cars, the garage is laid out for " + std::to_string(kExpectedCarCount) +
+                                "; the last one is taken as the tutorial car");
 
     XTutorialState = pf::Prefs::GetInt(VX_PrefKeys::kTutorialState, 0);
     if (XTutorialState == 0) {
@@ -83,16 +85,18 @@ void VX_MainMenuHandler::Awake() {
     }
 
     pf::Time::SetTimeScale(1.0f);
-    pf::AudioListener::volume = pf::Prefs::GetFloat(VX_PrefKeys::kMasterVolume, VX_PrefKeys::kMasterVolumeDefault);
+    pf::AudioListener::volume =
+        pf::Prefs::GetFloat(VX_PrefKeys::kMasterVolume, VX_PrefKeys::kMasterVolumeDefault);
     pf::AudioListener::pause = false;
     pf::Engine::Get().targetFrameRate = 60;
 
-    if (VX_VelodashProperties* props = VX_VelodashProperties::Instance(); props && !props->mainMenuClips.empty()) {
+    if (VX_VelodashProperties* props = VX_VelodashProperties::Instance();
+        props && !props->mainMenuClips.empty()) {
         const auto& clips = props->mainMenuClips;
         const auto& clip = clips[size_t(pf::Random::Range(0, int(clips.size())))];
         float volume = pf::Prefs::GetFloat(VX_PrefKeys::kMusicVolume, VX_PrefKeys::kMusicVolumeDefault);
-        pf::AudioSource* music = VX_CreateAudioSource::NewAudioSource(gameObject(), "Main Menu Soundtrack", 0.0f, 0.0f,
-                                                                      volume, clip.get(), true, true, false);
+        pf::AudioSource* music = VX_CreateAudioSource::NewAudioSource(
+            gameObject(), "Main Menu Soundtrack", 0.0f, 0.0f, volume, clip.get(), true, true, false);
         if (music) music->ignoreListenerPause = true;
         mainMenuSoundtrack = music;
     }
@@ -112,8 +116,9 @@ void VX_MainMenuHandler::CreateCars() {
         pf::GameObject* tmpl = cars->cars[i].PlayerCarTemplate();
         const DRV_CarControllerV3* prefab = tmpl ? tmpl->GetComponent<DRV_CarControllerV3>() : nullptr;
         if (!prefab) {
-            pf::Log::Error(kTag, "car " + std::to_string(i) + " ('" + cars->cars[i].playerCar +
-                                     "') has no template with a DRV_CarControllerV3; it is left out of the garage");
+            pf::Log::Error(kTag,
+                           "car " + std::to_string(i) + " ('" + cars->cars[i].playerCar +
+                               "') has no template with a DRV_CarControllerV3; it is left out of the garage");
             continue;
         }
         DRV_CarControllerV3* car = DRV::SpawnDRV(prefab, position, rotation, false, false, false);
@@ -193,7 +198,8 @@ void VX_MainMenuHandler::NegativeCarIndex() {
     --carIndex;
     if (carIndex < 0) carIndex = n - 1;
     XTutorialState = pf::Prefs::GetInt(VX_PrefKeys::kTutorialState, 0);
-    if (XTutorialState == 2 && carIndex == TutorialCarIndex() && carIndex > 0) carIndex = TutorialCarIndex() - 1;
+    if (XTutorialState == 2 && carIndex == TutorialCarIndex() && carIndex > 0)
+        carIndex = TutorialCarIndex() - 1;
     SpawnCar();
     if (DRV_CarControllerV3* car = currentCar.Get()) car->engineRunning = false;
 }
@@ -214,7 +220,8 @@ void VX_MainMenuHandler::BuyCar() {
         if (DRV_CarControllerV3* car = currentCar.Get()) car->engineRunning = false;
     } else {
         XOptionsLanguage = XLanguage::Stored();
-        ShowNotEnoughCoins(XGarageMessages::Refusal(XGarageMessages::Kind::Car, (long long)price - coins, XOptionsLanguage));
+        ShowNotEnoughCoins(
+            XGarageMessages::Refusal(XGarageMessages::Kind::Car, (long long)price - coins, XOptionsLanguage));
     }
 }
 
@@ -224,11 +231,17 @@ void VX_MainMenuHandler::ShowNotEnoughCoins(const std::string& description) {
         info->ShowInfo("Not Enough Coins", description, VX_UIInfoDisplayer::InfoType::NotEnoughMoney);
 }
 
-void VX_MainMenuHandler::SelectCar() { pf::Prefs::SetInt(VX_PrefKeys::kSelectedPlayerCarIndex, carIndex); }
+void VX_MainMenuHandler::SelectCar() {
+    pf::Prefs::SetInt(VX_PrefKeys::kSelectedPlayerCarIndex, carIndex);
+}
 
-void VX_MainMenuHandler::SelectMode(int _modeIndex) { pf::Prefs::SetInt(VX_PrefKeys::kSelectedModeIndex, _modeIndex); }
+void VX_MainMenuHandler::SelectMode(int _modeIndex) {
+    pf::Prefs::SetInt(VX_PrefKeys::kSelectedModeIndex, _modeIndex);
+}
 
-void VX_MainMenuHandler::SelectScene(int levelIndex) { XSlectedScene = levelIndex; }
+void VX_MainMenuHandler::SelectScene(int levelIndex) {
+    XSlectedScene = levelIndex;
+}
 
 void VX_MainMenuHandler::EnableMenu(pf::GameObject* menu) {
     for (auto* m : {&optionsMenu, &carSelectionMenu, &modsSelectionMenu, &sceneSelectionMenu, &loadingScreen})
@@ -296,7 +309,9 @@ void VX_MainMenuHandler::XTutorialCompleteNext() {
     Show(XMainMenuDownBar, true);
 }
 
-void VX_MainMenuHandler::QuitGame() { pf::Engine::Get().Quit(); }
+void VX_MainMenuHandler::QuitGame() {
+    pf::Engine::Get().Quit();
+}
 
 pf::Routine VX_MainMenuHandler::SilenceGarageEngines() {
     co_await pf::WaitSeconds(kSilenceDelaySeconds);
@@ -329,19 +344,32 @@ void VX_MainMenuHandler::Update() {
 }
 
 bool VX_MainMenuHandler::Call(std::string_view operation) {
-    if (operation == "CreateCars") CreateCars();
-    else if (operation == "SpawnCar") SpawnCar();
-    else if (operation == "PositiveCarIndex") PositiveCarIndex();
-    else if (operation == "NegativeCarIndex") NegativeCarIndex();
-    else if (operation == "BuyCar") BuyCar();
-    else if (operation == "SelectCar") SelectCar();
-    else if (operation == "BestScores") BestScores();
-    else if (operation == "XPlayButton") XPlayButton();
-    else if (operation == "XStartTutorialButton") XStartTutorialButton();
-    else if (operation == "XStartRace") XStartRace();
-    else if (operation == "XTutorialCompleteNext") XTutorialCompleteNext();
-    else if (operation == "QuitGame") QuitGame();
-    else return false;
+    if (operation == "CreateCars")
+        CreateCars();
+    else if (operation == "SpawnCar")
+        SpawnCar();
+    else if (operation == "PositiveCarIndex")
+        PositiveCarIndex();
+    else if (operation == "NegativeCarIndex")
+        NegativeCarIndex();
+    else if (operation == "BuyCar")
+        BuyCar();
+    else if (operation == "SelectCar")
+        SelectCar();
+    else if (operation == "BestScores")
+        BestScores();
+    else if (operation == "XPlayButton")
+        XPlayButton();
+    else if (operation == "XStartTutorialButton")
+        XStartTutorialButton();
+    else if (operation == "XStartRace")
+        XStartRace();
+    else if (operation == "XTutorialCompleteNext")
+        XTutorialCompleteNext();
+    else if (operation == "QuitGame")
+        QuitGame();
+    else
+        return false;
     return true;
 }
 

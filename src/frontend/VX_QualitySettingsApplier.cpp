@@ -8,9 +8,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
-#include "platform/core/SceneSingleton.h"
 #include "session/VX_PrefKeys.h"
 
 namespace {
@@ -45,15 +45,21 @@ pf::AudioSource* MainMenuSoundtrack(const pf::Scene& scene) {
 
 } // namespace
 
-VX_QualitySettingsApplier* VX_QualitySettingsApplier::Instance() { return pf::SceneSingleton(_instance); }
+VX_QualitySettingsApplier* VX_QualitySettingsApplier::Instance() {
+    return pf::SceneSingleton(_instance);
+}
 
 void VX_QualitySettingsApplier::OnEnable() {
     VX_UIOptionsManager::OnOptionsChanged.Add(this, [this] { OptionsManager_OnOptionsChanged(); });
 }
 
-void VX_QualitySettingsApplier::OnDisable() { VX_UIOptionsManager::OnOptionsChanged.Remove(this); }
+void VX_QualitySettingsApplier::OnDisable() {
+    VX_UIOptionsManager::OnOptionsChanged.Remove(this);
+}
 
-void VX_QualitySettingsApplier::Start() { Check(); }
+void VX_QualitySettingsApplier::Start() {
+    Check();
+}
 
 void VX_QualitySettingsApplier::Check() {
     using namespace VX_PrefKeys;

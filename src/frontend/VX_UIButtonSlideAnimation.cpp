@@ -36,18 +36,26 @@ void VX_UIButtonSlideAnimation::SetOffset() {
     pf::RectTransform* rt = getRect.Get();
     if (!rt) return;
     switch (slideFrom) {
-    case SlideFrom::Left: rt->anchoredPosition = {-kOffsetX, originalPosition.y}; break;
-    case SlideFrom::Right: rt->anchoredPosition = {kOffsetX, originalPosition.y}; break;
-    case SlideFrom::Top: rt->anchoredPosition = {originalPosition.x, kOffsetY}; break;
-    case SlideFrom::Buttom: rt->anchoredPosition = {originalPosition.x, -kOffsetY}; break;
+    case SlideFrom::Left:
+        rt->anchoredPosition = {-kOffsetX, originalPosition.y};
+        break;
+    case SlideFrom::Right:
+        rt->anchoredPosition = {kOffsetX, originalPosition.y};
+        break;
+    case SlideFrom::Top:
+        rt->anchoredPosition = {originalPosition.x, kOffsetY};
+        break;
+    case SlideFrom::Buttom:
+        rt->anchoredPosition = {originalPosition.x, -kOffsetY};
+        break;
     }
 }
 
 void VX_UIButtonSlideAnimation::Animate() {
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
-    pf::AudioSource* source =
-        props ? VX_UISharedSound::FindOrCreate(*gameObject()->scene(), props->labelSlideAudioClip, false, false)
-              : nullptr;
+    pf::AudioSource* source = props ? VX_UISharedSound::FindOrCreate(*gameObject()->scene(),
+                                                                     props->labelSlideAudioClip, false, false)
+                                    : nullptr;
     // Results slide in over a paused game.
     if (source) source->ignoreListenerPause = true;
     slidingAudioSource = source;
@@ -87,9 +95,12 @@ void VX_UIButtonSlideAnimation::Update() {
 }
 
 bool VX_UIButtonSlideAnimation::Call(std::string_view operation) {
-    if (operation == "Animate") Animate();
-    else if (operation == "SetOffset") SetOffset();
-    else return false;
+    if (operation == "Animate")
+        Animate();
+    else if (operation == "SetOffset")
+        SetOffset();
+    else
+        return false;
     return true;
 }
 

@@ -23,7 +23,8 @@ void VX_UIController_Type::OnClick() {
         DRV::SetMobileController(DRV_Settings::MobileController::Gyro);
     }
     if (pf::Scene* s = gameObject()->scene())
-        for (VX_UIController_Type* t : s->FindObjectsOfType<VX_UIController_Type>()) t->Check();
+        for (VX_UIController_Type* t : s->FindObjectsOfType<VX_UIController_Type>())
+            t->Check();
 }
 
 void VX_UIController_Type::Check() {
@@ -36,9 +37,12 @@ void VX_UIController_Type::Check() {
 }
 
 bool VX_UIController_Type::Call(std::string_view op) {
-    if (op == "OnClick") OnClick();
-    else if (op == "Check") Check();
-    else return false;
+    if (op == "OnClick")
+        OnClick();
+    else if (op == "Check")
+        Check();
+    else
+        return false;
     return true;
 }
 

@@ -34,7 +34,8 @@ void VX_UICountAnimation::GetNumber() {
     if (auto v = XNumberFormat::Parse(t->text)) {
         originalValue = float(*v);
     } else {
-        pf::Log::Warn("VX_UICountAnimation", gameObject()->Path() + ": '" + t->text + "' is not a number; counts to 0");
+        pf::Log::Warn("VX_UICountAnimation",
+                      gameObject()->Path() + ": '" + t->text + "' is not a number; counts to 0");
         originalValue = 0.0f;
     }
     targetValue = 0.0f;
@@ -43,9 +44,9 @@ void VX_UICountAnimation::GetNumber() {
 
 void VX_UICountAnimation::Count() {
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
-    pf::AudioSource* source =
-        props ? VX_UISharedSound::FindOrCreate(*gameObject()->scene(), props->countingPointsAudioClip, true, true)
-              : nullptr;
+    pf::AudioSource* source = props ? VX_UISharedSound::FindOrCreate(
+                                          *gameObject()->scene(), props->countingPointsAudioClip, true, true)
+                                    : nullptr;
     if (source) {
         // The results count over a paused, possibly silenced game.
         source->ignoreListenerPause = true;
@@ -60,7 +61,8 @@ void VX_UICountAnimation::Update() {
     pf::Text* t = text.Get();
     pf::AudioSource* sound = countingAudioSource.Get();
     if (sound && !sound->isPlaying()) sound->Play();
-    targetValue = pf::Mathf::MoveTowards(targetValue, originalValue, kCountSpeed * pf::Time::unscaledDeltaTime());
+    targetValue =
+        pf::Mathf::MoveTowards(targetValue, originalValue, kCountSpeed * pf::Time::unscaledDeltaTime());
     if (t) Show(*t, targetValue);
     if (originalValue - targetValue > kArrivedGap) return;
 
@@ -72,9 +74,12 @@ void VX_UICountAnimation::Update() {
 }
 
 bool VX_UICountAnimation::Call(std::string_view operation) {
-    if (operation == "GetNumber") GetNumber();
-    else if (operation == "Count") Count();
-    else return false;
+    if (operation == "GetNumber")
+        GetNumber();
+    else if (operation == "Count")
+        Count();
+    else
+        return false;
     return true;
 }
 

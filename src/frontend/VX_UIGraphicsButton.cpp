@@ -9,7 +9,9 @@ void VX_UIGraphicsButton::Awake() {
     if (pf::Graphic* g = button ? button->ResolveTarget() : nullptr) defButtonColor = g->color;
 }
 
-void VX_UIGraphicsButton::OnClick() { pf::QualitySettings::SetQualityLevel(int(_graphicsLevel)); }
+void VX_UIGraphicsButton::OnClick() {
+    pf::QualitySettings::SetQualityLevel(int(_graphicsLevel));
+}
 
 void VX_UIGraphicsButton::Update() {
     pf::Graphic* g = button ? button->ResolveTarget() : nullptr;

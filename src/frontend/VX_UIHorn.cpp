@@ -9,11 +9,17 @@ void VX_UIHorn::OnEnable() {
     if (!DRV_Settings::Instance()->mobileControllerEnabled) gameObject()->SetActive(false);
 }
 
-void VX_UIHorn::OnPointerDown(const pf::PointerEvent&) { isPressing = true; }
-void VX_UIHorn::OnPointerUp(const pf::PointerEvent&) { isPressing = false; }
+void VX_UIHorn::OnPointerDown(const pf::PointerEvent&) {
+    isPressing = true;
+}
+void VX_UIHorn::OnPointerUp(const pf::PointerEvent&) {
+    isPressing = false;
+}
 
 void VX_UIHorn::Update() {
     if (DRV_CarControllerV3* car = DRV_SceneManager::ActivePlayer()) car->highBeamHeadLightsOn = isPressing;
 }
 
-void VX_UIHorn::Reflect(pf::Reflector& r) { r.Field("isPressing", isPressing); }
+void VX_UIHorn::Reflect(pf::Reflector& r) {
+    r.Field("isPressing", isPressing);
+}

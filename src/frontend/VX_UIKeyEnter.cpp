@@ -5,7 +5,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 
-void VX_UIKeyEnter::Start() { button = GetComponent<pf::Button>(); }
+void VX_UIKeyEnter::Start() {
+    button = GetComponent<pf::Button>();
+}
 
 void VX_UIKeyEnter::Update() {
     pf::Button* b = button.Get();

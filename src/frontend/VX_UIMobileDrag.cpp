@@ -12,4 +12,6 @@ void VX_UIMobileDrag::OnDrag(const pf::PointerEvent& e) {
     if (VX_ShowroomCamera* cam = showroomCamera.Get()) cam->OnDrag(e);
 }
 
-void VX_UIMobileDrag::Reflect(pf::Reflector& r) { r.Field("showroomCamera", showroomCamera); }
+void VX_UIMobileDrag::Reflect(pf::Reflector& r) {
+    r.Field("showroomCamera", showroomCamera);
+}

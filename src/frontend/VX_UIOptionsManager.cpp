@@ -6,11 +6,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
-#include "platform/core/SceneSingleton.h"
 #include "session/VX_PrefKeys.h"
 #include "vehicle/DRV.h"
 #include "vehicle/DRV_PrefsX.h"
@@ -24,27 +24,41 @@ void SetOn(const pf::Ref<pf::Toggle>& t, bool on) {
 }
 } // namespace
 
-VX_UIOptionsManager* VX_UIOptionsManager::Instance() { return pf::SceneSingleton(_instance); }
+VX_UIOptionsManager* VX_UIOptionsManager::Instance() {
+    return pf::SceneSingleton(_instance);
+}
 
-void VX_UIOptionsManager::Announce() { OnOptionsChanged.Raise(); }
+void VX_UIOptionsManager::Announce() {
+    OnOptionsChanged.Raise();
+}
 
 void VX_UIOptionsManager::OnEnable() {
     using namespace VX_PrefKeys;
     if (touch && tilt && joystick && DRV_Settings::Instance()->mobileControllerEnabled) {
         switch (pf::Prefs::GetInt(kControllerType, 0)) {
-        case 0: SetOn(touch, true), SetOn(tilt, false), SetOn(joystick, false); break;
-        case 1: SetOn(touch, false), SetOn(tilt, true), SetOn(joystick, false); break;
-        case 3: SetOn(touch, false), SetOn(tilt, false), SetOn(joystick, true); break;
-        default: break; // the steering wheel has no toggle here
+        case 0:
+            SetOn(touch, true), SetOn(tilt, false), SetOn(joystick, false);
+            break;
+        case 1:
+            SetOn(touch, false), SetOn(tilt, true), SetOn(joystick, false);
+            break;
+        case 3:
+            SetOn(touch, false), SetOn(tilt, false), SetOn(joystick, true);
+            break;
+        default:
+            break; // the steering wheel has no toggle here
         }
     }
     const pf::Ref<pf::Toggle>* levels[] = {&low, &med, &high, &super};
     const int level = pf::QualitySettings::GetQualityLevel();
     if (level >= 0 && level < 4)
-        for (int i = 0; i < 4; ++i) SetOn(*levels[i], i == level);
+        for (int i = 0; i < 4; ++i)
+            SetOn(*levels[i], i == level);
 
-    if (pf::Toggle* t = antiAliasing.Get()) t->SetIsOnWithoutNotify(DRV_PrefsX::GetBool(kAntiAliasing, kAntiAliasingDefault));
-    if (pf::Toggle* t = shadows.Get()) t->SetIsOnWithoutNotify(DRV_PrefsX::GetBool(kShadows, kShadowsDefault));
+    if (pf::Toggle* t = antiAliasing.Get())
+        t->SetIsOnWithoutNotify(DRV_PrefsX::GetBool(kAntiAliasing, kAntiAliasingDefault));
+    if (pf::Toggle* t = shadows.Get())
+        t->SetIsOnWithoutNotify(DRV_PrefsX::GetBool(kShadows, kShadowsDefault));
     if (pf::Slider* s = drawDistance.Get())
         s->SetValueWithoutNotify(float(pf::Prefs::GetInt(kDrawDistance, kDrawDistanceDefault)));
     if (pf::Slider* s = masterVolume.Get())
@@ -127,29 +141,57 @@ void VX_UIOptionsManager::StoreSwitch(const char* key, pf::Toggle* toggle) {
     Announce();
 }
 
-void VX_UIOptionsManager::SetAntiAliasing(pf::Toggle* t) { StoreSwitch(VX_PrefKeys::kAntiAliasing, t); }
-void VX_UIOptionsManager::SetShadows(pf::Toggle* t) { StoreSwitch(VX_PrefKeys::kShadows, t); }
-void VX_UIOptionsManager::SetLensFlare(pf::Toggle* t) { StoreSwitch("LensFlare", t); }
-void VX_UIOptionsManager::SetBloom(pf::Toggle* t) { StoreSwitch("Bloom", t); }
-void VX_UIOptionsManager::SetMotionBlur(pf::Toggle* t) { StoreSwitch("MotionBlur", t); }
-void VX_UIOptionsManager::SetAO(pf::Toggle* t) { StoreSwitch("AO", t); }
-void VX_UIOptionsManager::SetRTReflections(pf::Toggle* t) { StoreSwitch("RTReflections", t); }
-void VX_UIOptionsManager::SetSSR(pf::Toggle* t) { StoreSwitch("SSR", t); }
+void VX_UIOptionsManager::SetAntiAliasing(pf::Toggle* t) {
+    StoreSwitch(VX_PrefKeys::kAntiAliasing, t);
+}
+void VX_UIOptionsManager::SetShadows(pf::Toggle* t) {
+    StoreSwitch(VX_PrefKeys::kShadows, t);
+}
+void VX_UIOptionsManager::SetLensFlare(pf::Toggle* t) {
+    StoreSwitch("LensFlare", t);
+}
+void VX_UIOptionsManager::SetBloom(pf::Toggle* t) {
+    StoreSwitch("Bloom", t);
+}
+void VX_UIOptionsManager::SetMotionBlur(pf::Toggle* t) {
+    StoreSwitch("MotionBlur", t);
+}
+void VX_UIOptionsManager::SetAO(pf::Toggle* t) {
+    StoreSwitch("AO", t);
+}
+void VX_UIOptionsManager::SetRTReflections(pf::Toggle* t) {
+    StoreSwitch("RTReflections", t);
+}
+void VX_UIOptionsManager::SetSSR(pf::Toggle* t) {
+    StoreSwitch("SSR", t);
+}
 
-void VX_UIOptionsManager::OnUpdate() { Announce(); }
+void VX_UIOptionsManager::OnUpdate() {
+    Announce();
+}
 
-void VX_UIOptionsManager::QuitGame() { pf::Engine::Get().Quit(); }
+void VX_UIOptionsManager::QuitGame() {
+    pf::Engine::Get().Quit();
+}
 
 // The operations with no argument; the setters take their widget and are wired by the layout.
 bool VX_UIOptionsManager::Call(std::string_view op) {
-    if (op == "OnUpdate") OnUpdate();
-    else if (op == "QuitGame") QuitGame();
-    else if (op == "SetMasterVolume") SetMasterVolume(masterVolume.Get());
-    else if (op == "SetMusicVolume") SetMusicVolume(musicVolume.Get());
-    else if (op == "SetDrawDistance") SetDrawDistance(drawDistance.Get());
-    else if (op == "SetAntiAliasing") SetAntiAliasing(antiAliasing.Get());
-    else if (op == "SetShadows") SetShadows(shadows.Get());
-    else return false;
+    if (op == "OnUpdate")
+        OnUpdate();
+    else if (op == "QuitGame")
+        QuitGame();
+    else if (op == "SetMasterVolume")
+        SetMasterVolume(masterVolume.Get());
+    else if (op == "SetMusicVolume")
+        SetMusicVolume(musicVolume.Get());
+    else if (op == "SetDrawDistance")
+        SetDrawDistance(drawDistance.Get());
+    else if (op == "SetAntiAliasing")
+        SetAntiAliasing(antiAliasing.Get());
+    else if (op == "SetShadows")
+        SetShadows(shadows.Get());
+    else
+        return false;
     return true;
 }
 

@@ -12,6 +12,7 @@ class Scene;
 namespace VX_UISharedSound {
 
 /// The scene's source for `clip`, made on the main camera the first time; nullptr without a camera.
-pf::AudioSource* FindOrCreate(pf::Scene& scene, const VX_VelodashProperties::Clip& clip, bool loop, bool playNow);
+pf::AudioSource* FindOrCreate(pf::Scene& scene, const VX_VelodashProperties::Clip& clip, bool loop,
+                              bool playNow);
 
 } // namespace VX_UISharedSound

@@ -2,6 +2,10 @@
 
 #include "platform/prefs/Prefs.h"
 
-std::string XLanguage::Stored() { return pf::Prefs::GetString(kPrefKey); }
+std::string XLanguage::Stored() {
+    return pf::Prefs::GetString(kPrefKey);
+}
 
-void XLanguage::Store(std::string_view language) { pf::Prefs::SetString(kPrefKey, language); }
+void XLanguage::Store(std::string_view language) {
+    pf::Prefs::SetString(kPrefKey, language);
+}

@@ -13,8 +13,8 @@ public:
 
     /// Every name a language button may store, in the order of the language panel.
     static constexpr std::array<std::string_view, 11> kNames = {
-        "English", "Spanish", "Chinese", "Russian", "German", "Romanian",
-        "Portuguese", "Korean", "Turkish", "Italian", "French"};
+        "English",    "Spanish", "Chinese", "Russian", "German", "Romanian",
+        "Portuguese", "Korean",  "Turkish", "Italian", "French"};
 
     /// The languages with texts of their own: the catalogue's and message tables' columns.
     static constexpr std::array<std::string_view, 9> kTranslated = {

@@ -29,8 +29,10 @@ pf::Routine XLoadJumpstart::XLoadGameCoroutine() {
 }
 
 void XLoadJumpstart::XJumpStartNow() {
-    if (auto* loader = GetComponent<XSceneLoadingScreen>()) loader->LoadScene();
-    else pf::Log::Warn("XLoadJumpstart", gameObject()->Path() + " has no scene-load component");
+    if (auto* loader = GetComponent<XSceneLoadingScreen>())
+        loader->LoadScene();
+    else
+        pf::Log::Warn("XLoadJumpstart", gameObject()->Path() + " has no scene-load component");
 }
 
 bool XLoadJumpstart::Call(std::string_view operation) {

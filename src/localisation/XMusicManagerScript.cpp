@@ -34,9 +34,12 @@ void XMusicManagerScript::PlayRandomTrack() {
 }
 
 bool XMusicManagerScript::Call(std::string_view operation) {
-    if (operation == "XMusicOn") XMusicOn();
-    else if (operation == "XMusicOff") XMusicOff();
-    else return false;
+    if (operation == "XMusicOn")
+        XMusicOn();
+    else if (operation == "XMusicOff")
+        XMusicOff();
+    else
+        return false;
     return true;
 }
 

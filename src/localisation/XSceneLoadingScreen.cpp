@@ -27,7 +27,8 @@ void XSceneLoadingScreen::LoadByIndex(int buildIndex) {
 }
 
 void XSceneLoadingScreen::Begin(std::shared_ptr<pf::AsyncOperation> op) {
-    if (op->buildIndex < 0 || op->buildIndex >= pf::Engine::Get().sceneCount()) return; // logged by the engine
+    if (op->buildIndex < 0 || op->buildIndex >= pf::Engine::Get().sceneCount())
+        return; // logged by the engine
     _async = std::move(op);
     if (pf::GameObject* screen = loadingScreen.Get()) screen->SetActive(true);
     ShowProgress(0.0f);

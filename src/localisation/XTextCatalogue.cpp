@@ -15,7 +15,8 @@ std::vector<std::string_view> SplitCells(std::string_view line) {
     size_t start = 0;
     while (true) {
         size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        cells.push_back(
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
@@ -64,7 +65,8 @@ void XTextCatalogue::Append(XTextCatalogue more, std::string_view source) {
     entries_.reserve(entries_.size() + more.entries_.size());
     for (Entry& e : more.entries_) {
         if (index_.contains(e.id)) {
-            pf::Log::Warn(kTag, std::string(source) + ": id '" + e.id + "' is already in the catalogue; the earlier row holds");
+            pf::Log::Warn(kTag, std::string(source) + ": id '" + e.id +
+                                    "' is already in the catalogue; the earlier row holds");
             continue;
         }
         index_.emplace(e.id, entries_.size());
@@ -75,7 +77,8 @@ void XTextCatalogue::Append(XTextCatalogue more, std::string_view source) {
 XTextCatalogue XTextCatalogue::FromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        pf::Log::Error(kTag, "text catalogue not found at " + file.string() + "; texts stay as in the scenes");
+        pf::Log::Error(kTag,
+                       "text catalogue not found at " + file.string() + "; texts stay as in the scenes");
         return {};
     }
     std::stringstream buffer;
@@ -97,7 +100,8 @@ XTextCatalogue XTextCatalogue::FromTsv(std::string_view tsv, std::string_view so
     size_t pos = 0;
     while (pos <= tsv.size()) {
         size_t end = tsv.find('\n', pos);
-        std::string_view line = tsv.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view line =
+            tsv.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         pos = end == std::string_view::npos ? tsv.size() + 1 : end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -107,19 +111,27 @@ XTextCatalogue XTextCatalogue::FromTsv(std::string_view tsv, std::string_view so
         if (!haveHeader) {
             haveHeader = true;
             for (size_t c = 0; c < cells.size(); ++c) {
-                if (cells[c] == "id") idCol = c;
-                else if (cells[c] == "fallback") fallbackCol = c;
-                else if (cells[c] == "English") englishCol = c;
-                else if (int l = XLanguage::TranslatedIndex(cells[c]); l >= 0) langCol[l] = c;
-                else pf::Log::Warn(kTag, Where(source, lineNo) + "unknown column '" + std::string(cells[c]) + "' ignored");
+                if (cells[c] == "id")
+                    idCol = c;
+                else if (cells[c] == "fallback")
+                    fallbackCol = c;
+                else if (cells[c] == "English")
+                    englishCol = c;
+                else if (int l = XLanguage::TranslatedIndex(cells[c]); l >= 0)
+                    langCol[l] = c;
+                else
+                    pf::Log::Warn(kTag, Where(source, lineNo) + "unknown column '" + std::string(cells[c]) +
+                                            "' ignored");
             }
             if (idCol == kNone || fallbackCol == kNone) {
-                pf::Log::Error(kTag, Where(source, lineNo) + "header lacks the 'id' or 'fallback' column; catalogue empty");
+                pf::Log::Error(kTag, Where(source, lineNo) +
+                                         "header lacks the 'id' or 'fallback' column; catalogue empty");
                 return {};
             }
             for (size_t l = 0; l < langCol.size(); ++l)
                 if (langCol[l] == kNone)
-                    pf::Log::Warn(kTag, Where(source, lineNo) + "no column for " + std::string(XLanguage::kTranslated[l]) +
+                    pf::Log::Warn(kTag, Where(source, lineNo) + "no column for " +
+                                            std::string(XLanguage::kTranslated[l]) +
                                             "; it reads the fallback texts");
             continue;
         }
@@ -134,7 +146,8 @@ XTextCatalogue XTextCatalogue::FromTsv(std::string_view tsv, std::string_view so
             continue;
         }
         if (cat.index_.contains(*id)) {
-            pf::Log::Warn(kTag, Where(source, lineNo) + "repeated id '" + *id + "' skipped; the first row holds");
+            pf::Log::Warn(kTag,
+                          Where(source, lineNo) + "repeated id '" + *id + "' skipped; the first row holds");
             continue;
         }
         Entry e;
@@ -149,7 +162,8 @@ XTextCatalogue XTextCatalogue::FromTsv(std::string_view tsv, std::string_view so
             // show the fallback then rather than a blank label.
             if (langCol[l] != kNone && (!text || (text->empty() && !e.fallback.empty()))) {
                 pf::Log::Warn(kTag, Where(source, lineNo) + "'" + e.id + "' has no " +
-                                        std::string(XLanguage::kTranslated[l]) + " text; the fallback is used");
+                                        std::string(XLanguage::kTranslated[l]) +
+                                        " text; the fallback is used");
                 text.reset();
             }
             e.translated[l] = text ? std::move(*text) : e.fallback;

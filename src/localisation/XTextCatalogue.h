@@ -22,8 +22,8 @@ class XTextCatalogue {
 public:
     struct Entry {
         std::string id;
-        std::string fallback;                ///< every language without a text of its own
-        std::optional<std::string> english;  ///< only where English differs from the fallback
+        std::string fallback;               ///< every language without a text of its own
+        std::optional<std::string> english; ///< only where English differs from the fallback
         std::array<std::string, XLanguage::kTranslated.size()> translated; ///< in kTranslated order
     };
 

@@ -6,28 +6,34 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/text/XNumberFormat.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/core/SceneSingleton.h"
 #include "session/VX_CreateAudioSource.h"
 #include "session/VX_PlayerHandler.h"
 #include "session/VX_VelodashProperties.h"
 
-VX_UIDynamicScoreDisplayer* VX_UIDynamicScoreDisplayer::Instance() { return pf::SceneSingleton(_instance); }
-
-void VX_UIDynamicScoreDisplayer::OnEnable() {
-    VX_PlayerHandler::OnNearMiss.Add(
-        this, [this](VX_PlayerHandler* p, int score, int side) { VX_PlayerHandler_OnNearMiss(p, score, side); });
+VX_UIDynamicScoreDisplayer* VX_UIDynamicScoreDisplayer::Instance() {
+    return pf::SceneSingleton(_instance);
 }
 
-void VX_UIDynamicScoreDisplayer::OnDisable() { VX_PlayerHandler::OnNearMiss.Remove(this); }
+void VX_UIDynamicScoreDisplayer::OnEnable() {
+    VX_PlayerHandler::OnNearMiss.Add(this, [this](VX_PlayerHandler* p, int score, int side) {
+        VX_PlayerHandler_OnNearMiss(p, score, side);
+    });
+}
+
+void VX_UIDynamicScoreDisplayer::OnDisable() {
+    VX_PlayerHandler::OnNearMiss.Remove(this);
+}
 
 void VX_UIDynamicScoreDisplayer::Start() {
     // The clip is generated on first use, a sizeable buffer: not in the frame of a near miss.
-    if (const VX_VelodashProperties* props = VX_VelodashProperties::Instance(); props && props->nearMissAudioClip)
+    if (const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
+        props && props->nearMissAudioClip)
         chime_ = props->nearMissAudioClip.get();
     VX_CreateAudioSource::PrepareSourcesHolder(gameObject());
     pf::GameObject* self = gameObject();
@@ -50,10 +56,17 @@ void VX_UIDynamicScoreDisplayer::Start() {
 
 void VX_UIDynamicScoreDisplayer::VX_PlayerHandler_OnNearMiss(VX_PlayerHandler*, int score, int side) {
     switch (Side(side)) {
-    case Side::Left: DisplayScore(score, -kSideOffset); break;
-    case Side::Right: DisplayScore(score, kSideOffset); break;
-    case Side::Center: DisplayScore(score, 0.0f); break;
-    default: break;
+    case Side::Left:
+        DisplayScore(score, -kSideOffset);
+        break;
+    case Side::Right:
+        DisplayScore(score, kSideOffset);
+        break;
+    case Side::Center:
+        DisplayScore(score, 0.0f);
+        break;
+    default:
+        break;
     }
 }
 
@@ -63,7 +76,8 @@ void VX_UIDynamicScoreDisplayer::DisplayScore(int score, float offset) {
         t->text.clear();
         t->text.push_back('+');
         XNumberFormat::AppendInteger(t->text, score);
-        if (auto* rt = t->GetComponent<pf::RectTransform>()) rt->anchoredPosition = {defPos.x + offset, defPos.y};
+        if (auto* rt = t->GetComponent<pf::RectTransform>())
+            rt->anchoredPosition = {defPos.x + offset, defPos.y};
     }
     timer = lifeTime;
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();

@@ -27,9 +27,12 @@ void VX_UIGameOverPanel::OnEnable() {
         this, [this](VX_PlayerHandler* p, std::array<int, 4> s) { VX_PlayerHandler_OnPlayerDied(p, s); });
 }
 
-void VX_UIGameOverPanel::OnDisable() { VX_PlayerHandler::OnPlayerDied.Remove(this); }
+void VX_UIGameOverPanel::OnDisable() {
+    VX_PlayerHandler::OnPlayerDied.Remove(this);
+}
 
-void VX_UIGameOverPanel::VX_PlayerHandler_OnPlayerDied(VX_PlayerHandler* player, const std::array<int, 4>& scores) {
+void VX_UIGameOverPanel::VX_PlayerHandler_OnPlayerDied(VX_PlayerHandler* player,
+                                                       const std::array<int, 4>& scores) {
     StartRoutine(DisplayResults(player, scores));
 }
 

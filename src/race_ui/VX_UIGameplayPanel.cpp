@@ -32,7 +32,8 @@ void Show(pf::GameObject* go, bool on) {
 } // namespace
 
 void VX_UIGameplayPanel::OnEnable() {
-    VX_PlayerHandler::OnPlayerSpawned.Add(this, [this](VX_PlayerHandler* p) { VX_PlayerHandler_OnPlayerSpawned(p); });
+    VX_PlayerHandler::OnPlayerSpawned.Add(
+        this, [this](VX_PlayerHandler* p) { VX_PlayerHandler_OnPlayerSpawned(p); });
     VX_PlayerHandler::OnPlayerDied.Add(
         this, [this](VX_PlayerHandler* p, std::array<int, 4> s) { VX_PlayerHandler_OnPlayerDied(p, s); });
 }
@@ -58,14 +59,18 @@ void VX_UIGameplayPanel::Update() {
     const pf::Vector2 left{-kBadgeOffset, 0.0f}, right{kBadgeOffset, 0.0f};
 
     Approach(RectOf(comboMImage), p->combo >= 2 ? comboDefPos : comboDefPos + left, t);
-    Approach(RectOf(highSpeedImage), p->highSpeedCurrent > 0.1f ? highSpeedDefPos : highSpeedDefPos + right, t);
+    Approach(RectOf(highSpeedImage), p->highSpeedCurrent > 0.1f ? highSpeedDefPos : highSpeedDefPos + right,
+             t);
     Approach(RectOf(oppositeDirectionImage),
-             p->opposideDirectionCurrent > 0.1f ? oppositeDirectionDefPos : oppositeDirectionDefPos + left, t);
+             p->opposideDirectionCurrent > 0.1f ? oppositeDirectionDefPos : oppositeDirectionDefPos + left,
+             t);
 
     const VX_GamePlayHandler* session = VX_GamePlayHandler::Instance();
     const auto mode = session ? session->mode : VX_GamePlayHandler::Mode::OneWay;
-    if (pf::Image* clock = timeAttackImage.Get()) Show(clock->gameObject(), mode == VX_GamePlayHandler::Mode::TimeAttack);
-    if (pf::Slider* gauge = bombSlider.Get()) Show(gauge->gameObject(), mode == VX_GamePlayHandler::Mode::Bomb);
+    if (pf::Image* clock = timeAttackImage.Get())
+        Show(clock->gameObject(), mode == VX_GamePlayHandler::Mode::TimeAttack);
+    if (pf::Slider* gauge = bombSlider.Get())
+        Show(gauge->gameObject(), mode == VX_GamePlayHandler::Mode::Bomb);
     Approach(bombRect.Get(), p->bombTriggered ? bombDefPos : bombDefPos + left, t);
 }
 

@@ -3,8 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/Text.h"
 #include "platform/core/SceneSingleton.h"
+#include "platform/ui/Text.h"
 
 namespace {
 void Show(const pf::Ref<pf::GameObject>& go, bool on) {
@@ -12,17 +12,26 @@ void Show(const pf::Ref<pf::GameObject>& go, bool on) {
 }
 } // namespace
 
-VX_UIInfoDisplayer* VX_UIInfoDisplayer::Instance() { return pf::SceneSingleton(_instance); }
+VX_UIInfoDisplayer* VX_UIInfoDisplayer::Instance() {
+    return pf::SceneSingleton(_instance);
+}
 
 void VX_UIInfoDisplayer::ShowInfo(const std::string&, const std::string& description, InfoType type) {
     infoType = type;
     pf::Ref<pf::GameObject>* panel = nullptr;
     pf::Text* desc = nullptr;
     switch (type) {
-    case InfoType::NotEnoughMoney: panel = &notEnoughMoney, desc = notEnoughMoneyDescText.Get(); break;
-    case InfoType::Rewarded: panel = &reward, desc = rewardDescText.Get(); break;
-    case InfoType::Info: panel = &info, desc = infoDescText.Get(); break;
-    default: return;
+    case InfoType::NotEnoughMoney:
+        panel = &notEnoughMoney, desc = notEnoughMoneyDescText.Get();
+        break;
+    case InfoType::Rewarded:
+        panel = &reward, desc = rewardDescText.Get();
+        break;
+    case InfoType::Info:
+        panel = &info, desc = infoDescText.Get();
+        break;
+    default:
+        return;
     }
     Show(*panel, true);
     if (desc) desc->SetText(description);
@@ -36,7 +45,9 @@ pf::Routine VX_UIInfoDisplayer::CloseDelayed() {
     Show(info, false);
 }
 
-void VX_UIInfoDisplayer::CloseInfo() { Show(notEnoughMoney, false); }
+void VX_UIInfoDisplayer::CloseInfo() {
+    Show(notEnoughMoney, false);
+}
 
 bool VX_UIInfoDisplayer::Call(std::string_view op) {
     if (op != "CloseInfo") return false;

@@ -164,7 +164,9 @@ void VX_UIOptionsHandler::OptionsMenu(bool open) {
     Show(pausedButtons, !open);
 }
 
-void VX_UIOptionsHandler::ChangeCamera() { NextCameraView(gameObject()->scene()); }
+void VX_UIOptionsHandler::ChangeCamera() {
+    NextCameraView(gameObject()->scene());
+}
 
 void VX_UIOptionsHandler::OnPaused() {
     Show(pausedMenu, true);
@@ -199,14 +201,22 @@ void VX_UIOptionsHandler::Update() {
 }
 
 bool VX_UIOptionsHandler::Call(std::string_view op) {
-    if (op == "ResumeGame") ResumeGame();
-    else if (op == "RestartGame") RestartGame();
-    else if (op == "MainMenu") MainMenu();
-    else if (op == "OpenOptions") OptionsMenu(true);
-    else if (op == "CloseOptions") OptionsMenu(false);
-    else if (op == "ChangeCamera") ChangeCamera();
-    else if (op == "XResumeFromTutorial") XResumeFromTutorial();
-    else return false;
+    if (op == "ResumeGame")
+        ResumeGame();
+    else if (op == "RestartGame")
+        RestartGame();
+    else if (op == "MainMenu")
+        MainMenu();
+    else if (op == "OpenOptions")
+        OptionsMenu(true);
+    else if (op == "CloseOptions")
+        OptionsMenu(false);
+    else if (op == "ChangeCamera")
+        ChangeCamera();
+    else if (op == "XResumeFromTutorial")
+        XResumeFromTutorial();
+    else
+        return false;
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include "platform/ui/CanvasGroup.h"
 #include "vehicle/DRV_Settings.h"
 
-bool XControlsHint::Showing() const { return DRV_Settings::Instance()->mobileControllerEnabled == forTouch; }
+bool XControlsHint::Showing() const {
+    return DRV_Settings::Instance()->mobileControllerEnabled == forTouch;
+}
 
 void XControlsHint::Apply() {
     pf::CanvasGroup* group = GetComponent<pf::CanvasGroup>();
@@ -14,4 +16,6 @@ void XControlsHint::Apply() {
     group->blocksRaycasts = on;
 }
 
-void XControlsHint::Reflect(pf::Reflector& r) { r.Field("forTouch", forTouch); }
+void XControlsHint::Reflect(pf::Reflector& r) {
+    r.Field("forTouch", forTouch);
+}

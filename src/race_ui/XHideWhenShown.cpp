@@ -7,4 +7,6 @@ void XHideWhenShown::OnEnable() {
         if (pf::GameObject* g = t.Get()) g->SetActive(false);
 }
 
-void XHideWhenShown::Reflect(pf::Reflector& r) { r.Field("targets", targets); }
+void XHideWhenShown::Reflect(pf::Reflector& r) {
+    r.Field("targets", targets);
+}

@@ -21,7 +21,9 @@ int SaturatedSum(long long a, long long b) {
 }
 } // namespace
 
-int VX_API::GetCurrency() { return pf::Prefs::GetInt("Currency", 0); }
+int VX_API::GetCurrency() {
+    return pf::Prefs::GetInt("Currency", 0);
+}
 
 void VX_API::AddCurrency(int add) {
     pf::Prefs::SetInt("Currency", SaturatedSum(GetCurrency(), add));
@@ -65,13 +67,17 @@ bool VX_API::OwnedVehicle(int index) {
 
 void VX_API::SaveHighScores(const std::array<int, 4>& scores) {
     pf::PrefsBatch batch;
-    for (int m = 0; m < 4; ++m) pf::Prefs::SetInt(kBestScoreKeys[m], scores[size_t(m)]);
+    for (int m = 0; m < 4; ++m)
+        pf::Prefs::SetInt(kBestScoreKeys[m], scores[size_t(m)]);
 }
 
 std::array<int, 4> VX_API::GetHighScores() {
     std::array<int, 4> scores{};
-    for (int m = 0; m < 4; ++m) scores[size_t(m)] = pf::Prefs::GetInt(kBestScoreKeys[m], 0);
+    for (int m = 0; m < 4; ++m)
+        scores[size_t(m)] = pf::Prefs::GetInt(kBestScoreKeys[m], 0);
     return scores;
 }
 
-const char* VX_API::BestScoreKey(int mode) { return mode >= 0 && mode < 4 ? kBestScoreKeys[mode] : ""; }
+const char* VX_API::BestScoreKey(int mode) {
+    return mode >= 0 && mode < 4 ? kBestScoreKeys[mode] : "";
+}

@@ -23,8 +23,8 @@ void VX_Bomb::Start() {
         return;
     }
     handler = GetComponentInParent<VX_PlayerHandler>();
-    bombTimerAudioSource = VX_CreateAudioSource::NewAudioSource(gameObject(), "Bomb Timer AudioSource", 0.0f, 0.0f,
-                                                                0.25f, bombTimerAudioClip(), false, false, false);
+    bombTimerAudioSource = VX_CreateAudioSource::NewAudioSource(
+        gameObject(), "Bomb Timer AudioSource", 0.0f, 0.0f, 0.25f, bombTimerAudioClip(), false, false, false);
     pf::Light* light = GetComponentInChildren<pf::Light>(true);
     bombLight = light;
     if (light) {
@@ -41,8 +41,8 @@ void VX_Bomb::FixedUpdate() {
     const float rate = health >= 0.0f ? 5.0f - 4.0f * std::fmin(health, 1.0f) : 5.0f;
     signalTimer += dt * rate;
     if (pf::Light* light = bombLight.Get())
-        light->intensity =
-            pf::Mathf::Lerp(light->intensity, signalTimer < 0.5f ? 0.1f : 0.0f, pf::Mathf::Clamp01(dt * 50.0f));
+        light->intensity = pf::Mathf::Lerp(light->intensity, signalTimer < 0.5f ? 0.1f : 0.0f,
+                                           pf::Mathf::Clamp01(dt * 50.0f));
     if (signalTimer >= 1.0f) {
         signalTimer = 0.0f;
         if (pf::AudioSource* beep = bombTimerAudioSource.Get()) beep->Play();

@@ -18,9 +18,10 @@ public:
                                            float maxDistance, float volume, pf::AudioClipPtr clip, bool loop,
                                            bool playNow, bool destroyAfterFinished);
     /// The same, routed to `mixerGroup`.
-    static pf::AudioSource* NewAudioSource(pf::AudioMixerGroup* mixerGroup, pf::GameObject* go, std::string audioName,
-                                           float minDistance, float maxDistance, float volume, pf::AudioClipPtr clip,
-                                           bool loop, bool playNow, bool destroyAfterFinished);
+    static pf::AudioSource* NewAudioSource(pf::AudioMixerGroup* mixerGroup, pf::GameObject* go,
+                                           std::string audioName, float minDistance, float maxDistance,
+                                           float volume, pf::AudioClipPtr clip, bool loop, bool playNow,
+                                           bool destroyAfterFinished);
     /// Makes `go`'s "All Audio Sources" child now, as its first sound would (a direct child with a
     /// reset local pose), unless it has one. For owners whose first sound comes mid-race: the
     /// holder's name does not fit a short string, so making it then would touch the heap.

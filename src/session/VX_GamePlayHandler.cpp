@@ -9,10 +9,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/core/SceneSingleton.h"
 #include "session/VX_API.h"
 #include "session/VX_CreateAudioSource.h"
 #include "session/VX_PlayerCars.h"
@@ -26,7 +26,9 @@
 pf::Event<> VX_GamePlayHandler::OnPaused;
 pf::Event<> VX_GamePlayHandler::OnResumed;
 
-VX_GamePlayHandler* VX_GamePlayHandler::Instance() { return pf::SceneSingleton(_instance); }
+VX_GamePlayHandler* VX_GamePlayHandler::Instance() {
+    return pf::SceneSingleton(_instance);
+}
 
 void VX_GamePlayHandler::Awake() {
     pf::Time::SetTimeScale(1.0f);
@@ -36,9 +38,9 @@ void VX_GamePlayHandler::Awake() {
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
     if (props && !props->gameplayClips.empty()) {
         const int pick = pf::Random::Range(0, int(props->gameplayClips.size()));
-        pf::AudioSource* music = VX_CreateAudioSource::NewAudioSource(
-            gameObject(), "GamePlay Soundtrack", 0.0f, 0.0f, 0.35f, props->gameplayClips[size_t(pick)].get(), true,
-            true, false);
+        pf::AudioSource* music =
+            VX_CreateAudioSource::NewAudioSource(gameObject(), "GamePlay Soundtrack", 0.0f, 0.0f, 0.35f,
+                                                 props->gameplayClips[size_t(pick)].get(), true, true, false);
         if (music) {
             music->volume = pf::Prefs::GetFloat(VX_PrefKeys::kMusicVolume, VX_PrefKeys::kMusicVolumeDefault);
             music->ignoreListenerPause = true; // the music plays on under the pause menu
@@ -46,16 +48,19 @@ void VX_GamePlayHandler::Awake() {
         }
     }
 
-    selectedCarIndex = commandLineCar ? *commandLineCar : pf::Prefs::GetInt(VX_PrefKeys::kSelectedPlayerCarIndex, 0);
-    selectedModeIndex = commandLineMode ? *commandLineMode : pf::Prefs::GetInt(VX_PrefKeys::kSelectedModeIndex, 0);
+    selectedCarIndex =
+        commandLineCar ? *commandLineCar : pf::Prefs::GetInt(VX_PrefKeys::kSelectedPlayerCarIndex, 0);
+    selectedModeIndex =
+        commandLineMode ? *commandLineMode : pf::Prefs::GetInt(VX_PrefKeys::kSelectedModeIndex, 0);
     if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = Mode(selectedModeIndex);
     _masterVolume = pf::Prefs::GetFloat(VX_PrefKeys::kMasterVolume, VX_PrefKeys::kMasterVolumeDefault);
 }
 
 void VX_GamePlayHandler::OnEnable() {
-    VX_PlayerHandler::OnPlayerSpawned.Add(this, [this](VX_PlayerHandler* p) { VX_PlayerHandler_OnPlayerSpawned(p); });
-    VX_PlayerHandler::OnNearMiss.Add(this,
-                                     [this](VX_PlayerHandler* p, int s, int side) { VX_PlayerHandler_OnNearMiss(p, s, side); });
+    VX_PlayerHandler::OnPlayerSpawned.Add(
+        this, [this](VX_PlayerHandler* p) { VX_PlayerHandler_OnPlayerSpawned(p); });
+    VX_PlayerHandler::OnNearMiss.Add(
+        this, [this](VX_PlayerHandler* p, int s, int side) { VX_PlayerHandler_OnNearMiss(p, s, side); });
     VX_PlayerHandler::OnPlayerDied.Add(
         this, [this](VX_PlayerHandler* p, std::array<int, 4> s) { VX_PlayerHandler_OnPlayerDied(p, s); });
 }
@@ -66,7 +71,9 @@ void VX_GamePlayHandler::OnDisable() {
     VX_PlayerHandler::OnPlayerDied.Remove(this);
 }
 
-void VX_GamePlayHandler::Start() { SpawnCar(); }
+void VX_GamePlayHandler::Start() {
+    SpawnCar();
+}
 
 void VX_GamePlayHandler::SpawnCar() {
     VX_PlayerCars* cars = VX_PlayerCars::Instance();
@@ -95,7 +102,9 @@ void VX_GamePlayHandler::SpawnCar() {
     CheckDayTime();
 }
 
-void VX_GamePlayHandler::CheckDayTime() { StartRoutine(CheckDayTimeRoutine()); }
+void VX_GamePlayHandler::CheckDayTime() {
+    StartRoutine(CheckDayTimeRoutine());
+}
 
 pf::Routine VX_GamePlayHandler::CheckDayTimeRoutine() {
     co_await pf::NextFixedStep();
@@ -119,12 +128,15 @@ void VX_GamePlayHandler::VX_PlayerHandler_OnNearMiss(VX_PlayerHandler* p, int sc
     (void)p, (void)score, (void)side;
 }
 
-void VX_GamePlayHandler::VX_PlayerHandler_OnPlayerDied(VX_PlayerHandler* p, const std::array<int, 4>& scores) {
+void VX_GamePlayHandler::VX_PlayerHandler_OnPlayerDied(VX_PlayerHandler* p,
+                                                       const std::array<int, 4>& scores) {
     (void)p, (void)scores;
     OnGameOver(1.0f);
 }
 
-void VX_GamePlayHandler::OnGameOver(float delayTime) { StartRoutine(GameOverRoutine(delayTime)); }
+void VX_GamePlayHandler::OnGameOver(float delayTime) {
+    StartRoutine(GameOverRoutine(delayTime));
+}
 
 pf::Routine VX_GamePlayHandler::GameOverRoutine(float delayTime) {
     co_await pf::WaitRealSeconds(delayTime);
@@ -154,15 +166,23 @@ void VX_GamePlayHandler::RestartGame() {
     pf::Engine::Get().LoadScene(gameObject()->scene()->buildIndex());
 }
 
-void VX_GamePlayHandler::MainMenu() { pf::Engine::Get().LoadScene(1); }
+void VX_GamePlayHandler::MainMenu() {
+    pf::Engine::Get().LoadScene(1);
+}
 
 bool VX_GamePlayHandler::Call(std::string_view operation) {
-    if (operation == "Paused") Paused();
-    else if (operation == "RestartGame") RestartGame();
-    else if (operation == "MainMenu") MainMenu();
-    else if (operation == "SpawnCar") SpawnCar();
-    else if (operation == "CheckDayTime") CheckDayTime();
-    else return false;
+    if (operation == "Paused")
+        Paused();
+    else if (operation == "RestartGame")
+        RestartGame();
+    else if (operation == "MainMenu")
+        MainMenu();
+    else if (operation == "SpawnCar")
+        SpawnCar();
+    else if (operation == "CheckDayTime")
+        CheckDayTime();
+    else
+        return false;
     return true;
 }
 

@@ -14,13 +14,13 @@ class GameObject;
 class VX_PlayerCars {
 public:
     struct Cars {
-        std::string vehicleName;   ///< display name in the garage
-        std::string playerCar;     ///< name of the car template spawned in garage and race (`<template>`)
-        float maxSpeed = 200.0f;   ///< reference value only
-        float maxHandling = 4.0f;  ///< reference value only
-        float maxBraking = 4.0f;   ///< reference value only
-        bool unlocked = false;     ///< owned from the start
-        int price = 25000;         ///< coins
+        std::string vehicleName;  ///< display name in the garage
+        std::string playerCar;    ///< name of the car template spawned in garage and race (`<template>`)
+        float maxSpeed = 200.0f;  ///< reference value only
+        float maxHandling = 4.0f; ///< reference value only
+        float maxBraking = 4.0f;  ///< reference value only
+        bool unlocked = false;    ///< owned from the start
+        int price = 25000;        ///< coins
 
         /// The template object, built on first use; nullptr (logged) when no such template exists.
         pf::GameObject* PlayerCarTemplate() const;

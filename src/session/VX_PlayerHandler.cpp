@@ -7,11 +7,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/math/Mathf.h"
 #include "platform/prefs/Prefs.h"
 #include "session/VX_API.h"
 #include "session/VX_CreateAudioSource.h"
@@ -72,7 +72,9 @@ bool VX_PlayerHandler::gameStarted() const {
     return h && h->gameStarted;
 }
 
-bool VX_PlayerHandler::Scoring() const { return VX_GamePlayHandler::Instance() && !gameOver && gameStarted(); }
+bool VX_PlayerHandler::Scoring() const {
+    return VX_GamePlayHandler::Instance() && !gameOver && gameStarted();
+}
 
 float VX_PlayerHandler::NearMissPoints(int chain) {
     const float v = float(chain) / 1.5f;
@@ -109,14 +111,17 @@ void VX_PlayerHandler::OnEnable() {
     DRV_CarControllerV3* car = carController.Get();
     if (car && !car->engineRunning) car->StartEngine();
     const VX_VelodashProperties* props = _props;
-    hornSource = VX_CreateAudioSource::NewAudioSource(gameObject(), "Horn", 10.0f, 100.0f, 1.0f,
-                                                      props ? props->hornClip.get() : nullptr, true, false, false);
+    hornSource =
+        VX_CreateAudioSource::NewAudioSource(gameObject(), "Horn", 10.0f, 100.0f, 1.0f,
+                                             props ? props->hornClip.get() : nullptr, true, false, false);
     CheckGroundGap();
     // Distance is what the car drove: the floating origin's jump back is not driving.
     VX_OriginShift::OnShifted.Add(this, [this](pf::Vector3 shift) { previousPosition += shift; });
 }
 
-void VX_PlayerHandler::OnDisable() { VX_OriginShift::OnShifted.Remove(this); }
+void VX_PlayerHandler::OnDisable() {
+    VX_OriginShift::OnShifted.Remove(this);
+}
 
 void VX_PlayerHandler::CheckGroundGap() {
     const pf::WheelCollider* wheel = GetComponentInChildren<pf::WheelCollider>(true);
@@ -152,7 +157,8 @@ void VX_PlayerHandler::Update() {
         highSpeedCurrent += dt;
         highSpeedTotal += dt;
     }
-    if (speed >= 0.5f * float(props._minimumSpeedForHighSpeed) && pos.x <= 0.0f && handler->mode == Mode::TwoWay) {
+    if (speed >= 0.5f * float(props._minimumSpeedForHighSpeed) && pos.x <= 0.0f &&
+        handler->mode == Mode::TwoWay) {
         opposideDirectionCurrent += dt;
         opposideDirectionTotal += dt;
     } else {
@@ -168,8 +174,10 @@ void VX_PlayerHandler::Update() {
     comboTime += dt;
     if (handler->mode == Mode::Bomb && !gameOver) {
         if (speed > 80.0f) {
-            if (!bombTriggered) bombTriggered = true;
-            else bombHealth += 5.0f * dt;
+            if (!bombTriggered)
+                bombTriggered = true;
+            else
+                bombHealth += 5.0f * dt;
         } else if (bombTriggered) {
             bombHealth -= 10.0f * dt;
         }
@@ -215,8 +223,8 @@ void VX_PlayerHandler::FixedUpdate() {
     CheckNearMiss(pf::Time::deltaTime());
 }
 
-void VX_PlayerHandler::Side(const pf::Vector3& origin, const pf::Vector3& dir, std::optional<std::string>& seen,
-                            int side) {
+void VX_PlayerHandler::Side(const pf::Vector3& origin, const pf::Vector3& dir,
+                            std::optional<std::string>& seen, int side) {
     pf::RaycastHit hit;
     const int mask = int(_trafficMask);
     if (pf::Physics::Raycast(origin, dir, hit, 2.0f, mask) && !hit.isTrigger && hit.gameObject) {
@@ -285,15 +293,17 @@ void VX_PlayerHandler::GameOver(EndCause cause) {
         car->engineRunning = false;
     }
     const VX_VelodashProperties& p = Props(_props);
-    paidScores = {pf::Mathf::SaturatingInt(std::floor(distance * float(p._totalDistanceMoneyMP))),
-                  pf::Mathf::SaturatingInt(double(nearMisses) * p._totalNearMissMoneyMP),
-                  pf::Mathf::SaturatingInt(std::floor(highSpeedTotal * float(p._totalOverspeedMoneyMP))),
-                  pf::Mathf::SaturatingInt(std::floor(opposideDirectionTotal * float(p._totalOppositeDirectionMP)))};
+    paidScores = {
+        pf::Mathf::SaturatingInt(std::floor(distance * float(p._totalDistanceMoneyMP))),
+        pf::Mathf::SaturatingInt(double(nearMisses) * p._totalNearMissMoneyMP),
+        pf::Mathf::SaturatingInt(std::floor(highSpeedTotal * float(p._totalOverspeedMoneyMP))),
+        pf::Mathf::SaturatingInt(std::floor(opposideDirectionTotal * float(p._totalOppositeDirectionMP)))};
     {
         // The run's coins and its mode's record are one write: a crash or a quit at any moment
         // keeps all of them or none, never some categories paid and others not.
         pf::PrefsBatch batch;
-        for (int coins : paidScores) VX_API::AddCurrency(coins);
+        for (int coins : paidScores)
+            VX_API::AddCurrency(coins);
         if (const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance())
             if (const char* key = VX_API::BestScoreKey(int(h->mode)); *key)
                 pf::Prefs::SetInt(key, pf::Mathf::SaturatingInt(score)); // the latest run, higher or lower

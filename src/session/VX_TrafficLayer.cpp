@@ -14,6 +14,7 @@ uint32_t VX_TrafficLayer::Mask() {
 int VX_TrafficLayer::Index() {
     uint32_t m = Mask();
     int layer = 0;
-    while (m >>= 1) ++layer;
+    while (m >>= 1)
+        ++layer;
     return layer;
 }

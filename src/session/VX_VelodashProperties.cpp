@@ -27,8 +27,7 @@ VX_VelodashProperties* VX_VelodashProperties::Instance() {
 namespace {
 
 // Every field must be in the asset: the type has no defaults, so a missing one is an asset fault.
-template <class T>
-void Read(const nlohmann::json& j, const char* key, T& out) {
+template <class T> void Read(const nlohmann::json& j, const char* key, T& out) {
     if (!j.contains(key)) throw std::runtime_error(std::string("missing field ") + key);
     out = j.at(key).get<T>();
 }
@@ -62,9 +61,11 @@ std::unique_ptr<VX_VelodashProperties> VX_VelodashProperties::FromJson(const nlo
         Read(j, "explosionEffect", p->explosionEffect);
         std::vector<std::string> names;
         Read(j, "mainMenuClips", names);
-        for (auto& n : names) p->mainMenuClips.push_back({n});
+        for (auto& n : names)
+            p->mainMenuClips.push_back({n});
         Read(j, "gameplayClips", names);
-        for (auto& n : names) p->gameplayClips.push_back({n});
+        for (auto& n : names)
+            p->gameplayClips.push_back({n});
         p->buttonClickAudioClip = ReadClip(j, "buttonClickAudioClip");
         p->nearMissAudioClip = ReadClip(j, "nearMissAudioClip");
         p->labelSlideAudioClip = ReadClip(j, "labelSlideAudioClip");

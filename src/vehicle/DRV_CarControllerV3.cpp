@@ -16,10 +16,10 @@
 #include "vehicle/VX_CalculateAngle.h"
 #include "vehicle/XShoosh.h"
 
-using pf::Mathf::Clamp;
-using pf::Mathf::Clamp01;
 using pf::Quaternion;
 using pf::Vector3;
+using pf::Mathf::Clamp;
+using pf::Mathf::Clamp01;
 
 namespace {
 constexpr float kKmhPerMs = 3.6f;
@@ -41,12 +41,14 @@ constexpr float kDefaultRatios[] = {4.35f, 2.5f, 1.66f, 1.23f, 1.0f, 0.85f, 0.72
 // ---------------------------------------------------------------------------------------------
 // parts
 
-pf::Rigidbody* DRV_CarControllerV3::rigid() const { return GetComponent<pf::Rigidbody>(); }
+pf::Rigidbody* DRV_CarControllerV3::rigid() const {
+    return GetComponent<pf::Rigidbody>();
+}
 
 void DRV_CarControllerV3::GetWheels(std::vector<DRV_WheelCollider*>& out) const {
     out.clear();
-    for (const auto* r : {&FrontLeftWheelCollider, &FrontRightWheelCollider, &RearLeftWheelCollider,
-                          &RearRightWheelCollider})
+    for (const auto* r :
+         {&FrontLeftWheelCollider, &FrontRightWheelCollider, &RearLeftWheelCollider, &RearRightWheelCollider})
         if (auto* w = r->Get()) out.push_back(w);
     for (const auto& r : ExtraRearWheelsCollider)
         if (auto* w = r.Get()) out.push_back(w);
@@ -170,16 +172,22 @@ void DRV_CarControllerV3::OnDisable() {
 void DRV_CarControllerV3::Update() {
     // Only a car that reads the player's inputs asks the input manager for them.
     static const DRV_Inputs kNoInputs{};
-    const DRV_Inputs& record = (canControl && !externalController) ? DRV_InputManager::GetInputs() : kNoInputs;
+    const DRV_Inputs& record =
+        (canControl && !externalController) ? DRV_InputManager::GetInputs() : kNoInputs;
     ApplyInputs(record, pf::Time::deltaTime());
 }
 
-void DRV_CarControllerV3::FixedUpdate() { PhysicsStep(pf::Time::fixedDeltaTime()); }
+void DRV_CarControllerV3::FixedUpdate() {
+    PhysicsStep(pf::Time::fixedDeltaTime());
+}
 
 bool DRV_CarControllerV3::Call(std::string_view operation) {
-    if (operation == "StartEngine") StartEngine();
-    else if (operation == "KillEngine") KillEngine();
-    else return false;
+    if (operation == "StartEngine")
+        StartEngine();
+    else if (operation == "KillEngine")
+        KillEngine();
+    else
+        return false;
     return true;
 }
 
@@ -204,7 +212,8 @@ void DRV_CarControllerV3::ApplyInputs(const DRV_Inputs& record, float deltaTime)
         if (changingGear || cutGas) throttleInput = 0.0f;
         if (speed < kBrakeMinSpeedKmh) brakeInput = 0.0f;
 
-        float wanted = record.steerInput + (useCounterSteering ? _counterSteer * counterSteeringFactor : 0.0f);
+        float wanted =
+            record.steerInput + (useCounterSteering ? _counterSteer * counterSteeringFactor : 0.0f);
         if (steeringSensitivity) {
             float ratio = orgSteerAngle > 0.0f ? std::fmin(steerAngle / orgSteerAngle, 1.0f) : 1.0f;
             float maxDelta = deltaTime * steeringSensitivityFactor * (10.0f - 5.0f * ratio);
@@ -216,8 +225,8 @@ void DRV_CarControllerV3::ApplyInputs(const DRV_Inputs& record, float deltaTime)
         Quaternion target = Quaternion::AngleAxis(_rawSteer * steerAngle, Vector3::Up());
         pf::GameObject* go = gameObject();
         Quaternion current = go ? go->rotation() : Quaternion::Identity();
-        steerInput = VX_CalculateAngle::CalculateAngle(current, target) / kFullSteerHeadingErrorDeg *
-                     float(direction);
+        steerInput =
+            VX_CalculateAngle::CalculateAngle(current, target) / kFullSteerHeadingErrorDeg * float(direction);
 
         handbrakeInput = record.handbrakeInput;
         boostInput = record.boostInput;
@@ -299,8 +308,8 @@ void DRV_CarControllerV3::UpdateWheels() {
         if (w->canPower) ++powered;
 
     float engineTorque = engineRunning ? engineTorqueCurve.Evaluate(engineRPM) : 0.0f;
-    const Gear* gear = gears.empty() ? nullptr
-                                     : &gears[size_t(pf::Mathf::Clamp(currentGear, 0, int(gears.size()) - 1))];
+    const Gear* gear =
+        gears.empty() ? nullptr : &gears[size_t(pf::Mathf::Clamp(currentGear, 0, int(gears.size()) - 1))];
     bool overGearLimit = gear && speed > gear->maxSpeed && engineRPM > maxEngineRPM;
     bool cut = speed > maxspeed || overGearLimit || !engineRunning;
 
@@ -318,7 +327,8 @@ void DRV_CarControllerV3::UpdateWheels() {
         float motor = 0.0f;
         if (w->canPower && !cut) {
             motor = throttleInput * w->powerMultiplier * float(direction) * (1.0f - Clamp01(clutchInput)) *
-                    (1.0f + boostInput) * finalRatio * engineTorque * GearRatio() / float(std::max(powered, 1));
+                    (1.0f + boostInput) * finalRatio * engineTorque * GearRatio() /
+                    float(std::max(powered, 1));
             if (TCS && grounded) {
                 float slip = hit.forwardSlip * float(direction);
                 if (slip > TCSThreshold) {
@@ -414,13 +424,15 @@ void DRV_CarControllerV3::UpdateHelpers(pf::Rigidbody* body) {
         Vector3 w = body->angularVelocity();
         float yawRate = Vector3::Dot(w, go->up());
         float slipRad = drift * pf::Mathf::kDeg2Rad;
-        float yawAccel = steerHelperAngularVelStrength * (kHelperSlipGain * slipRad - kHelperYawDamping * yawRate);
+        float yawAccel =
+            steerHelperAngularVelStrength * (kHelperSlipGain * slipRad - kHelperYawDamping * yawRate);
         body->AddTorque(go->up() * yawAccel, pf::ForceMode::Acceleration);
         // (b) let the velocity follow the heading change.
         if (_oldYawValid) {
             float change = pf::Mathf::DeltaAngle(_oldYaw, yaw);
             if (std::fabs(change) < 10.0f) {
-                Quaternion turn = Quaternion::AngleAxis(change * steerHelperLinearVelStrength * 0.5f, Vector3::Up());
+                Quaternion turn =
+                    Quaternion::AngleAxis(change * steerHelperLinearVelStrength * 0.5f, Vector3::Up());
                 body->SetVelocity(turn * body->velocity());
             }
         }

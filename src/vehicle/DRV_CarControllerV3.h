@@ -24,8 +24,8 @@ class DRV_CarControllerV3 final : public pf::Component {
 public:
     /// One gear of the gearbox.
     struct Gear {
-        float maxRatio = 1.0f;          ///< gear ratio
-        float maxSpeed = 0.0f;          ///< km/h at `maxEngineRPM` in this gear
+        float maxRatio = 1.0f;               ///< gear ratio
+        float maxSpeed = 0.0f;               ///< km/h at `maxEngineRPM` in this gear
         float targetSpeedForNextGear = 0.0f; ///< km/h at which the automatic gearbox shifts up
     };
 

@@ -11,13 +11,14 @@ constexpr float kDopplerLevel = 0.5f;
 pf::AudioSource* DRV_Core::NewAudioSource(pf::GameObject* go, std::string audioName, float minDistance,
                                           float maxDistance, float volume, pf::AudioClipPtr clip, bool loop,
                                           bool playNow, bool destroyAfterFinished) {
-    return NewAudioSource(nullptr, go, std::move(audioName), minDistance, maxDistance, volume, std::move(clip), loop,
-                          playNow, destroyAfterFinished);
+    return NewAudioSource(nullptr, go, std::move(audioName), minDistance, maxDistance, volume,
+                          std::move(clip), loop, playNow, destroyAfterFinished);
 }
 
-pf::AudioSource* DRV_Core::NewAudioSource(pf::AudioMixerGroup* mixerGroup, pf::GameObject* go, std::string audioName,
-                                          float minDistance, float maxDistance, float volume, pf::AudioClipPtr clip,
-                                          bool loop, bool playNow, bool destroyAfterFinished) {
+pf::AudioSource* DRV_Core::NewAudioSource(pf::AudioMixerGroup* mixerGroup, pf::GameObject* go,
+                                          std::string audioName, float minDistance, float maxDistance,
+                                          float volume, pf::AudioClipPtr clip, bool loop, bool playNow,
+                                          bool destroyAfterFinished) {
     if (!go) {
         pf::Log::Warn("Audio", "No object to put the sound source \"" + audioName + "\" on");
         return nullptr;

@@ -23,9 +23,10 @@ public:
                                            float maxDistance, float volume, pf::AudioClipPtr clip, bool loop,
                                            bool playNow, bool destroyAfterFinished);
     /// The same, routed to `mixerGroup` (nullptr: straight into "Master").
-    static pf::AudioSource* NewAudioSource(pf::AudioMixerGroup* mixerGroup, pf::GameObject* go, std::string audioName,
-                                           float minDistance, float maxDistance, float volume, pf::AudioClipPtr clip,
-                                           bool loop, bool playNow, bool destroyAfterFinished);
+    static pf::AudioSource* NewAudioSource(pf::AudioMixerGroup* mixerGroup, pf::GameObject* go,
+                                           std::string audioName, float minDistance, float maxDistance,
+                                           float volume, pf::AudioClipPtr clip, bool loop, bool playNow,
+                                           bool destroyAfterFinished);
     /// `go`'s direct child that holds its sound sources, made (with a reset local pose) when
     /// missing; nullptr when `go` is.
     static pf::GameObject* SourcesHolder(pf::GameObject* go);

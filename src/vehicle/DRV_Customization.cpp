@@ -23,20 +23,20 @@ bool Present(const DRV_CarControllerV3* vehicle) {
     return false;
 }
 
-std::string CarName(const DRV_CarControllerV3* vehicle) { return vehicle->gameObject()->root()->name; }
+std::string CarName(const DRV_CarControllerV3* vehicle) {
+    return vehicle->gameObject()->root()->name;
+}
 
 pf::WheelCollider* Physics(const pf::Ref<DRV_WheelCollider>& w) {
     auto* d = w.Get();
     return d ? d->wheelCollider() : nullptr;
 }
 
-template <class Fn>
-void ForFront(DRV_CarControllerV3* v, Fn fn) {
+template <class Fn> void ForFront(DRV_CarControllerV3* v, Fn fn) {
     for (auto* r : {&v->FrontLeftWheelCollider, &v->FrontRightWheelCollider})
         if (auto* w = r->Get()) fn(*w);
 }
-template <class Fn>
-void ForRear(DRV_CarControllerV3* v, Fn fn, bool extras) {
+template <class Fn> void ForRear(DRV_CarControllerV3* v, Fn fn, bool extras) {
     for (auto* r : {&v->RearLeftWheelCollider, &v->RearRightWheelCollider})
         if (auto* w = r->Get()) fn(*w);
     if (extras)
@@ -44,7 +44,9 @@ void ForRear(DRV_CarControllerV3* v, Fn fn, bool extras) {
             if (auto* w = r.Get()) fn(*w);
 }
 
-float CamberOf(const pf::Ref<DRV_WheelCollider>& w, float fallback) { return w ? w->camber : fallback; }
+float CamberOf(const pf::Ref<DRV_WheelCollider>& w, float fallback) {
+    return w ? w->camber : fallback;
+}
 float DistanceOf(const pf::Ref<DRV_WheelCollider>& w, float fallback) {
     auto* p = Physics(w);
     return p ? p->suspensionDistance : fallback;
@@ -78,13 +80,14 @@ void DRV_Customization::LoadStats(DRV_CarControllerV3* vehicle) {
     const auto& fl = vehicle->FrontLeftWheelCollider;
     const auto& rl = vehicle->RearLeftWheelCollider;
 
-    SetFrontCambers(vehicle, StoredSetting(car + "_FrontCamber", CamberOf(fl, 0.0f), -kMaxCamber, kMaxCamber));
+    SetFrontCambers(vehicle,
+                    StoredSetting(car + "_FrontCamber", CamberOf(fl, 0.0f), -kMaxCamber, kMaxCamber));
     SetRearCambers(vehicle, StoredSetting(car + "_RearCamber", CamberOf(rl, 0.0f), -kMaxCamber, kMaxCamber));
     // A distance of 0 or below is stored on purpose by some setups; the setter makes it 0.05.
-    SetFrontSuspensionsDistances(
-        vehicle, StoredSetting(car + "_FrontSuspensionsDistance", DistanceOf(fl, 0.2f), -kMaxDistance, kMaxDistance));
-    SetRearSuspensionsDistances(
-        vehicle, StoredSetting(car + "_RearSuspensionsDistance", DistanceOf(rl, 0.2f), -kMaxDistance, kMaxDistance));
+    SetFrontSuspensionsDistances(vehicle, StoredSetting(car + "_FrontSuspensionsDistance",
+                                                        DistanceOf(fl, 0.2f), -kMaxDistance, kMaxDistance));
+    SetRearSuspensionsDistances(vehicle, StoredSetting(car + "_RearSuspensionsDistance", DistanceOf(rl, 0.2f),
+                                                       -kMaxDistance, kMaxDistance));
     SetFrontSuspensionsSpringForce(
         vehicle, StoredSetting(car + "_FrontSuspensionsSpring", SpringOf(fl, 35000.0f), 0.0f, kMaxSpring));
     SetRearSuspensionsSpringForce(
@@ -122,7 +125,8 @@ void DRV_Customization::SetFrontCambers(DRV_CarControllerV3* vehicle, float camb
 }
 void DRV_Customization::SetRearCambers(DRV_CarControllerV3* vehicle, float camberAngle) {
     if (!Present(vehicle)) return;
-    ForRear(vehicle, [&](DRV_WheelCollider& w) { w.SetCamber(camberAngle); }, true);
+    ForRear(
+        vehicle, [&](DRV_WheelCollider& w) { w.SetCamber(camberAngle); }, true);
 }
 void DRV_Customization::SetFrontSuspensionsDistances(DRV_CarControllerV3* vehicle, float distance) {
     if (!Present(vehicle)) return;
@@ -130,7 +134,8 @@ void DRV_Customization::SetFrontSuspensionsDistances(DRV_CarControllerV3* vehicl
 }
 void DRV_Customization::SetRearSuspensionsDistances(DRV_CarControllerV3* vehicle, float distance) {
     if (!Present(vehicle)) return;
-    ForRear(vehicle, [&](DRV_WheelCollider& w) { w.SetSuspensionDistance(distance); }, true);
+    ForRear(
+        vehicle, [&](DRV_WheelCollider& w) { w.SetSuspensionDistance(distance); }, true);
 }
 void DRV_Customization::SetFrontSuspensionsSpringForce(DRV_CarControllerV3* vehicle, float force) {
     if (!Present(vehicle)) return;
@@ -140,9 +145,12 @@ void DRV_Customization::SetFrontSuspensionsSpringForce(DRV_CarControllerV3* vehi
 }
 void DRV_Customization::SetRearSuspensionsSpringForce(DRV_CarControllerV3* vehicle, float force) {
     if (!Present(vehicle)) return;
-    ForRear(vehicle, [&](DRV_WheelCollider& w) {
-        if (auto* p = w.wheelCollider()) p->suspensionSpring.spring = force;
-    }, true);
+    ForRear(
+        vehicle,
+        [&](DRV_WheelCollider& w) {
+            if (auto* p = w.wheelCollider()) p->suspensionSpring.spring = force;
+        },
+        true);
 }
 void DRV_Customization::SetFrontSuspensionsSpringDamper(DRV_CarControllerV3* vehicle, float damper) {
     if (!Present(vehicle)) return;
@@ -152,9 +160,12 @@ void DRV_Customization::SetFrontSuspensionsSpringDamper(DRV_CarControllerV3* veh
 }
 void DRV_Customization::SetRearSuspensionsSpringDamper(DRV_CarControllerV3* vehicle, float damper) {
     if (!Present(vehicle)) return;
-    ForRear(vehicle, [&](DRV_WheelCollider& w) {
-        if (auto* p = w.wheelCollider()) p->suspensionSpring.damper = damper;
-    }, true);
+    ForRear(
+        vehicle,
+        [&](DRV_WheelCollider& w) {
+            if (auto* p = w.wheelCollider()) p->suspensionSpring.damper = damper;
+        },
+        true);
 }
 void DRV_Customization::SetSmokeColor(DRV_CarControllerV3* vehicle, int groundIndex, const pf::Color& color) {
     if (!Present(vehicle)) return;
@@ -169,7 +180,8 @@ void DRV_Customization::SetHeadlightsColor(DRV_CarControllerV3* vehicle, const p
     vehicle->headLightsColor = color;
 }
 
-void DRV_Customization::ChangeWheels(DRV_CarControllerV3* vehicle, const pf::GameObject* wheel, bool applyRadius) {
+void DRV_Customization::ChangeWheels(DRV_CarControllerV3* vehicle, const pf::GameObject* wheel,
+                                     bool applyRadius) {
     if (!Present(vehicle)) return;
     if (!wheel) {
         pf::Log::Error(kTag, "ChangeWheels without a wheel model on " + vehicle->gameObject()->name);
@@ -184,12 +196,16 @@ void DRV_Customization::ChangeWheels(DRV_CarControllerV3* vehicle, const pf::Gam
         for (auto* r : renderers) {
             if (!r->mesh) continue;
             pf::Bounds b = r->bounds();
-            if (!any) all = b;
-            else all.Encapsulate(b);
+            if (!any)
+                all = b;
+            else
+                all.Encapsulate(b);
             any = true;
         }
-        if (any) newRadius = std::max({all.extents.x, all.extents.y, all.extents.z});
-        else pf::Log::Warn(kTag, "wheel " + wheel->name + " has no mesh; the wheel radius is kept");
+        if (any)
+            newRadius = std::max({all.extents.x, all.extents.y, all.extents.z});
+        else
+            pf::Log::Warn(kTag, "wheel " + wheel->name + " has no mesh; the wheel radius is kept");
     }
 
     std::vector<DRV_WheelCollider*> wheels;
@@ -199,7 +215,8 @@ void DRV_Customization::ChangeWheels(DRV_CarControllerV3* vehicle, const pf::Gam
         pf::GameObject* model = w->wheelModel.Get();
         if (!model) continue;
         if (auto* mr = model->GetComponent<pf::MeshRenderer>()) mr->SetEnabled(false);
-        for (size_t i = 0; i < model->childCount(); ++i) model->GetChild(i)->SetActive(false);
+        for (size_t i = 0; i < model->childCount(); ++i)
+            model->GetChild(i)->SetActive(false);
 
         pf::GameObject* fitted = pf::Instantiate(*wheel, model->position(), model->rotation(), model);
         fitted->SetPosition(model->position());

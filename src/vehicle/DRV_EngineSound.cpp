@@ -8,16 +8,16 @@
 #include "vehicle/XShoosh.h"
 
 void DRV_EngineSound::PlayEngineStart(DRV_CarControllerV3& car, pf::GameObject* at) {
-    DRV_Core::NewAudioSource(at, "Engine Start AudioSource", 1.0f, 10.0f, 1.0f, car.engineStartClip, false, true,
-                             true);
+    DRV_Core::NewAudioSource(at, "Engine Start AudioSource", 1.0f, 10.0f, 1.0f, car.engineStartClip, false,
+                             true, true);
 }
 
 void DRV_EngineSound::Update(DRV_CarControllerV3& car) {
     pf::AudioSource* idle = car.engineSoundIdle.Get();
     if (!idle && car.engineClipIdle && car.gameObject()) {
         pf::GameObject* at = car.engineSoundPosition ? car.engineSoundPosition.Get() : car.gameObject();
-        idle = DRV_Core::NewAudioSource(at, "Engine Sound Idle AudioSource", 5.0f, 50.0f, 0.0f, car.engineClipIdle,
-                                        true, true, false);
+        idle = DRV_Core::NewAudioSource(at, "Engine Sound Idle AudioSource", 5.0f, 50.0f, 0.0f,
+                                        car.engineClipIdle, true, true, false);
         car.engineSoundIdle = idle;
     }
     if (!idle) return;

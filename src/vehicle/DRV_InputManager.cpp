@@ -77,7 +77,8 @@ void ReadDevices(DRV_Inputs& in) {
 // The manager's own handlers of its actions: they act on the player's car.
 void SubscribeHandlers() {
     DRV_InputManager::OnLowBeamHeadlights.Add(&State(), [] {
-        if (auto* car = DRV_SceneManager::ActivePlayer()) car->lowBeamHeadLightsOn = !car->lowBeamHeadLightsOn;
+        if (auto* car = DRV_SceneManager::ActivePlayer())
+            car->lowBeamHeadLightsOn = !car->lowBeamHeadLightsOn;
     });
     DRV_InputManager::OnHighBeamHeadlights.Add(&State(), [](bool on) {
         if (auto* car = DRV_SceneManager::ActivePlayer()) car->highBeamHeadLightsOn = on;
@@ -105,7 +106,8 @@ void DRV_InputManager::PollActions() {
     using pf::PadButton;
     bool pad = Input::PadConnected();
     if (AnyKeyDown({"C"}) || (pad && Input::GetPadButtonDown(PadButton::North))) OnChangeCamera.Raise();
-    if (AnyKeyDown({"L"}) || (pad && Input::GetPadButtonDown(PadButton::LeftShoulder))) OnLowBeamHeadlights.Raise();
+    if (AnyKeyDown({"L"}) || (pad && Input::GetPadButtonDown(PadButton::LeftShoulder)))
+        OnLowBeamHeadlights.Raise();
     // The high beam is the horn: on while held, from the key or the pad.
     bool horn = AnyKey({"H"}) || (pad && Input::GetPadButton(PadButton::RightShoulder));
     if (horn != s.hornHeld) {

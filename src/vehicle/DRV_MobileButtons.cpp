@@ -14,8 +14,7 @@
 
 namespace {
 
-template <class T>
-pf::GameObject* ObjectOf(const pf::Ref<T>& ref) {
+template <class T> pf::GameObject* ObjectOf(const pf::Ref<T>& ref) {
     T* c = ref.Get();
     return c ? c->gameObject() : nullptr;
 }
@@ -25,8 +24,7 @@ void Show(pf::GameObject* go, bool on) {
     if (go && go->activeSelf() != on) go->SetActive(on);
 }
 
-template <class T>
-void Show(const pf::Ref<T>& ref, bool on) {
+template <class T> void Show(const pf::Ref<T>& ref, bool on) {
     Show(ObjectOf(ref), on);
 }
 
@@ -41,7 +39,9 @@ void DRV_MobileButtons::OnEnable() {
     DRV_SceneManager::OnVehicleChanged.Add(this, [this](DRV_CarControllerV3*) { CheckController(); });
 }
 
-void DRV_MobileButtons::OnDisable() { DRV_SceneManager::OnVehicleChanged.Remove(this); }
+void DRV_MobileButtons::OnDisable() {
+    DRV_SceneManager::OnVehicleChanged.Remove(this);
+}
 
 void DRV_MobileButtons::Start() {
     if (DRV_UIController* b = brakeButton.Get())

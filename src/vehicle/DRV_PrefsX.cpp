@@ -32,7 +32,8 @@ std::vector<uint8_t> DecodeBase64(std::string_view text) {
     if (text.size() % 4 != 0) return out;
     std::array<int, 256> value;
     value.fill(-1);
-    for (int i = 0; i < 64; ++i) value[uint8_t(kAlphabet[i])] = i;
+    for (int i = 0; i < 64; ++i)
+        value[uint8_t(kAlphabet[i])] = i;
     out.reserve(text.size() / 4 * 3);
     for (size_t i = 0; i < text.size(); i += 4) {
         uint32_t chunk = 0;
@@ -58,7 +59,8 @@ std::vector<uint8_t> DecodeBase64(std::string_view text) {
 void PutFloatLE(std::vector<uint8_t>& bytes, float f) {
     uint32_t bits;
     std::memcpy(&bits, &f, 4);
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(bits >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(uint8_t(bits >> (8 * i)));
 }
 
 float GetFloatLE(const uint8_t* p) {
@@ -81,7 +83,8 @@ std::vector<float> ReadArray(std::string_view key, DRV_PrefsX::ArrayType type, s
         return {};
     }
     std::vector<float> values((bytes.size() - 1) / 4);
-    for (size_t i = 0; i < values.size(); ++i) values[i] = GetFloatLE(bytes.data() + 1 + 4 * i);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = GetFloatLE(bytes.data() + 1 + 4 * i);
     return values;
 }
 
@@ -92,7 +95,9 @@ bool DRV_PrefsX::SetBool(std::string_view key, bool value) {
     return true;
 }
 
-bool DRV_PrefsX::GetBool(std::string_view key) { return pf::Prefs::GetInt(key, 0) == 1; }
+bool DRV_PrefsX::GetBool(std::string_view key) {
+    return pf::Prefs::GetInt(key, 0) == 1;
+}
 
 bool DRV_PrefsX::GetBool(std::string_view key, bool defaultValue) {
     return pf::Prefs::GetInt(key, defaultValue ? 1 : 0) == 1;
@@ -102,12 +107,15 @@ bool DRV_PrefsX::SetFloatArray(std::string_view key, const std::vector<float>& v
     std::vector<uint8_t> bytes;
     bytes.reserve(1 + 4 * values.size());
     bytes.push_back(uint8_t(ArrayType::Float));
-    for (float f : values) PutFloatLE(bytes, f);
+    for (float f : values)
+        PutFloatLE(bytes, f);
     pf::Prefs::SetString(key, EncodeBase64(bytes));
     return true;
 }
 
-std::vector<float> DRV_PrefsX::GetFloatArray(std::string_view key) { return ReadArray(key, ArrayType::Float, 1); }
+std::vector<float> DRV_PrefsX::GetFloatArray(std::string_view key) {
+    return ReadArray(key, ArrayType::Float, 1);
+}
 
 bool DRV_PrefsX::SetColor(std::string_view key, const pf::Color& color) {
     return SetFloatArray(key, {color.r, color.g, color.b, color.a});
@@ -125,14 +133,22 @@ pf::Color DRV_PrefsX::GetColor(std::string_view key, const pf::Color& defaultVal
 
 const char* DRV_PrefsX::ArrayTypeName(ArrayType type) {
     switch (type) {
-    case ArrayType::Float: return "Float";
-    case ArrayType::Int32: return "Int32";
-    case ArrayType::Bool: return "Bool";
-    case ArrayType::String: return "String";
-    case ArrayType::Vector2: return "Vector2";
-    case ArrayType::Vector3: return "Vector3";
-    case ArrayType::Quaternion: return "Quaternion";
-    case ArrayType::Color: return "Color";
+    case ArrayType::Float:
+        return "Float";
+    case ArrayType::Int32:
+        return "Int32";
+    case ArrayType::Bool:
+        return "Bool";
+    case ArrayType::String:
+        return "String";
+    case ArrayType::Vector2:
+        return "Vector2";
+    case ArrayType::Vector3:
+        return "Vector3";
+    case ArrayType::Quaternion:
+        return "Quaternion";
+    case ArrayType::Color:
+        return "Color";
     }
     return "Float";
 }

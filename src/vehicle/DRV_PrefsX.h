@@ -10,7 +10,16 @@
 /// little-endian single floats. Main thread only.
 class DRV_PrefsX {
 public:
-    enum class ArrayType { Float = 0, Int32 = 1, Bool = 2, String = 3, Vector2 = 4, Vector3 = 5, Quaternion = 6, Color = 7 };
+    enum class ArrayType {
+        Float = 0,
+        Int32 = 1,
+        Bool = 2,
+        String = 3,
+        Vector2 = 4,
+        Vector3 = 5,
+        Quaternion = 6,
+        Color = 7
+    };
 
     /// Stores 1 or 0; always reports success.
     static bool SetBool(std::string_view key, bool value);

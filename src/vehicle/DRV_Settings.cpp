@@ -31,8 +31,8 @@ std::unique_ptr<DRV_Settings> DRV_Settings::FromJson(const nlohmann::json& j) {
         if (type >= 0 && type <= 3) {
             s->mobileController = static_cast<MobileController>(type);
         } else {
-            pf::Log::Warn("DRV_Settings", "mobileController " + std::to_string(type) +
-                                              " is out of range; using TouchScreen");
+            pf::Log::Warn("DRV_Settings",
+                          "mobileController " + std::to_string(type) + " is out of range; using TouchScreen");
         }
         s->UIButtonSensitivity = j.value("UIButtonSensitivity", s->UIButtonSensitivity);
         s->UIButtonGravity = j.value("UIButtonGravity", s->UIButtonGravity);
@@ -46,10 +46,14 @@ std::unique_ptr<DRV_Settings> DRV_Settings::FromJson(const nlohmann::json& j) {
 
 const char* DRV_Settings::MobileControllerName(MobileController type) {
     switch (type) {
-    case MobileController::TouchScreen: return "TouchScreen";
-    case MobileController::Gyro: return "Gyro";
-    case MobileController::SteeringWheel: return "SteeringWheel";
-    case MobileController::Joystick: return "Joystick";
+    case MobileController::TouchScreen:
+        return "TouchScreen";
+    case MobileController::Gyro:
+        return "Gyro";
+    case MobileController::SteeringWheel:
+        return "SteeringWheel";
+    case MobileController::Joystick:
+        return "Joystick";
     }
     return "Unknown";
 }

@@ -7,8 +7,7 @@
 /// Scene-singleton base of the vehicle code base. `T::Instance()` returns the single T of the
 /// loaded scene, found on first request and kept while it lives; when the scene has none, a new
 /// object named after the class is created with a T on it. Derive as `class X : public DRV_Singleton<X>`.
-template <class T>
-class DRV_Singleton : public pf::Component {
+template <class T> class DRV_Singleton : public pf::Component {
 public:
     /// The scene's T, created when missing. Game logic runs on the main thread alone, so the
     /// lookup needs no lock.

@@ -14,7 +14,9 @@ void DRV_UIController::Awake() {
 
 // A marked control is at full value from the moment it shows, so the automatic throttle holds
 // on the very first frame whatever order the frame hooks run in.
-void DRV_UIController::OnEnable() { HoldIfMarked(); }
+void DRV_UIController::OnEnable() {
+    HoldIfMarked();
+}
 
 void DRV_UIController::HoldIfMarked() {
     if (!XIsAccelerationButton) return;
@@ -37,7 +39,9 @@ void DRV_UIController::OnPress(bool isPressed) {
     HoldIfMarked();
 }
 
-void DRV_UIController::Update() { HoldIfMarked(); }
+void DRV_UIController::Update() {
+    HoldIfMarked();
+}
 
 void DRV_UIController::LateUpdate() {
     if (pf::Button* b = button.Get(); b && !b->interactable) {

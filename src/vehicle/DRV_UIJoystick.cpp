@@ -35,10 +35,18 @@ void DRV_UIJoystick::Centre() {
     if (pf::RectTransform* h = handle.Get()) h->anchoredPosition = {0.0f, 0.0f};
 }
 
-void DRV_UIJoystick::OnPointerDown(const pf::PointerEvent& e) { Follow(e); }
-void DRV_UIJoystick::OnDrag(const pf::PointerEvent& e) { Follow(e); }
-void DRV_UIJoystick::OnPointerUp(const pf::PointerEvent&) { Centre(); }
-void DRV_UIJoystick::OnDisable() { Centre(); }
+void DRV_UIJoystick::OnPointerDown(const pf::PointerEvent& e) {
+    Follow(e);
+}
+void DRV_UIJoystick::OnDrag(const pf::PointerEvent& e) {
+    Follow(e);
+}
+void DRV_UIJoystick::OnPointerUp(const pf::PointerEvent&) {
+    Centre();
+}
+void DRV_UIJoystick::OnDisable() {
+    Centre();
+}
 
 void DRV_UIJoystick::Reflect(pf::Reflector& r) {
     r.Field("inputHorizontal", inputHorizontal);

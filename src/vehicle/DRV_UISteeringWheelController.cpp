@@ -28,12 +28,14 @@ void DRV_UISteeringWheelController::OnDrag(const pf::PointerEvent& e) {
     lastPointerAngle_ = a;
 }
 
-void DRV_UISteeringWheelController::OnPointerUp(const pf::PointerEvent&) { steeringWheelPressed = false; }
+void DRV_UISteeringWheelController::OnPointerUp(const pf::PointerEvent&) {
+    steeringWheelPressed = false;
+}
 
 void DRV_UISteeringWheelController::Update() {
     if (!steeringWheelPressed)
-        steeringWheelAngle =
-            pf::Mathf::MoveTowards(steeringWheelAngle, 0.0f, steeringWheelResetPosSpeed * pf::Time::deltaTime());
+        steeringWheelAngle = pf::Mathf::MoveTowards(steeringWheelAngle, 0.0f,
+                                                    steeringWheelResetPosSpeed * pf::Time::deltaTime());
     input = steeringWheelMaximumsteerAngle > 0.0f
                 ? pf::Mathf::Clamp(steeringWheelAngle / steeringWheelMaximumsteerAngle, -1.0f, 1.0f)
                 : 0.0f;

@@ -7,10 +7,13 @@ namespace {
 constexpr float kMinSuspensionDistance = 0.05f;
 }
 
-pf::WheelCollider* DRV_WheelCollider::wheelCollider() const { return GetComponent<pf::WheelCollider>(); }
+pf::WheelCollider* DRV_WheelCollider::wheelCollider() const {
+    return GetComponent<pf::WheelCollider>();
+}
 
 void DRV_WheelCollider::SetSuspensionDistance(float distance) {
-    if (auto* wc = wheelCollider()) wc->suspensionDistance = distance <= 0.0f ? kMinSuspensionDistance : distance;
+    if (auto* wc = wheelCollider())
+        wc->suspensionDistance = distance <= 0.0f ? kMinSuspensionDistance : distance;
 }
 
 void DRV_WheelCollider::LateUpdate() {

@@ -10,5 +10,6 @@ public:
     static float CalculateAngle(const pf::Quaternion& A, const pf::Quaternion& B);
     /// 1 when `targetDirection` lies to the right of `forward` (about `up`), -1 to the left, 0 when
     /// straight ahead or behind.
-    static float ChaseAngle(const pf::Vector3& forward, const pf::Vector3& targetDirection, const pf::Vector3& up);
+    static float ChaseAngle(const pf::Vector3& forward, const pf::Vector3& targetDirection,
+                            const pf::Vector3& up);
 };

@@ -19,4 +19,6 @@ void VX_BarrierCollisionProtector::OnTriggerStay(pf::Collider& other) {
     body->SetAngularVelocity({body->angularVelocity().x, 0.0f, 0.0f});
 }
 
-void VX_BarrierCollisionProtector::Reflect(pf::Reflector& r) { r.Field("collisionSide", collisionSide); }
+void VX_BarrierCollisionProtector::Reflect(pf::Reflector& r) {
+    r.Field("collisionSide", collisionSide);
+}

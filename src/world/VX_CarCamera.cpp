@@ -14,14 +14,15 @@
 #include "vehicle/DRV_InputManager.h"
 #include "world/VX_FixFloatingOrigin.h"
 
-using pf::Mathf::Clamp;
-using pf::Mathf::Clamp01;
 using pf::Quaternion;
 using pf::Vector3;
+using pf::Mathf::Clamp;
+using pf::Mathf::Clamp01;
 
 void VX_CarCamera::Start() {
     cam = GetComponent<pf::Camera>();
-    if (const VX_VelodashProperties* props = VX_VelodashProperties::Instance()) _tiltCamera = props->_tiltCamera;
+    if (const VX_VelodashProperties* props = VX_VelodashProperties::Instance())
+        _tiltCamera = props->_tiltCamera;
     pf::GameObject* go = gameObject();
     go->SetPositionAndRotation({2.0f, 1.0f, 55.0f}, Quaternion::Euler(0.0f, -40.0f, 0.0f));
     if (pf::AudioListener* own = GetComponent<pf::AudioListener>()) pf::Destroy(own);
@@ -33,8 +34,8 @@ void VX_CarCamera::Start() {
 
 void VX_CarCamera::OnEnable() {
     VX_PlayerHandler::OnPlayerSpawned.Add(this, [this](VX_PlayerHandler* p) { OnPlayerSpawned(p); });
-    VX_PlayerHandler::OnPlayerDied.Add(this,
-                                       [this](VX_PlayerHandler* p, std::array<int, 4> s) { OnPlayerCrashed(p, s); });
+    VX_PlayerHandler::OnPlayerDied.Add(
+        this, [this](VX_PlayerHandler* p, std::array<int, 4> s) { OnPlayerCrashed(p, s); });
     DRV_InputManager::OnChangeCamera.Add(this, [this] { ChangeCamera(); });
     // The floating origin moves this object; the per-frame memory moves with it.
     VX_FixFloatingOrigin::OnOriginShifted.Add(this, [this](Vector3 shift) {
@@ -78,8 +79,8 @@ void VX_CarCamera::FixedUpdate() {
     speed = pf::Mathf::Lerp(speed, body->velocity().Magnitude() * 3.6f, Clamp01(1.5f * dt));
 }
 
-Vector3 VX_CarCamera::SmoothApproach(const Vector3& pastPosition, const Vector3& pastTarget, const Vector3& target,
-                                     float delta) const {
+Vector3 VX_CarCamera::SmoothApproach(const Vector3& pastPosition, const Vector3& pastTarget,
+                                     const Vector3& target, float delta) const {
     const Vector3 current = gameObject()->position();
     auto isZero = [](const Vector3& v) { return v.Magnitude() < 0.00001f; };
     if (pf::Time::timeScale() == 0.0f || !std::isfinite(delta) || delta == 0.0f || isZero(pastPosition) ||
@@ -90,13 +91,15 @@ Vector3 VX_CarCamera::SmoothApproach(const Vector3& pastPosition, const Vector3&
     const Vector3 f = pastPosition - pastTarget + v;
     const Vector3 result = target - v + f * std::exp(-t);
     const float inf = std::numeric_limits<float>::infinity();
-    if (isZero(result) || result == Vector3(inf, inf, inf) || result == Vector3(-inf, -inf, -inf)) return current;
+    if (isZero(result) || result == Vector3(inf, inf, inf) || result == Vector3(-inf, -inf, -inf))
+        return current;
     return result;
 }
 
 void VX_CarCamera::TopView(float dt) {
     pf::GameObject* go = gameObject();
-    go->SetRotation(Quaternion::Lerp(go->rotation(), Quaternion::Euler(rotation, 0.0f, 0.0f), Clamp01(2.0f * dt)));
+    go->SetRotation(
+        Quaternion::Lerp(go->rotation(), Quaternion::Euler(rotation, 0.0f, 0.0f), Clamp01(2.0f * dt)));
     const Vector3 f = go->forward();
     const float playerZ = playerCar->position().z;
     targetPosition = {-f.x * distance, height, playerZ - f.z * distance};
@@ -104,7 +107,8 @@ void VX_CarCamera::TopView(float dt) {
     if (sinceLoad < 3.0f)
         go->SetPosition(SmoothApproach(pastFollowerPosition, pastTargetPosition, targetPosition,
                                        speed * 0.5f * Clamp(sinceLoad - 1.5f, 0.0f, 10.0f)));
-    else go->SetPosition(targetPosition);
+    else
+        go->SetPosition(targetPosition);
     targetFieldOfView = topFOV;
 }
 
@@ -172,7 +176,8 @@ void VX_CarCamera::LateUpdate() {
         if (cameraSwitchCount >= 0 && cameraSwitchCount <= 2) cameraMode = CameraMode(cameraSwitchCount);
     }
     const Vector3 camPos = go->position();
-    if (pf::GameObject* ears = audioListener.Get()) ears->SetPosition({playerCar->position().x, camPos.y, camPos.z});
+    if (pf::GameObject* ears = audioListener.Get())
+        ears->SetPosition({playerCar->position().x, camPos.y, camPos.z});
     pastFollowerPosition = camPos;
     pastTargetPosition = targetPosition;
     currentT = camPos.z - oldT;

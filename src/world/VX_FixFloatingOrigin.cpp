@@ -15,11 +15,14 @@ void VX_FixFloatingOrigin::Update() {
 
 void VX_FixFloatingOrigin::ResetBack() {
     shiftTargets = {};
-    if (VX_TrafficPooling* traffic = VX_TrafficPooling::Instance()) shiftTargets.push_back(traffic->container);
+    if (VX_TrafficPooling* traffic = VX_TrafficPooling::Instance())
+        shiftTargets.push_back(traffic->container);
     if (VX_RoadPooling* road = VX_RoadPooling::Instance()) shiftTargets.push_back(road->allRoads);
-    if (DRV_CarControllerV3* player = DRV_SceneManager::ActivePlayer()) shiftTargets.push_back(player->gameObject());
+    if (DRV_CarControllerV3* player = DRV_SceneManager::ActivePlayer())
+        shiftTargets.push_back(player->gameObject());
     pf::Scene& scene = *gameObject()->scene();
-    if (VX_CarCamera* cam = scene.FindObjectOfType<VX_CarCamera>(true)) shiftTargets.push_back(cam->gameObject());
+    if (VX_CarCamera* cam = scene.FindObjectOfType<VX_CarCamera>(true))
+        shiftTargets.push_back(cam->gameObject());
 
     pf::GameObject* parent = scene.CreateObject("Parent");
     for (auto& t : shiftTargets)

@@ -10,6 +10,7 @@ pf::Vector3 VX_GetBounds::GetBoundsCenter(const pf::GameObject& obj) {
     obj.GetComponentsInChildren(renderers, true);
     if (renderers.empty()) return pf::Vector3::Zero();
     pf::Bounds box = renderers.front()->bounds();
-    for (size_t i = 1; i < renderers.size(); ++i) box.Encapsulate(renderers[i]->bounds());
+    for (size_t i = 1; i < renderers.size(); ++i)
+        box.Encapsulate(renderers[i]->bounds());
     return box.center;
 }

@@ -3,12 +3,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/core/SceneSingleton.h"
 #include "world/VX_SetLightmapsManually.h"
 
-VX_RoadPooling* VX_RoadPooling::Instance() { return pf::SceneSingleton(instance); }
+VX_RoadPooling* VX_RoadPooling::Instance() {
+    return pf::SceneSingleton(instance);
+}
 
 void VX_RoadPooling::Awake() {
     roadLength.clear();
@@ -83,7 +85,9 @@ void VX_RoadPooling::AnimateRoads() {
     index = 0;
 }
 
-void VX_RoadPooling::Update() { AnimateRoads(); }
+void VX_RoadPooling::Update() {
+    AnimateRoads();
+}
 
 void VX_RoadPooling::Reflect(pf::Reflector& r) {
     r.Field("roadAmountInPool", roadAmountInPool);

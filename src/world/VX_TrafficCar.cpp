@@ -79,8 +79,8 @@ void VX_TrafficCar::Awake() {
     VX_GamePlayHandler* h = Handler();
     headlightsOn = h && h->dayOrNight == VX_GamePlayHandler::DayOrNight::Night;
 
-    if (pf::AudioSource* src =
-            VX_CreateAudioSource::NewAudioSource(go, "Engine Sound", 2.0f, 5.0f, 1.0f, engineSound, true, true, false)) {
+    if (pf::AudioSource* src = VX_CreateAudioSource::NewAudioSource(go, "Engine Sound", 2.0f, 5.0f, 1.0f,
+                                                                    engineSound, true, true, false)) {
         src->pitch = 1.5f;
         engineSoundSource = src;
     }
@@ -88,7 +88,8 @@ void VX_TrafficCar::Awake() {
 
     _trafficMask = VX_TrafficLayer::Mask();
     const int trafficLayer = VX_TrafficLayer::Index();
-    for (size_t i = 0; i < go->childCount(); ++i) go->GetChild(i)->SetLayer(trafficLayer);
+    for (size_t i = 0; i < go->childCount(); ++i)
+        go->GetChild(i)->SetLayer(trafficLayer);
     if (pf::BoxCollider* trigger = triggerCollider.Get())
         trigger->gameObject()->SetLayer(pf::Layers::NameToLayer("TrafficCarVolume"));
 }
@@ -115,14 +116,18 @@ void VX_TrafficCar::Lights() {
         const float x = l->gameObject()->localPosition().x;
         const float blink = signalTimer < 0.5f ? 1.0f : 0.0f;
         switch (signalsOn) {
-        case SignalsOn::Off: l->intensity = 0.0f; break;
+        case SignalsOn::Off:
+            l->intensity = 0.0f;
+            break;
         case SignalsOn::Left:
             if (x < 0.0f) l->intensity = blink;
             break;
         case SignalsOn::Right:
             if (x > 0.0f) l->intensity = blink;
             break;
-        case SignalsOn::All: l->intensity = blink; break;
+        case SignalsOn::All:
+            l->intensity = blink;
+            break;
         }
         if (signalsOn != SignalsOn::Off && signalTimer >= 1.0f) signalTimer = 0.0f;
     }
@@ -138,7 +143,8 @@ void VX_TrafficCar::Wheels() {
         wheelRotation += desiredSpeed * 20.0f * dt;
         // Whole turns change nothing on screen; dropping them keeps the angle precise in long runs.
         wheelRotation = std::fmod(wheelRotation, 360.0f);
-        if (pf::GameObject* w = ref.Get()) w->SetLocalRotation(pf::Quaternion::Euler(wheelRotation, 0.0f, 0.0f));
+        if (pf::GameObject* w = ref.Get())
+            w->SetLocalRotation(pf::Quaternion::Euler(wheelRotation, 0.0f, 0.0f));
     }
 }
 
@@ -150,8 +156,10 @@ float VX_TrafficCar::HalfLength() const {
 void VX_TrafficCar::FixedUpdate() {
     const float dt = pf::Time::deltaTime();
     pf::GameObject* go = gameObject();
-    if (crashed) desiredSpeed = pf::Mathf::Lerp(desiredSpeed, 0.0f, Clamp01(dt));
-    else desiredSpeed = Clamp(maximumSpeed * Clamp01((distance - 10.0f) / 50.0f), 0.0f, maximumSpeed);
+    if (crashed)
+        desiredSpeed = pf::Mathf::Lerp(desiredSpeed, 0.0f, Clamp01(dt));
+    else
+        desiredSpeed = Clamp(maximumSpeed * Clamp01((distance - 10.0f) / 50.0f), 0.0f, maximumSpeed);
     brakingOn = distance < kNothingAhead;
     const bool held = !crashed && distance < kNothingAhead && desiredSpeed < 0.2f * maximumSpeed;
     _heldUp = held ? _heldUp + dt : 0.0f;
@@ -166,7 +174,8 @@ void VX_TrafficCar::FixedUpdate() {
 
     if (pf::Rigidbody* body = rigid.Get()) {
         body->SetVelocity(VX_VectorMath::Slerp(body->velocity(), go->forward() * desiredSpeed, 3.0f * dt));
-        body->SetAngularVelocity(VX_VectorMath::Slerp(body->angularVelocity(), pf::Vector3::Zero(), 10.0f * dt));
+        body->SetAngularVelocity(
+            VX_VectorMath::Slerp(body->angularVelocity(), pf::Vector3::Zero(), 10.0f * dt));
     }
 
     if (crashed || twoWay) return;
@@ -175,8 +184,10 @@ void VX_TrafficCar::FixedUpdate() {
     // Held up behind a slow or stopped car: round it, on whichever side is free.
     if (changingLines == ChangingLines::Straight && _heldUp > kHeldUpSeconds && pool) {
         _heldUp = 0.0f;
-        if (currentLine > 0 && !pool->LaneTaken(*this, currentLine - 1)) changingLines = ChangingLines::Left;
-        else if (currentLine < 3 && !pool->LaneTaken(*this, currentLine + 1)) changingLines = ChangingLines::Right;
+        if (currentLine > 0 && !pool->LaneTaken(*this, currentLine - 1))
+            changingLines = ChangingLines::Left;
+        else if (currentLine < 3 && !pool->LaneTaken(*this, currentLine + 1))
+            changingLines = ChangingLines::Right;
     }
     switch (changingLines) {
     case ChangingLines::Straight:
@@ -184,7 +195,9 @@ void VX_TrafficCar::FixedUpdate() {
         _backingOut = false;
         break;
     case ChangingLines::Right:
-    case ChangingLines::Left: Steer(changingLines, pool); break;
+    case ChangingLines::Left:
+        Steer(changingLines, pool);
+        break;
     }
 }
 
@@ -283,10 +296,14 @@ void VX_TrafficCar::OnReAligned() {
 }
 
 bool VX_TrafficCar::Call(std::string_view operation) {
-    if (operation == "SpeedUp") SpeedUp();
-    else if (operation == "ChangeLines") ChangeLines();
-    else if (operation == "OnReAligned") OnReAligned();
-    else return false;
+    if (operation == "SpeedUp")
+        SpeedUp();
+    else if (operation == "ChangeLines")
+        ChangeLines();
+    else if (operation == "OnReAligned")
+        OnReAligned();
+    else
+        return false;
     return true;
 }
 

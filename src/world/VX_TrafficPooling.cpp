@@ -6,13 +6,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/math/Mathf.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneSingleton.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/core/SceneSingleton.h"
 #include "session/VX_GamePlayHandler.h"
 #include "world/VX_TrafficCar.h"
 
@@ -29,7 +29,9 @@ const bool kTrafficAliasRegistered = [] {
 }();
 } // namespace
 
-VX_TrafficPooling* VX_TrafficPooling::Instance() { return pf::SceneSingleton(instance); }
+VX_TrafficPooling* VX_TrafficPooling::Instance() {
+    return pf::SceneSingleton(instance);
+}
 
 bool VX_TrafficPooling::animateNow() const {
     const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance();
@@ -59,7 +61,8 @@ bool VX_TrafficPooling::LaneTaken(const VX_TrafficCar& asking, int lane) const {
         const int heading = other->changingLines == VX_TrafficCar::ChangingLines::Right  ? 1
                             : other->changingLines == VX_TrafficCar::ChangingLines::Left ? -1
                                                                                          : 0;
-        const bool inLane = std::fabs(p.x - laneX) < 2.6f || (heading != 0 && other->currentLine + heading == lane);
+        const bool inLane =
+            std::fabs(p.x - laneX) < 2.6f || (heading != 0 && other->currentLine + heading == lane);
         if (!inLane) continue;
         const pf::Rigidbody* body = other->rigid.Get();
         const float speed = body ? body->velocity().z * along : 0.0f;
@@ -73,7 +76,9 @@ bool VX_TrafficPooling::LaneTaken(const VX_TrafficCar& asking, int lane) const {
     return false;
 }
 
-void VX_TrafficPooling::Start() { CreateTraffic(); }
+void VX_TrafficPooling::Start() {
+    CreateTraffic();
+}
 
 void VX_TrafficPooling::CreateTraffic() {
     pf::GameObject* box = pf::ActiveScene().CreateObject("Traffic Container");
@@ -86,7 +91,8 @@ void VX_TrafficPooling::CreateTraffic() {
             if (!car) continue;
             VX_TrafficCar* tc = car->GetComponent<VX_TrafficCar>();
             if (!tc) {
-                pf::Log::Error("VX_TrafficPooling", tmpl->name + " has no VX_TrafficCar; left out of the pool");
+                pf::Log::Error("VX_TrafficPooling",
+                               tmpl->name + " has no VX_TrafficCar; left out of the pool");
                 pf::Destroy(car);
                 break;
             }
@@ -185,9 +191,12 @@ void VX_TrafficPooling::ReAlignTraffic(VX_TrafficCar* car) {
         switch (h->mode) {
         case Mode::OneWay:
         case Mode::TimeAttack:
-        case Mode::Bomb: go->SetRotation(pf::Quaternion::Identity()); break;
+        case Mode::Bomb:
+            go->SetRotation(pf::Quaternion::Identity());
+            break;
         case Mode::TwoWay:
-            go->SetRotation(m.x > 0.0f ? pf::Quaternion::Identity() : pf::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+            go->SetRotation(m.x > 0.0f ? pf::Quaternion::Identity()
+                                       : pf::Quaternion::Euler(0.0f, 180.0f, 0.0f));
             break;
         }
     }
@@ -217,7 +226,8 @@ bool VX_TrafficPooling::CheckIfClipping(const pf::BoxCollider* box) const {
     return false;
 }
 
-bool VX_BoundsExtension::ContainBounds(const pf::GameObject& t, const pf::Bounds& bounds, const pf::Bounds& target) {
+bool VX_BoundsExtension::ContainBounds(const pf::GameObject& t, const pf::Bounds& bounds,
+                                       const pf::Bounds& target) {
     const pf::Vector3 p = t.position();
     const pf::Vector3 nearest = pf::Vector3::Min(pf::Vector3::Max(p, target.Min()), target.Max());
     return bounds.Contains(nearest);

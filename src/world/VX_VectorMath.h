@@ -20,7 +20,8 @@ inline pf::Vector3 Slerp(const pf::Vector3& a, const pf::Vector3& b, float t) {
     const float relLen = rel.Magnitude();
     pf::Vector3 dir;
     if (relLen < 1e-6f) {
-        if (dot > 0.0f) dir = ua; // already aligned
+        if (dot > 0.0f)
+            dir = ua; // already aligned
         else {
             // Opposite: turn about any axis across a.
             pf::Vector3 axis = pf::Vector3::Cross(ua, pf::Vector3::Up());

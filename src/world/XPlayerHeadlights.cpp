@@ -137,7 +137,8 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     poolMat.smoothness = 0.0f;
     // Asphalt in a beam is brighter asphalt, not white: blended towards the full beam colour the
     // pool read as a whitish haze hanging over the road in front of the car.
-    poolMat.SetColor("_EmissionColor", Color(beamColor.r * kPoolTone, beamColor.g * kPoolTone, beamColor.b * kPoolTone));
+    poolMat.SetColor("_EmissionColor",
+                     Color(beamColor.r * kPoolTone, beamColor.g * kPoolTone, beamColor.b * kPoolTone));
     auto* poolRenderer = pool->AddComponent<pf::MeshRenderer>();
     poolRenderer->mesh = MakeBeamPool(at.front + 0.4f, poolLength);
     poolRenderer->material = poolMat;
@@ -155,10 +156,14 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     fillLight->renderMode = pf::Light::RenderMode::ForceVertex;
     fillLight->cullingMask = pf::Layers::Bit(layer);
 
-    AddHalo(rig, "Head Halo Left", {-at.halfSpread, at.height, at.front + 0.05f}, Color(1.0f, 0.96f, 0.86f, 0.9f), 0.7f);
-    AddHalo(rig, "Head Halo Right", {at.halfSpread, at.height, at.front + 0.05f}, Color(1.0f, 0.96f, 0.86f, 0.9f), 0.7f);
-    AddHalo(rig, "Tail Halo Left", {-at.halfSpread, at.height + 0.05f, at.rear - 0.05f}, Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
-    AddHalo(rig, "Tail Halo Right", {at.halfSpread, at.height + 0.05f, at.rear - 0.05f}, Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
+    AddHalo(rig, "Head Halo Left", {-at.halfSpread, at.height, at.front + 0.05f},
+            Color(1.0f, 0.96f, 0.86f, 0.9f), 0.7f);
+    AddHalo(rig, "Head Halo Right", {at.halfSpread, at.height, at.front + 0.05f},
+            Color(1.0f, 0.96f, 0.86f, 0.9f), 0.7f);
+    AddHalo(rig, "Tail Halo Left", {-at.halfSpread, at.height + 0.05f, at.rear - 0.05f},
+            Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
+    AddHalo(rig, "Tail Halo Right", {at.halfSpread, at.height + 0.05f, at.rear - 0.05f},
+            Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
     rig->SetLayerRecursively(layer);
     pool->SetLayer(pf::Layers::kTransparentFX);
     lightPool = pool;
@@ -197,7 +202,9 @@ void XPlayerHeadlights::OnEnable() {
         if (auto* player = pf::ActiveScene().FindObjectOfType<VX_PlayerHandler>()) Fit(player);
 }
 
-void XPlayerHeadlights::OnDisable() { VX_PlayerHandler::OnPlayerSpawned.Remove(this); }
+void XPlayerHeadlights::OnDisable() {
+    VX_PlayerHandler::OnPlayerSpawned.Remove(this);
+}
 
 void XPlayerHeadlights::Reflect(pf::Reflector& r) {
     r.Field("beamColor", beamColor);

@@ -10,8 +10,9 @@ class VX_PlayerHandler;
 
 /// Fits the player's car for a night race as it is spawned: a spot beam ahead for what stands on
 /// the road, a soft pool of light painted on the asphalt in front (the beam itself leaves the
-/// asphalt alone: lit per pixel it is the dearest part of the screen), glow halos on the head and tail lamps, a fill light that only touches the car so its
-/// paint stays readable in the dark, and lit lamp lenses. By day it leaves the car alone.
+/// asphalt alone: lit per pixel it is the dearest part of the screen), glow halos on the head and tail lamps,
+/// a fill light that only touches the car so its paint stays readable in the dark, and lit lamp lenses. By
+/// day it leaves the car alone.
 class XPlayerHeadlights final : public pf::Component {
     PF_COMPONENT(XPlayerHeadlights)
 public:

@@ -23,12 +23,13 @@ struct Session {
 Session RunZorvex(const std::string& script, const std::string& args) {
     fs::path input = fs::temp_directory_path() / ("zorvex-script-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(input) << script;
-    std::string cmd = std::string(ZORVEX_BINARY) + " --headless --automation " + args + " < " + input.string() +
-                      " 2>/dev/null";
+    std::string cmd = std::string(ZORVEX_BINARY) + " --headless --automation " + args + " < " +
+                      input.string() + " 2>/dev/null";
     Session run;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[65536];
-    while (p && std::fgets(buf, sizeof buf, p)) run.answers.push_back(json::parse(buf));
+    while (p && std::fgets(buf, sizeof buf, p))
+        run.answers.push_back(json::parse(buf));
     run.status = p ? pclose(p) : -1;
     fs::remove(input);
     return run;
@@ -49,30 +50,30 @@ protected:
 TEST_F(AutomationSession, EveryCommandAnswersInOrderAndBadLinesAreErrors) {
     std::string longLine(5000, 'a');
     Session r = RunZorvex("scene\n"
-                      "frames 30\n"
-                      "frames -1\n"
-                      "frames ten\n"
-                      "wait 0.5\n"
-                      "timescale 0.5\n"
-                      "wait 0.5\n"
-                      "wait-real 1\n"
-                      "timescale 1\n"
-                      "find TestTrack\n"
-                      "find No/Such/Thing\n"
-                      "objects\n"
-                      "pref set-string Name Ana  Maria ș\n"
-                      "pref set-int Currency 42\n"
-                      "pref set-float MusicVolume 0.25\n"
-                      "pref set-int Currency 1.5\n"
-                      "pref get Currency\n"
-                      "pref delete Currency\n"
-                      "pref get Currency\n"
-                      "load MainMenu\n"
-                      "load 999\n"
-                      "scene\n"
-                      "fly away\n" +
-                          longLine + "\n" + "quit\n" + "scene\n",
-                      "--scene TestTrack " + prefs);
+                          "frames 30\n"
+                          "frames -1\n"
+                          "frames ten\n"
+                          "wait 0.5\n"
+                          "timescale 0.5\n"
+                          "wait 0.5\n"
+                          "wait-real 1\n"
+                          "timescale 1\n"
+                          "find TestTrack\n"
+                          "find No/Such/Thing\n"
+                          "objects\n"
+                          "pref set-string Name Ana  Maria ș\n"
+                          "pref set-int Currency 42\n"
+                          "pref set-float MusicVolume 0.25\n"
+                          "pref set-int Currency 1.5\n"
+                          "pref get Currency\n"
+                          "pref delete Currency\n"
+                          "pref get Currency\n"
+                          "load MainMenu\n"
+                          "load 999\n"
+                          "scene\n"
+                          "fly away\n" +
+                              longLine + "\n" + "quit\n" + "scene\n",
+                          "--scene TestTrack " + prefs);
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.answers.size(), 25u) << "one answer per line up to quit";
     auto ok = [&](size_t i) { return r.answers[i].value("ok", false); };
@@ -104,7 +105,8 @@ TEST_F(AutomationSession, EveryCommandAnswersInOrderAndBadLinesAreErrors) {
 }
 
 TEST_F(AutomationSession, ProgressSurvivesARestartAndACorruptStoreIsKeptAside) {
-    Session first = RunZorvex("pref set-int Currency 1234\npref set-string XOptionsLanguage Română\nquit\n", prefs);
+    Session first =
+        RunZorvex("pref set-int Currency 1234\npref set-string XOptionsLanguage Română\nquit\n", prefs);
     ASSERT_EQ(first.status, 0);
     Session second = RunZorvex("pref get Currency\npref get XOptionsLanguage\nquit\n", prefs);
     ASSERT_EQ(second.answers.size(), 3u);
@@ -125,11 +127,13 @@ TEST_F(AutomationSession, ProgressSurvivesARestartAndACorruptStoreIsKeptAside) {
 }
 
 TEST(CommandLine, WithoutADisplayTheGameSaysSoAndStops) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(ZORVEX_BINARY) + " 2>&1";
+    std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(ZORVEX_BINARY) + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     char buf[512] = {0};
     std::string out;
-    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    while (p && std::fgets(buf, sizeof buf, p))
+        out += buf;
     int status = p ? pclose(p) : -1;
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find("no display"), std::string::npos) << out;
@@ -144,12 +148,15 @@ TEST(CommandLine, WithoutASoundDeviceOneClearLineSaysSo) {
     std::string first;
     if (cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos)
         GTEST_SKIP() << "this machine has a sound card";
-    const fs::path store = fs::temp_directory_path() / ("zorvex-sound-" + std::to_string(::getpid()) + ".sqlite");
-    std::string cmd = std::string(ZORVEX_BINARY) + " --scene 0 --frames 3 --prefs " + store.string() + " 2>&1";
+    const fs::path store =
+        fs::temp_directory_path() / ("zorvex-sound-" + std::to_string(::getpid()) + ".sqlite");
+    std::string cmd =
+        std::string(ZORVEX_BINARY) + " --scene 0 --frames 3 --prefs " + store.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     char buf[1024] = {0};
     std::string out;
-    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    while (p && std::fgets(buf, sizeof buf, p))
+        out += buf;
     if (p) pclose(p);
     fs::remove(store);
     EXPECT_NE(out.find("No sound device"), std::string::npos) << out;

@@ -59,7 +59,8 @@ void Seed(const fs::path& file) {
 // batch commit) counted from the payout's first coin write.
 class KillInsidePayout final : public pf::PrefsBackend {
 public:
-    KillInsidePayout(std::unique_ptr<pf::PrefsBackend> inner, int killAfter) : inner_(std::move(inner)), n_(killAfter) {}
+    KillInsidePayout(std::unique_ptr<pf::PrefsBackend> inner, int killAfter)
+        : inner_(std::move(inner)), n_(killAfter) {}
     std::optional<pf::PrefValue> Get(std::string_view key) override { return inner_->Get(key); }
     void Set(std::string_view key, const pf::PrefValue& value) override {
         if (key == "Currency") armed_ = true;
@@ -108,7 +109,8 @@ protected:
             // Time attack: its clock ends the run whatever the traffic does.
             zx::SetRunSelection(2, 0);
             engine->LoadSceneImmediate(2);
-            for (int i = 0; i < 600 && !zx::TakeRaceSummary(); ++i) StepSeconds(0.5);
+            for (int i = 0; i < 600 && !zx::TakeRaceSummary(); ++i)
+                StepSeconds(0.5);
             engine.reset();
             pf::Prefs::SetBackend(std::make_unique<pf::MemoryPrefs>());
             _exit(0);
@@ -137,7 +139,8 @@ TEST_F(CrashTest, AKillInsideARacesPayoutKeepsAllOfItOrNone) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the kill point was never reached";
         StoreState after = Read(file, "bestScoreTimeAttack");
         EXPECT_TRUE(after == before || after == paid)
-            << "partial payout: " << after.currency << " coins, record " << (after.hasRecord ? after.record : -1);
+            << "partial payout: " << after.currency << " coins, record "
+            << (after.hasRecord ? after.record : -1);
         if (k == 6) {
             EXPECT_TRUE(after == paid) << "a committed payout is kept";
         }
@@ -164,7 +167,8 @@ Child Spawn(const std::vector<std::string>& args) {
         close(toChild[1]);
         close(fromChild[0]);
         std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
@@ -194,13 +198,14 @@ void Kill(Child& c) {
 TEST_F(CrashTest, RandomKillsLoseNoAcknowledgedWriteAndLeaveNoPartialPayout) {
     std::mt19937 rng(31);
     const std::string bin = ZORVEX_BINARY;
-    const std::vector<std::string> race = {bin, "--headless", "--scene", "2", "--bot", "--mode", "1", "--seed", "5",
-                                           "--prefs", file.string()};
+    const std::vector<std::string> race = {bin, "--headless", "--scene", "2",       "--bot",      "--mode",
+                                           "1", "--seed",     "5",       "--prefs", file.string()};
     Seed(file);
     {
         Child c = Spawn(race);
         std::string line;
-        while (ReadLine(c.out, line)) {}
+        while (ReadLine(c.out, line)) {
+        }
         waitpid(c.pid, nullptr, 0);
         close(c.in);
         close(c.out);
@@ -253,8 +258,8 @@ TEST_F(CrashTest, RandomKillsLoseNoAcknowledgedWriteAndLeaveNoPartialPayout) {
 // A one-run bot race ends the program at once after its run: the run's record is stored first.
 TEST_F(CrashTest, AOneRunBotRaceStoresItsRecordBeforeTheProgramEnds) {
     Seed(file);
-    Child c = Spawn({ZORVEX_BINARY, "--headless", "--scene", "2", "--bot", "--mode", "0", "--seed", "3", "--prefs",
-                     file.string()});
+    Child c = Spawn({ZORVEX_BINARY, "--headless", "--scene", "2", "--bot", "--mode", "0", "--seed", "3",
+                     "--prefs", file.string()});
     std::string line, summary;
     while (ReadLine(c.out, line))
         if (!line.empty() && line[0] == '{') summary = line;

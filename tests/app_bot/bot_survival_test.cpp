@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <algorithm>
 #include <vector>
 
 #include "support/BotRaceFixture.h"
@@ -41,7 +41,8 @@ protected:
             if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::fabs(p.x) <= 2000.0f &&
                 std::fabs(p.y) <= 2000.0f && std::fabs(p.z) <= 2000.0f)
                 return true;
-            why = who + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+            why = who + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+                  std::to_string(p.z) + ")";
             return false;
         };
         if (const DRV_CarControllerV3* car = DRV_SceneManager::ActivePlayer())
@@ -61,7 +62,8 @@ TEST_F(BotSurvivalTest, NoRunEndsByACrashInItsFirst30SecondsOfRacing) {
     // The autopilot was tuned on a car with nitrous, and its survival is held as tuned: the car it
     // races (the first of the list) has nitrous bought. A stock car boosts never and survives
     // fewer two-way seeds.
-    pf::Prefs::SetInt(zx::PlayerCarSpecs()[0].templateName + std::string(pf::kCopySuffix) + VX_PrefKeys::kNOS, 1);
+    pf::Prefs::SetInt(zx::PlayerCarSpecs()[0].templateName + std::string(pf::kCopySuffix) + VX_PrefKeys::kNOS,
+                      1);
     const int seeds = EnvInt("BOT_SWEEP_SEEDS", 2);
     const char* names[] = {"one-way", "two-way", "time attack", "bomb"};
     std::string table;
@@ -84,10 +86,11 @@ TEST_F(BotSurvivalTest, NoRunEndsByACrashInItsFirst30SecondsOfRacing) {
             }
             const bool lost = end == "crash" || end == "bomb";
             survived += !lost;
-            EXPECT_FALSE(lost) << names[mode] << " seed " << seed << " ended by " << end << " after " << distance
-                               << " km";
+            EXPECT_FALSE(lost) << names[mode] << " seed " << seed << " ended by " << end << " after "
+                               << distance << " km";
         }
-        table += std::string(names[mode]) + " " + std::to_string(survived) + "/" + std::to_string(seeds) + "  ";
+        table +=
+            std::string(names[mode]) + " " + std::to_string(survived) + "/" + std::to_string(seeds) + "  ";
     }
     std::printf("survival over 30 s: %s\n", table.c_str());
 }
@@ -127,8 +130,8 @@ TEST_F(BotSurvivalTest, TrafficNearThePlayerNeverStandsStillAndRunsAtHighwayPace
                     if (step > 4 * 4) speeds.push_back(v * 3.6f);
                     still[i] = v < 0.5f ? still[i] + 0.25f : 0.0f;
                     worstStill = std::max(worstStill, still[i]);
-                    ASSERT_LE(still[i], 2.0f) << t->gameObject()->name << " #" << i << " stands still in mode " << mode
-                                              << " seed " << seed;
+                    ASSERT_LE(still[i], 2.0f) << t->gameObject()->name << " #" << i
+                                              << " stands still in mode " << mode << " seed " << seed;
                 }
             }
         }
@@ -136,8 +139,8 @@ TEST_F(BotSurvivalTest, TrafficNearThePlayerNeverStandsStillAndRunsAtHighwayPace
     ASSERT_FALSE(speeds.empty());
     std::sort(speeds.begin(), speeds.end());
     auto pct = [&](double q) { return speeds[size_t(q * double(speeds.size() - 1))]; };
-    std::printf("traffic within 150 m: p10/median/p90 = %.0f/%.0f/%.0f km/h; longest stand-still %.2f s\n", pct(0.1),
-                pct(0.5), pct(0.9), worstStill);
+    std::printf("traffic within 150 m: p10/median/p90 = %.0f/%.0f/%.0f km/h; longest stand-still %.2f s\n",
+                pct(0.1), pct(0.5), pct(0.9), worstStill);
     EXPECT_GT(pct(0.5), 70.0f) << "highway pace";
     EXPECT_GT(pct(0.1), 40.0f) << "no crawling jams";
 }
@@ -175,8 +178,8 @@ TEST_F(BotSurvivalTest, TheMedianBotRunLastsTwoMinutesInEveryMode) {
         std::sort(lasted.begin(), lasted.end());
         const double median = lasted[lasted.size() / 2];
         char line[200];
-        std::snprintf(line, sizeof line, "%s median %.0f s (%.0f-%.0f; %s)  ", names[mode], median, lasted.front(),
-                      lasted.back(), ends.c_str());
+        std::snprintf(line, sizeof line, "%s median %.0f s (%.0f-%.0f; %s)  ", names[mode], median,
+                      lasted.front(), lasted.back(), ends.c_str());
         table += line;
         if (mode == 2) {
             EXPECT_NEAR(median, 100.0, 0.5) << "the clock's full 100 s";
@@ -211,8 +214,10 @@ TEST_F(BotSurvivalTest, ALongTwoWaySessionStaysFiniteAndNearTheOrigin) {
     const auto current = zx::CurrentRaceSummary();
     ASSERT_TRUE(current.has_value()) << "still in a race at the end";
     const auto now = nlohmann::json::parse(*current);
-    if (now["end"] == "running") driven += double(now["distance_km"]);
-    else EXPECT_GT(lastEnd, seconds - 10.0) << "the session stopped after run " << runs;
+    if (now["end"] == "running")
+        driven += double(now["distance_km"]);
+    else
+        EXPECT_GT(lastEnd, seconds - 10.0) << "the session stopped after run " << runs;
     EXPECT_GT(driven, seconds * 30.0 / 3600.0) << "over 30 km/h on average, restarts and countdowns included";
     std::printf("%d s of two-way bot racing, %d runs ended, %.1f km driven; now %s\n", seconds, runs, driven,
                 current->c_str());

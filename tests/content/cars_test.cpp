@@ -75,7 +75,8 @@ TEST_F(ShippedCars, PricesClimbFromStartersToSupercars) {
         EXPECT_GE(list->cars[i].price, list->cars[i - 1].price) << list->cars[i].playerCar;
     // The tutorial's reward buys a second car, but not the top of the list.
     int affordable = 0;
-    for (const auto& c : list->cars) affordable += (!c.unlocked && c.price > 0 && c.price <= 20000) ? 1 : 0;
+    for (const auto& c : list->cars)
+        affordable += (!c.unlocked && c.price > 0 && c.price <= 20000) ? 1 : 0;
     EXPECT_GE(affordable, 2);
     EXPECT_GE(list->cars[25].price, 200000);
 }

@@ -172,9 +172,11 @@ TEST_F(Cosmetics, TheTickFollowsTheFittedItem) {
     VX_API::AddCurrency(10000);
     VX_UI_Color* red = Swatch(Color::Red());
     VX_UI_Color* blue = Swatch(Color::Blue());
-    for (VX_UI_Color* b : {red, blue}) b->fittedMark = b->gameObject()->CreateChild("Fitted");
+    for (VX_UI_Color* b : {red, blue})
+        b->fittedMark = b->gameObject()->CreateChild("Fitted");
     StepFrames(1);
-    EXPECT_FALSE(red->fittedMark->activeSelf()); // nothing painted yet: no tick, not even on the factory colour
+    EXPECT_FALSE(
+        red->fittedMark->activeSelf()); // nothing painted yet: no tick, not even on the factory colour
     red->Press();
     StepFrames(1);
     EXPECT_TRUE(red->fittedMark->activeSelf());

@@ -13,9 +13,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include <nlohmann/json.hpp>
 #include "support/EngineFixture.h"
 #include "vehicle/DRV_CarControllerV3.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -71,8 +71,7 @@ TEST_F(ModScreen, BarsScaleTheControllerValues) {
     };
     for (Case c : {Case{500, 0.2f, 3000, 240, 0.55f, 0.28f, 0.55f, 0.64f},
                    Case{1500, 3.0f, 9000, 900, 1.0f, 1.0f, 1.0f, 1.0f},
-                   Case{0, 0, 0, 0, 0.1f, 0.1f, 0.1f, 0.1f},
-                   Case{-50, -1, -1, -1, 0.1f, 0.1f, 0.1f, 0.1f}}) {
+                   Case{0, 0, 0, 0, 0.1f, 0.1f, 0.1f, 0.1f}, Case{-50, -1, -1, -1, 0.1f, 0.1f, 0.1f, 0.1f}}) {
         SCOPED_TRACE(c.torque);
         controller->maxEngineTorque = c.torque;
         controller->steerHelperAngularVelStrength = c.grip;
@@ -129,13 +128,15 @@ TEST_F(ModScreen, ChoosingAPanelClosesTheOthersAndHighlightsOneButton) {
     EXPECT_EQ(handler->orgButtonColor, pf::Color(0.1f, 0.2f, 0.3f, 1));
 
     handler->ChooseClass(panels[2]);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(panels[i]->activeSelf(), i == 2) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(panels[i]->activeSelf(), i == 2) << i;
     EXPECT_TRUE(decals->activeSelf());
 
     handler->CheckButtonColors(handler->upgradeButton.Get());
     EXPECT_EQ(handler->upgradeButton->GetComponent<pf::Image>()->color, VX_ModHandler::kSelectedButtonColor);
     handler->ChooseClass(nullptr);
-    for (GameObject* p : panels) EXPECT_FALSE(p->activeSelf());
+    for (GameObject* p : panels)
+        EXPECT_FALSE(p->activeSelf());
     EXPECT_EQ(handler->upgradeButton->GetComponent<pf::Image>()->color, handler->orgButtonColor);
 }
 

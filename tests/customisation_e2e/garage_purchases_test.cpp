@@ -37,8 +37,11 @@ Fitted Read(zxe2e::ZorvexSession& game, const std::string& car) {
     f.nitrous = game.Value(car, "DRV_CarControllerV3", "useNOS").get<bool>();
     f.wing = game.Active(car + "/Modifications/Spoilers/Spoiler_3");
     f.yellowNeon = game.Active(car + "/Modifications/Neons/Neon_YELLOW");
-    f.leftDecal = game.Value(car + "/Modifications/Decals/DecalLeft", "VX_VehicleUpgrade_Decal", "lastSelected").get<int>();
-    f.wheel = game.Value(car + "/Modifications/Wheels", "VX_VehicleUpgrade_WheelManager", "_fitted").get<int>();
+    f.leftDecal =
+        game.Value(car + "/Modifications/Decals/DecalLeft", "VX_VehicleUpgrade_Decal", "lastSelected")
+            .get<int>();
+    f.wheel =
+        game.Value(car + "/Modifications/Wheels", "VX_VehicleUpgrade_WheelManager", "_fitted").get<int>();
     f.paint = game.Value(car + "/Body/Paint", "MeshRenderer", "color");
     return f;
 }
@@ -62,7 +65,8 @@ void RaceOneWay(zxe2e::ZorvexSession& game) {
 
 void ExpectBlue(const json& paint, float dim) {
     ASSERT_TRUE(paint.is_array() && paint.size() == 4) << paint.dump();
-    EXPECT_LT(paint[0].get<float>(), paint[2].get<float>()) << "blue, not the red it came in: " << paint.dump();
+    EXPECT_LT(paint[0].get<float>(), paint[2].get<float>())
+        << "blue, not the red it came in: " << paint.dump();
     EXPECT_NEAR(paint[3].get<float>(), dim, 1e-4) << "the body is drawn at " << dim << " of the swatch";
 }
 

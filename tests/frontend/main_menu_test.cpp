@@ -142,7 +142,8 @@ protected:
     std::string Refusal() { return scene().Find("UI/Info/NotEnough/Desc")->GetComponent<pf::Text>()->text; }
     int ShownCars() {
         int n = 0;
-        for (auto& c : menu->createdCars) n += c && c->activeSelf() ? 1 : 0;
+        for (auto& c : menu->createdCars)
+            n += c && c->activeSelf() ? 1 : 0;
         return n;
     }
     GameObject* CarOnShow() { return menu->createdCars[size_t(menu->carIndex)].Get(); }
@@ -217,8 +218,10 @@ TEST_F(Garage, BrowsingWrapsAndSkipsTheTutorialCarOnceDone) {
             menu->SpawnCar();
         }
         ASSERT_EQ(menu->carIndex, c.from);
-        if (c.next) menu->PositiveCarIndex();
-        else menu->NegativeCarIndex();
+        if (c.next)
+            menu->PositiveCarIndex();
+        else
+            menu->NegativeCarIndex();
         EXPECT_EQ(menu->carIndex, c.to);
         EXPECT_EQ(ShownCars(), 1);
         EXPECT_TRUE(CarOnShow()->activeSelf());
@@ -237,13 +240,16 @@ TEST_F(Garage, DisplayCopiesWaitAtTheShowroomSpotWithTheirEnginesSilenced) {
         EXPECT_FALSE(c->GetComponent<DRV_CarControllerV3>()->engineRunning);
     }
     // Something starts the engines again: the routine started at the last show stops them.
-    for (auto& c : menu->createdCars) c->GetComponent<DRV_CarControllerV3>()->engineRunning = true;
+    for (auto& c : menu->createdCars)
+        c->GetComponent<DRV_CarControllerV3>()->engineRunning = true;
     menu->PositiveCarIndex();
-    for (auto& c : menu->createdCars) c->GetComponent<DRV_CarControllerV3>()->engineRunning = true;
+    for (auto& c : menu->createdCars)
+        c->GetComponent<DRV_CarControllerV3>()->engineRunning = true;
     StepSeconds(0.95);
     EXPECT_TRUE(menu->createdCars[20]->GetComponent<DRV_CarControllerV3>()->engineRunning);
     StepSeconds(0.1);
-    for (auto& c : menu->createdCars) EXPECT_FALSE(c->GetComponent<DRV_CarControllerV3>()->engineRunning);
+    for (auto& c : menu->createdCars)
+        EXPECT_FALSE(c->GetComponent<DRV_CarControllerV3>()->engineRunning);
 }
 
 TEST_F(Garage, OwnershipDecidesTheButtons) {
@@ -332,7 +338,8 @@ TEST_F(Garage, OpeningTheModeMenuRefreshesTheRecordsAndHidesTheOtherMenus) {
     EXPECT_EQ(menu->bestScoreTwoWay->text, "RECORD 0");
     EXPECT_EQ(menu->bestScoreTimeLeft->text, "RECORD 3400");
     EXPECT_EQ(menu->bestScoreBomb->text, "RECORD 987654");
-    for (const char* other : {"Options", "CarSelection", "Locations", "Loading"}) EXPECT_FALSE(Shown(other)) << other;
+    for (const char* other : {"Options", "CarSelection", "Locations", "Loading"})
+        EXPECT_FALSE(Shown(other)) << other;
     EXPECT_TRUE(Shown("Modes"));
 }
 
@@ -350,7 +357,7 @@ TEST_F(Garage, SelectionsAreStoredAndTheChosenLocationIsLoaded) {
     menu->async->allowSceneActivation = false; // hold it to watch the bar
     StepFrames(2);
     EXPECT_FLOAT_EQ(menu->loadingBar->value(), 0.9f); // built, waiting to come in
-    menu->XStartRace(); // a second press while loading starts nothing new
+    menu->XStartRace();                               // a second press while loading starts nothing new
     menu->async->allowSceneActivation = true;
     StepFrames(1);
     EXPECT_EQ(scene().buildIndex(), 3);
@@ -469,8 +476,10 @@ TEST_F(Garage, ListsOfAnotherLengthAreHandledSafely) {
         EXPECT_TRUE(log.Contains("holds " + std::to_string(c.cars) + " cars"));
         EXPECT_EQ(menu->carIndex, c.shown);
         EXPECT_EQ(ShownCars(), 1);
-        for (int i = 0; i < 8; ++i) menu->PositiveCarIndex();
-        for (int i = 0; i < 8; ++i) menu->NegativeCarIndex();
+        for (int i = 0; i < 8; ++i)
+            menu->PositiveCarIndex();
+        for (int i = 0; i < 8; ++i)
+            menu->NegativeCarIndex();
         EXPECT_GE(menu->carIndex, 0);
         EXPECT_LT(menu->carIndex, c.cars);
         StepSeconds(1.1); // the silencing routines walk the list

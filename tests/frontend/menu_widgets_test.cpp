@@ -50,7 +50,8 @@ protected:
     static pf::Vector2 Pos(const Slide* s) { return s->getRect->anchoredPosition; }
     // Real time only: the game is paused while results slide and count.
     void RealFrames(int n, double seconds) {
-        for (int i = 0; i < n; ++i) engine->Frame(seconds);
+        for (int i = 0; i < n; ++i)
+            engine->Frame(seconds);
     }
 };
 

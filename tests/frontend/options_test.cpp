@@ -178,8 +178,7 @@ TEST_F(Options, QualityTogglesFollowTheLevelAndAnAlreadyOnToggleOnlySwitchesOff)
 // The two-button chooser and the three quality buttons, each with its own colour.
 class ChooserButtons : public Options {
 protected:
-    template <class T>
-    static T* ButtonWith(pf::GameObject* parent, const char* name, pf::Color own) {
+    template <class T> static T* ButtonWith(pf::GameObject* parent, const char* name, pf::Color own) {
         pf::GameObject* go = parent->CreateChild(name);
         go->AddComponent<pf::RectTransform>();
         go->AddComponent<pf::Image>()->color = own;
@@ -228,7 +227,8 @@ TEST_F(ChooserButtons, QualityButtonOfTheCurrentLevelIsHighlightedAndUltraHighli
     EXPECT_EQ(ColorOf(buttons[1]), VX_UIGraphicsButton::kHighlight);
     pf::QualitySettings::SetQualityLevel(3);
     StepFrames(1);
-    for (auto* b : buttons) EXPECT_EQ(ColorOf(b), grey);
+    for (auto* b : buttons)
+        EXPECT_EQ(ColorOf(b), grey);
 }
 
 } // namespace

@@ -11,20 +11,20 @@
 #include "content/BuildList.h"
 #include "platform/app/Screen.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
-#include "platform/core/Time.h"
+#include "race_ui/VX_UIInfoDisplayer.h"
+#include "race_ui/XControlsHint.h"
 #include "session/VX_GamePlayHandler.h"
 #include "session/VX_PlayerHandler.h"
-#include "platform/ui/CanvasGroup.h"
-#include "race_ui/XControlsHint.h"
-#include "race_ui/VX_UIInfoDisplayer.h"
-#include "vehicle/DRV_Settings.h"
 #include "vehicle/DRV_MobileButtons.h"
+#include "vehicle/DRV_Settings.h"
 #include "vehicle/DRV_UIController.h"
 
 namespace {
@@ -81,14 +81,16 @@ protected:
         GameObject* root = At(panel);
         ASSERT_NE(root, nullptr);
         int inside = 0;
-        for (const char* key : {"Down", "Down", "Right", "Right", "Right", "Up", "Up", "Up", "Left", "Left", "Left",
-                                "Down", "Down", "Down", "Down"}) {
+        for (const char* key : {"Down", "Down", "Right", "Right", "Right", "Up", "Up", "Up", "Left", "Left",
+                                "Left", "Down", "Down", "Down", "Down"}) {
             Press(key);
             const pf::Selectable* s = pf::EventSystem::selected();
             if (!s) continue;
             bool within = false;
-            for (const GameObject* g = s->gameObject(); g; g = g->parent()) within |= g == root;
-            EXPECT_TRUE(within) << key << " moved the focus to " << s->gameObject()->Path() << ", outside " << panel;
+            for (const GameObject* g = s->gameObject(); g; g = g->parent())
+                within |= g == root;
+            EXPECT_TRUE(within) << key << " moved the focus to " << s->gameObject()->Path() << ", outside "
+                                << panel;
             inside += within;
         }
         EXPECT_GT(inside, 0) << "the keys never reached " << panel;
@@ -100,22 +102,28 @@ TEST_F(PanelKeys, EveryGaragePanelKeepsTheFocusAndEscapeGoesBackOne) {
     struct Case {
         const char* panel;
         std::vector<std::string> openBy; // buttons clicked from the main menu
-        const char* below;                // open again after Escape
-        const char* belowScope;           // where the keys then reach: the garage's main screen is
-                                          // its menu and its car bar together
+        const char* below;               // open again after Escape
+        const char* belowScope;          // where the keys then reach: the garage's main screen is
+                                         // its menu and its car bar together
         int tutorialState = 2;
     } cases[] = {
         {"Canvas/Options", {"Canvas/Main Menu/Options"}, "Canvas/Main Menu", "Canvas"},
         {"Canvas/Mode Selection", {"Canvas/Main Menu/Play"}, "Canvas/Main Menu", "Canvas"},
-        {"Canvas/Location Selection", {"Canvas/Main Menu/Play", "Canvas/Mode Selection/One Way"},
-         "Canvas/Mode Selection", "Canvas/Mode Selection"},
-        {"Canvas/Customization", {"Canvas/Down Bar/Car Selection/Owned Car/Customize"}, "Canvas/Main Menu", "Canvas"},
+        {"Canvas/Location Selection",
+         {"Canvas/Main Menu/Play", "Canvas/Mode Selection/One Way"},
+         "Canvas/Mode Selection",
+         "Canvas/Mode Selection"},
+        {"Canvas/Customization",
+         {"Canvas/Down Bar/Car Selection/Owned Car/Customize"},
+         "Canvas/Main Menu",
+         "Canvas"},
         {"Canvas/Start Tutorial", {"Canvas/Main Menu/Play"}, "Canvas/Main Menu", "Canvas", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
         Garage(c.tutorialState);
-        for (const std::string& b : c.openBy) Click(b);
+        for (const std::string& b : c.openBy)
+            Click(b);
         ASSERT_TRUE(Open(c.panel));
         FocusStaysIn(c.panel);
         Press("Escape");
@@ -127,7 +135,8 @@ TEST_F(PanelKeys, EveryGaragePanelKeepsTheFocusAndEscapeGoesBackOne) {
     // customise screen it goes first, and the screen stays.
     Garage();
     Click("Canvas/Down Bar/Car Selection/Owned Car/Customize");
-    VX_UIInfoDisplayer::Instance()->ShowInfo("", "NOT ENOUGH COINS", VX_UIInfoDisplayer::InfoType::NotEnoughMoney);
+    VX_UIInfoDisplayer::Instance()->ShowInfo("", "NOT ENOUGH COINS",
+                                             VX_UIInfoDisplayer::InfoType::NotEnoughMoney);
     StepFrames(1);
     ASSERT_TRUE(Open("Canvas/Not Enough Money"));
     Press("Escape");
@@ -220,7 +229,8 @@ TEST_F(GarageOptions, OfferTheControlSchemesAndLayThemOutTidily) {
         }
         for (size_t i = 0; i < parts.size(); ++i) {
             const pf::Rect& r = parts[i].second;
-            EXPECT_TRUE(r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f && r.x + r.width <= outer.x + outer.width + 0.5f &&
+            EXPECT_TRUE(r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f &&
+                        r.x + r.width <= outer.x + outer.width + 0.5f &&
                         r.y + r.height <= outer.y + outer.height + 0.5f)
                 << parts[i].first << " sticks out of the card";
             for (size_t j = i + 1; j < parts.size(); ++j) {
@@ -294,7 +304,8 @@ TEST_F(PanelKeys, OnATouchDeviceThePedalsShowInARaceReachedThroughTheMenus) {
     Click("Canvas/Main Menu/Play");
     Click("Canvas/Mode Selection/One Way");
     Click("Canvas/Location Selection/Location 2");
-    for (int i = 0; i < 600 && scene().name() == "MainMenu"; ++i) StepFrames(1);
+    for (int i = 0; i < 600 && scene().name() == "MainMenu"; ++i)
+        StepFrames(1);
     ASSERT_NE(scene().name(), "MainMenu");
     StepSeconds(5.0);
     EXPECT_TRUE(pedalsShown()) << "through the menus";

@@ -52,7 +52,9 @@ protected:
         StepFrames(1); // the start routine runs before the first frame
     }
     std::string NextLabel() { return scene().Find("Label")->GetComponent<pf::Text>()->text; }
-    std::string WelcomeLabel() { return scene().Find("Startup/Welcome/Title")->GetComponent<pf::Text>()->text; }
+    std::string WelcomeLabel() {
+        return scene().Find("Startup/Welcome/Title")->GetComponent<pf::Text>()->text;
+    }
 
     pf::GameObject* welcome = nullptr;
     pf::GameObject* languages = nullptr;
@@ -121,7 +123,8 @@ TEST_F(StartupFlow, UpdateTextsChangesNothing) {
 }
 
 TEST_F(StartupFlow, LoadControllerLetsItsSceneInAfterThreeSeconds) {
-    engine->AddScene("Holder", [](pf::Scene& s) { s.CreateObject("Holder")->AddComponent<LoadController>(); });
+    engine->AddScene("Holder",
+                     [](pf::Scene& s) { s.CreateObject("Holder")->AddComponent<LoadController>(); });
     engine->AddScene(LoadController::kSceneName, [](pf::Scene& s) { s.CreateObject("Map"); });
     engine->LoadSceneImmediate(engine->SceneIndex("Holder"));
     StepSeconds(2.9);
@@ -138,7 +141,8 @@ protected:
         XMusicManagerScript* music = nullptr;
         LoadScene([&](pf::Scene& s) {
             pf::GameObject* root = s.CreateObject("Music");
-            for (int i = 0; i < 4; ++i) tracks[i] = root->CreateChild("Track" + std::to_string(i + 1));
+            for (int i = 0; i < 4; ++i)
+                tracks[i] = root->CreateChild("Track" + std::to_string(i + 1));
             music = root->AddComponent<XMusicManagerScript>();
             music->XTrack1 = tracks[0];
             music->XTrack2 = tracks[1];
@@ -150,7 +154,8 @@ protected:
     }
     int Playing() const {
         int n = 0;
-        for (auto* t : tracks) n += t->activeSelf() ? 1 : 0;
+        for (auto* t : tracks)
+            n += t->activeSelf() ? 1 : 0;
         return n;
     }
     pf::GameObject* tracks[4] = {};
@@ -184,7 +189,8 @@ TEST_F(SmallUtilities, MusicButtonsStoreTheSettingAndSwitchTracks) {
     for (int i = 0; i < 60; ++i) {
         music->XMusicOn();
         ASSERT_EQ(Playing(), 1);
-        for (int t = 0; t < 4; ++t) seen[t] |= tracks[t]->activeSelf();
+        for (int t = 0; t < 4; ++t)
+            seen[t] |= tracks[t]->activeSelf();
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
 

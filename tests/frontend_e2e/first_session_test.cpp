@@ -48,7 +48,8 @@ TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
 
     // The tutorial overlay comes up in slow motion; its pages end with the play button.
     ASSERT_TRUE(game.RunUntil([&] { return game.Shows("NEXT"); }, 15));
-    for (int page = 0; page < 3; ++page) game.TapText("NEXT");
+    for (int page = 0; page < 3; ++page)
+        game.TapText("NEXT");
     game.TapText("PLAY");
     EXPECT_FLOAT_EQ(game.Ok("timescale").value("timescale", 0.0f), 1.0f);
 
@@ -98,7 +99,8 @@ TEST_F(FirstSession, FromTheLanguageChoiceToTheRecordOfTheFirstRealRace) {
     // (the autopilot may well outlast any crash the traffic offers).
     const int tutorialRecord = game.PrefInt(VX_API::BestScoreKey(2), 0);
     game.TapText("PLAY");
-    EXPECT_EQ(game.TextAt("Canvas/Mode Selection/Time Attack/Record"), "RECORD " + std::to_string(tutorialRecord));
+    EXPECT_EQ(game.TextAt("Canvas/Mode Selection/Time Attack/Record"),
+              "RECORD " + std::to_string(tutorialRecord));
     game.TapText("TIME ATTACK");
     EXPECT_EQ(game.PrefInt("SelectedModeIndex", 0), 2);
     EXPECT_EQ(game.Ok("bot on").value("bot", false), true);

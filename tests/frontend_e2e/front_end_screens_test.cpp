@@ -33,7 +33,8 @@ struct Screen {
         std::vector<bool> seen(1u << 18);
         size_t n = 0;
         for (size_t i = 0; i + 3 < px.size(); i += 4) {
-            uint32_t k = (uint32_t(px[i] >> 2) << 12) | (uint32_t(px[i + 1] >> 2) << 6) | uint32_t(px[i + 2] >> 2);
+            uint32_t k =
+                (uint32_t(px[i] >> 2) << 12) | (uint32_t(px[i + 1] >> 2) << 6) | uint32_t(px[i + 2] >> 2);
             if (!seen[k]) seen[k] = true, ++n;
         }
         return n;
@@ -43,7 +44,8 @@ struct Screen {
         size_t n = 0;
         for (size_t i = 0; i + 3 < px.size(); i += 4)
             if (std::abs(px[i] - other.px[i]) + std::abs(px[i + 1] - other.px[i + 1]) +
-                    std::abs(px[i + 2] - other.px[i + 2]) > 24)
+                    std::abs(px[i + 2] - other.px[i + 2]) >
+                24)
                 ++n;
         return double(n) / double(px.size() / 4);
     }
@@ -62,8 +64,8 @@ protected:
 
     std::string Shot(const std::string& screen) const {
         auto [w, h, language] = GetParam();
-        return (shots / ("frontend_" + screen + "_" + language + "_" + std::to_string(w) + "x" + std::to_string(h) +
-                         ".png"))
+        return (shots / ("frontend_" + screen + "_" + language + "_" + std::to_string(w) + "x" +
+                         std::to_string(h) + ".png"))
             .string();
     }
     // Runs the script in a window of the parameter's size; the number of failed answers (-1: no run).
@@ -72,8 +74,8 @@ protected:
         const fs::path input = dir / "script.txt";
         std::ofstream(input) << script;
         const std::string cmd = std::string(ZORVEX_BINARY) + " --width " + std::to_string(w) + " --height " +
-                                std::to_string(h) + " --automation --prefs " + (dir / prefs).string() + " < " +
-                                input.string() + " 2>/dev/null";
+                                std::to_string(h) + " --automation --prefs " + (dir / prefs).string() +
+                                " < " + input.string() + " 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return -1;
         int failed = 0, answers = 0;
@@ -92,16 +94,18 @@ protected:
 TEST_P(FrontEndScreens, DrawsEveryScreen) {
     const char* language = std::get<2>(GetParam());
     // First start: welcome, then the language panel three seconds in.
-    ASSERT_EQ(Run("frames 40\nscreenshot " + Shot("welcome") + "\nwait 3.3\nscreenshot " + Shot("language") + "\n",
-                  "first.sqlite"),
-              0);
+    ASSERT_EQ(
+        Run("frames 40\nscreenshot " + Shot("welcome") + "\nwait 3.3\nscreenshot " + Shot("language") + "\n",
+            "first.sqlite"),
+        0);
     // A player with coins, in the chosen language (set once the start-up scene has stored its own).
     std::string s = std::string("frames 1\npref set-string XOptionsLanguage ") + language +
                     "\npref set-int XTutorialState 2\npref set-int Currency 48250\nload 1\nwait 1.5\n" +
                     "screenshot " + Shot("menu") + "\n";
     const char* next = "tap Canvas/Down Bar/Car Selection/Next\nframes 3\n";
     s += std::string(next) + "wait 1\nscreenshot " + Shot("car1") + "\n";
-    for (int i = 0; i < 4; ++i) s += next;
+    for (int i = 0; i < 4; ++i)
+        s += next;
     s += "wait 1\nscreenshot " + Shot("car5") + "\n";
     s += "tap Canvas/Down Bar/Car Selection/Previous\nframes 3\nwait 1\nscreenshot " + Shot("car4") + "\n";
     s += "tap Canvas/Main Menu/Play\nframes 3\nwait 0.5\nscreenshot " + Shot("modes") + "\n";
@@ -112,7 +116,8 @@ TEST_P(FrontEndScreens, DrawsEveryScreen) {
     // shows something new: a frame that failed to draw, or did not change, fails here.
     const int w = std::get<0>(GetParam()), h = std::get<1>(GetParam());
     Screen previous;
-    for (const char* screen : {"welcome", "language", "menu", "car1", "car5", "car4", "modes", "locations", "loading"}) {
+    for (const char* screen :
+         {"welcome", "language", "menu", "car1", "car5", "car4", "modes", "locations", "loading"}) {
         Screen shot;
         ASSERT_TRUE(pf::ReadPngRgba(Shot(screen), shot.w, shot.h, shot.px)) << screen << " was not written";
         ASSERT_EQ(shot.w, w) << screen;
@@ -131,7 +136,8 @@ std::string ScreenName(const ::testing::TestParamInfo<std::tuple<int, int, const
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FrontEndScreens,
-                         ::testing::Values(std::make_tuple(1280, 720, "English"), std::make_tuple(2400, 1080, "German"),
+                         ::testing::Values(std::make_tuple(1280, 720, "English"),
+                                           std::make_tuple(2400, 1080, "German"),
                                            std::make_tuple(1024, 768, "Russian"),
                                            std::make_tuple(1280, 720, "Korean")),
                          ScreenName);

@@ -12,21 +12,79 @@
 
 namespace {
 
-const XTextCatalogue& Game() { return XTextCatalogue::Game(); }
+const XTextCatalogue& Game() {
+    return XTextCatalogue::Game();
+}
 
 // The ids the scenes may carry; a row renamed by mistake would silently leave widgets untranslated.
-const std::set<std::string> kIds = {
-    "XA GAME PUBLISHED BY", "XAGameBy", "XBOMB Health", "XBUY", "XBackButton", "XBrake", "XCOMBO",
-    "XCONTROLLER", "XCUSTOMIZE", "XCopyThis", "XCredits", "XDESIGNER", "XDISTANCE", "XEngineButton",
-    "XGRAPHICS", "XGame Menu", "XGameTitle", "XHIGH", "XHIGH SPEED", "XHOW TO PLAY", "XHandling",
-    "XKEEP ABOVE 100KM/H", "XLANGUAGE", "XLOW", "XMAIN MENU", "XMEDIUM", "XMUSIC", "XNEAR MISS",
-    "XNeonsButton", "XNextButtonText", "XNowBuyCarText", "XONE WAY", "XOPPOSITE DIRECTION", "XOPTIONS",
-    "XPLAY AGAIN", "XPROGRAMMING", "XPaintButton", "XPerformanceText", "XPlay", "XQuit", "XRESTART",
-    "XRESUME", "XRace Results", "XRimsButton", "XSCORE", "XSELECT", "XSELECT GAME MODE",
-    "XSELECT LOCATION", "XSPEED BOMB", "XSelectQualityText", "XSpeed", "XStartTutorialText",
-    "XTIME ATTACK", "XTIME LEFT", "XTOTAL DISTANCE", "XTUTORIAL", "XTWO WAY", "XTorque",
-    "XTutorial1Text", "XTutorial2Text", "XTutorial3Text", "XTutorial4Text", "XTutorialCompleteText",
-    "XWRONG WAY", "XWelcome", "XYOUR SCORE", "XZorvex", "Xultra"};
+const std::set<std::string> kIds = {"XA GAME PUBLISHED BY",
+                                    "XAGameBy",
+                                    "XBOMB Health",
+                                    "XBUY",
+                                    "XBackButton",
+                                    "XBrake",
+                                    "XCOMBO",
+                                    "XCONTROLLER",
+                                    "XCUSTOMIZE",
+                                    "XCopyThis",
+                                    "XCredits",
+                                    "XDESIGNER",
+                                    "XDISTANCE",
+                                    "XEngineButton",
+                                    "XGRAPHICS",
+                                    "XGame Menu",
+                                    "XGameTitle",
+                                    "XHIGH",
+                                    "XHIGH SPEED",
+                                    "XHOW TO PLAY",
+                                    "XHandling",
+                                    "XKEEP ABOVE 100KM/H",
+                                    "XLANGUAGE",
+                                    "XLOW",
+                                    "XMAIN MENU",
+                                    "XMEDIUM",
+                                    "XMUSIC",
+                                    "XNEAR MISS",
+                                    "XNeonsButton",
+                                    "XNextButtonText",
+                                    "XNowBuyCarText",
+                                    "XONE WAY",
+                                    "XOPPOSITE DIRECTION",
+                                    "XOPTIONS",
+                                    "XPLAY AGAIN",
+                                    "XPROGRAMMING",
+                                    "XPaintButton",
+                                    "XPerformanceText",
+                                    "XPlay",
+                                    "XQuit",
+                                    "XRESTART",
+                                    "XRESUME",
+                                    "XRace Results",
+                                    "XRimsButton",
+                                    "XSCORE",
+                                    "XSELECT",
+                                    "XSELECT GAME MODE",
+                                    "XSELECT LOCATION",
+                                    "XSPEED BOMB",
+                                    "XSelectQualityText",
+                                    "XSpeed",
+                                    "XStartTutorialText",
+                                    "XTIME ATTACK",
+                                    "XTIME LEFT",
+                                    "XTOTAL DISTANCE",
+                                    "XTUTORIAL",
+                                    "XTWO WAY",
+                                    "XTorque",
+                                    "XTutorial1Text",
+                                    "XTutorial2Text",
+                                    "XTutorial3Text",
+                                    "XTutorial4Text",
+                                    "XTutorialCompleteText",
+                                    "XWRONG WAY",
+                                    "XWelcome",
+                                    "XYOUR SCORE",
+                                    "XZorvex",
+                                    "Xultra"};
 
 // The colour tags of a text in order, with a check that they nest: "" when they do not.
 std::string TagSequence(const std::string& s, bool& balanced) {
@@ -56,7 +114,8 @@ TEST(XTextCatalogueGame, LoadsCleanlyWithExactlyTheSceneIds) {
     auto cat = XTextCatalogue::FromFile(pf::Resources::Directory() / "localisation" / "texts.tsv");
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
     std::set<std::string> ids;
-    for (const auto& e : cat.Entries()) ids.insert(e.id);
+    for (const auto& e : cat.Entries())
+        ids.insert(e.id);
     EXPECT_EQ(cat.size(), 68u);
     EXPECT_EQ(ids, kIds);
 }
@@ -84,7 +143,8 @@ TEST(XTextCatalogueGame, OnlyTwoEntriesHaveEnglishOfTheirOwn) {
     std::vector<std::string> withEnglish;
     for (const auto& e : Game().Entries())
         if (e.english) withEnglish.push_back(e.id + "=" + *e.english);
-    EXPECT_EQ(withEnglish, (std::vector<std::string>{"XTutorialCompleteText=TUTORIAL COMPLETE!", "Xultra=ultra"}));
+    EXPECT_EQ(withEnglish,
+              (std::vector<std::string>{"XTutorialCompleteText=TUTORIAL COMPLETE!", "Xultra=ultra"}));
 }
 
 TEST(XTextCatalogueGame, TitleAndCreditsNameTheGameInEveryLanguage) {
@@ -94,7 +154,8 @@ TEST(XTextCatalogueGame, TitleAndCreditsNameTheGameInEveryLanguage) {
         EXPECT_EQ(*Game().Text("XZorvex", lang), "Zorvex") << lang;
         EXPECT_NE(Game().Text("XWelcome", lang)->find("ZORVEX"), std::string::npos) << lang;
         for (const char* credit : {"XAGameBy", "XDESIGNER", "XPROGRAMMING"})
-            EXPECT_NE(Game().Text(credit, lang)->find("The Zorvex team"), std::string::npos) << credit << " " << lang;
+            EXPECT_NE(Game().Text(credit, lang)->find("The Zorvex team"), std::string::npos)
+                << credit << " " << lang;
     }
 }
 
@@ -118,10 +179,12 @@ TEST(XTextCatalogueGame, FixedEntriesReadAsDesignedInEveryLanguage) {
         {"Russian", "главное меню", "УЧЕБНИК ЗАВЕРШЕН!", "ультра", "держитесь выше 100 км/ч:", "ДАЛЕЕ"},
         {"German", "Hauptmenü", "TUTORIAL ABGESCHLOSSEN!", "extrem", "über 100km/h halten:", "NÄCHSTES"},
         {"Romanian", "meniul principal", "TUTORIAL FINALIZAT!", "ultra", "viteză peste 100km/h:", "CONTINUĂ"},
-        {"Portuguese", "menu principal", "TUTORIAL COMPLETO!", "ultra", "manter acima de 100km/h :", "PRÓXIMO"},
+        {"Portuguese", "menu principal", "TUTORIAL COMPLETO!", "ultra",
+         "manter acima de 100km/h :", "PRÓXIMO"},
         {"Korean", "메인 메뉴", "튜토리얼 완료!", "아주 높음", "100KM/H 이상으로 주행 :", "다음"},
         {"Turkish", "ana menü", "ÖĞRETİM TAMAMLANDI!", "ultra", "100 km/s'in üzerinde tutun:", "İLERİ"},
-        {"French", "menu principal", "TUTORIEL TERMINÉ !", "ultra", "rester au-dessus de 100km/h :", "SUIVANT"},
+        {"French", "menu principal", "TUTORIEL TERMINÉ !", "ultra",
+         "rester au-dessus de 100km/h :", "SUIVANT"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(*Game().Text("XMAIN MENU", r.language), r.mainMenu) << r.language;
@@ -130,9 +193,10 @@ TEST(XTextCatalogueGame, FixedEntriesReadAsDesignedInEveryLanguage) {
         EXPECT_EQ(*Game().Text("XKEEP ABOVE 100KM/H", r.language), r.keepAbove) << r.language;
         EXPECT_EQ(*Game().Text("XNextButtonText", r.language), r.next) << r.language;
     }
-    EXPECT_EQ(*Game().Text("XPerformanceText", ""),
-              "this game is designed for newer, high-end devices.\n\nif your device is older or low-end, please "
-              "select \"low\" to enjoy the game with adequate performance.");
+    EXPECT_EQ(
+        *Game().Text("XPerformanceText", ""),
+        "this game is designed for newer, high-end devices.\n\nif your device is older or low-end, please "
+        "select \"low\" to enjoy the game with adequate performance.");
 }
 
 TEST(XTextCatalogueGame, ItalianAndUnlistedValuesReadExactlyTheTextsOfNoChoice) {
@@ -156,12 +220,12 @@ TEST(XTextCatalogueGame, UnknownIdsAndEmptyIdHaveNoText) {
 
 TEST(XTextCatalogueTsv, ColumnsAreFoundByNameAndEscapesDecoded) {
     pf::LogCapture log;
-    auto cat = XTextCatalogue::FromTsv(
-        "\xEF\xBB\xBF# comment\r\n"
-        "French\tid\tKorean\tfallback\tEnglish\tSpanish\tChinese\tRussian\tGerman\tRomanian\tPortuguese\tTurkish\r\n"
-        "\r\n"
-        "fr\\nx\tXA\tko\tA\\\\B\\tC\ten\tes\tzh\tru\tde\tro\tpt\ttr\r\n",
-        "test");
+    auto cat = XTextCatalogue::FromTsv("\xEF\xBB\xBF# comment\r\n"
+                                       "French\tid\tKorean\tfallback\tEnglish\tSpanish\tChinese\tRussian\tGer"
+                                       "man\tRomanian\tPortuguese\tTurkish\r\n"
+                                       "\r\n"
+                                       "fr\\nx\tXA\tko\tA\\\\B\\tC\ten\tes\tzh\tru\tde\tro\tpt\ttr\r\n",
+                                       "test");
     EXPECT_TRUE(log.Entries().empty());
     ASSERT_EQ(cat.size(), 1u);
     EXPECT_EQ(*cat.Text("XA", "French"), "fr\nx");
@@ -174,9 +238,9 @@ TEST(XTextCatalogueTsv, GapsFallBackAndAreLogged) {
     pf::LogCapture log;
     auto cat = XTextCatalogue::FromTsv(
         "id\tfallback\tEnglish\tSpanish\tChinese\tRussian\tGerman\tRomanian\tPortuguese\tKorean\tTurkish\n"
-        "XShort\tSHORT\t\tCORTO\n"                            // cells missing at the end
-        "XHole\tHOLE\t\tAGUJERO\t\t\t\t\t\t\t\n"              // empty cells
-        "XShort\tAGAIN\t\tOTRA\t\t\t\t\t\t\t\n"               // repeated id
+        "XShort\tSHORT\t\tCORTO\n"               // cells missing at the end
+        "XHole\tHOLE\t\tAGUJERO\t\t\t\t\t\t\t\n" // empty cells
+        "XShort\tAGAIN\t\tOTRA\t\t\t\t\t\t\t\n"  // repeated id
         "\tNOID\n",
         "test");
     ASSERT_EQ(cat.size(), 2u);

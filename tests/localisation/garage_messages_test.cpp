@@ -11,8 +11,8 @@ namespace {
 
 using Kind = XGarageMessages::Kind;
 
-constexpr Kind kAllKinds[] = {Kind::Car,   Kind::Upgrade, Kind::Wheel, Kind::Paint,
-                              Kind::Neon,  Kind::Decal,   Kind::Siren, Kind::Spoiler};
+constexpr Kind kAllKinds[] = {Kind::Car,  Kind::Upgrade, Kind::Wheel, Kind::Paint,
+                              Kind::Neon, Kind::Decal,   Kind::Siren, Kind::Spoiler};
 constexpr Kind kTranslatedKinds[] = {Kind::Car, Kind::Upgrade, Kind::Wheel, Kind::Paint, Kind::Neon};
 
 const char* kEnglish[] = {
@@ -31,7 +31,8 @@ class GarageMessages : public zxtest::EngineFixture {};
 TEST_F(GarageMessages, GermanCarOf500With100CoinsReadsAsDesigned) {
     pf::Prefs::SetString("XOptionsLanguage", "German");
     EXPECT_EQ(XGarageMessages::BuyCarLabel(500), "KAUFEN FÜR 500");
-    EXPECT_EQ(XGarageMessages::Refusal(Kind::Car, 500 - 100), "Sie müssen verdienen 400 mehr Münzen, um dieses Auto zu kaufen!");
+    EXPECT_EQ(XGarageMessages::Refusal(Kind::Car, 500 - 100),
+              "Sie müssen verdienen 400 mehr Münzen, um dieses Auto zu kaufen!");
 }
 
 TEST_F(GarageMessages, LanguagesWithoutTextsOfTheirOwnGetEnglishForEveryKind) {

@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Table(const char* name) { return pf::Resources::Directory() / "localisation" / name; }
+fs::path Table(const char* name) {
+    return pf::Resources::Directory() / "localisation" / name;
+}
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -94,7 +96,8 @@ TEST(InterfaceTexts, SecondTableIsCompleteAndSharesNoIdWithTheFirst) {
     const auto first = XTextCatalogue::FromFile(Table("texts.tsv"));
     const auto second = XTextCatalogue::FromFile(Table("interface_texts.tsv"));
     // The loader logs every missing cell, empty translation and repeated id.
-    for (const auto& e : log.Entries()) ADD_FAILURE() << e.message;
+    for (const auto& e : log.Entries())
+        ADD_FAILURE() << e.message;
     ASSERT_GT(second.size(), 0u);
     for (const auto& e : second.Entries()) {
         EXPECT_FALSE(e.fallback.empty()) << e.id;
@@ -104,7 +107,8 @@ TEST(InterfaceTexts, SecondTableIsCompleteAndSharesNoIdWithTheFirst) {
             const std::string& t = e.translated[l];
             const std::string where = e.id + " in " + std::string(XLanguage::kTranslated[l]);
             EXPECT_FALSE(t.empty()) << where;
-            EXPECT_EQ(t.find_first_of("<>\n\t"), std::string::npos) << where << ": captions carry no tags or breaks";
+            EXPECT_EQ(t.find_first_of("<>\n\t"), std::string::npos)
+                << where << ": captions carry no tags or breaks";
         }
     }
 }
@@ -125,11 +129,12 @@ TEST(InterfaceTexts, GameCatalogueHoldsBothTablesInOrder) {
 }
 
 TEST(InterfaceTexts, AppendKeepsTheEarlierRowOfAnIdAndLogsTheClash) {
-    const char* header = "id\tfallback\tEnglish\tSpanish\tChinese\tRussian\tGerman\tRomanian\tPortuguese\tKorean\tTurkish\tFrench\n";
-    auto cat = XTextCatalogue::FromTsv(std::string(header) + "XA\tA\t\ta1\ta2\ta3\ta4\ta5\ta6\ta7\ta8\ta9\n", "one");
-    auto more = XTextCatalogue::FromTsv(std::string(header) +
-                                            "XA\tOTHER\t\to\to\to\to\to\to\to\to\to\n"
-                                            "XB\tB\t\tb1\tb2\tb3\tb4\tb5\tb6\tb7\tb8\tb9\n",
+    const char* header = "id\tfallback\tEnglish\tSpanish\tChinese\tRussian\tGerman\tRomanian\tPortuguese\tKor"
+                         "ean\tTurkish\tFrench\n";
+    auto cat =
+        XTextCatalogue::FromTsv(std::string(header) + "XA\tA\t\ta1\ta2\ta3\ta4\ta5\ta6\ta7\ta8\ta9\n", "one");
+    auto more = XTextCatalogue::FromTsv(std::string(header) + "XA\tOTHER\t\to\to\to\to\to\to\to\to\to\n"
+                                                              "XB\tB\t\tb1\tb2\tb3\tb4\tb5\tb6\tb7\tb8\tb9\n",
                                         "two");
     pf::LogCapture log;
     cat.Append(std::move(more), "two.tsv");
@@ -150,7 +155,8 @@ TEST(InterfaceTexts, EveryCaptionIdOfTheLayoutsHasARow) {
         EXPECT_TRUE(ids.contains(known)) << known;
     EXPECT_FALSE(ids.contains("XSelectEnglish")); // an operation of the language buttons
     for (const std::string& id : ids)
-        EXPECT_NE(XTextCatalogue::Game().Find(id), nullptr) << "'" << id << "' is used by a layout but has no row";
+        EXPECT_NE(XTextCatalogue::Game().Find(id), nullptr)
+            << "'" << id << "' is used by a layout but has no row";
 }
 
 } // namespace

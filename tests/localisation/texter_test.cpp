@@ -30,8 +30,12 @@ protected:
         });
         return panel;
     }
-    std::string Shown(const char* id) { return scene().Find(std::string("Panel/") + id)->GetComponent<pf::Text>()->text; }
-    void Press(const char* operation) { ASSERT_TRUE(scene().Find("Languages")->SendMessage(operation)) << operation; }
+    std::string Shown(const char* id) {
+        return scene().Find(std::string("Panel/") + id)->GetComponent<pf::Text>()->text;
+    }
+    void Press(const char* operation) {
+        ASSERT_TRUE(scene().Find("Languages")->SendMessage(operation)) << operation;
+    }
 };
 
 TEST_F(Texter, WithoutAStoredLanguageLabelsShowTheFallbackTexts) {
@@ -48,9 +52,10 @@ TEST_F(Texter, LanguageValuesWithoutTextsOfTheirOwnReadEnglish) {
         const char* complete;
         const char* ultra;
     };
-    for (const Case& c : {Case{"English", "TUTORIAL COMPLETE!", "ultra"}, Case{"Italian", "TUTORIAL COMPLETE", "ULTRA"},
-                          Case{"german", "TUTORIAL COMPLETE", "ULTRA"}, Case{"GERMAN", "TUTORIAL COMPLETE", "ULTRA"},
-                          Case{"Klingon", "TUTORIAL COMPLETE", "ULTRA"}}) {
+    for (const Case& c :
+         {Case{"English", "TUTORIAL COMPLETE!", "ultra"}, Case{"Italian", "TUTORIAL COMPLETE", "ULTRA"},
+          Case{"german", "TUTORIAL COMPLETE", "ULTRA"}, Case{"GERMAN", "TUTORIAL COMPLETE", "ULTRA"},
+          Case{"Klingon", "TUTORIAL COMPLETE", "ULTRA"}}) {
         pf::Prefs::SetString("XOptionsLanguage", c.language);
         BuildPanel({"XMAIN MENU", "XTutorialCompleteText", "Xultra"});
         EXPECT_EQ(Shown("XMAIN MENU"), "MAIN MENU") << c.language;

@@ -36,7 +36,9 @@ protected:
             },
             mode);
     }
-    static float X(const pf::Ref<pf::Image>& badge) { return badge->GetComponent<pf::RectTransform>()->anchoredPosition.x; }
+    static float X(const pf::Ref<pf::Image>& badge) {
+        return badge->GetComponent<pf::RectTransform>()->anchoredPosition.x;
+    }
 };
 
 TEST_F(Hud, ShownOnSpawnHiddenOnDeathAndTheBadgesAreFoundAboveTheirTexts) {
@@ -123,13 +125,16 @@ protected:
         });
         StepFrames(1);
     }
-    float SlotX(int i) const { return pop->scoreTexts[i]->GetComponent<pf::RectTransform>()->anchoredPosition.x; }
+    float SlotX(int i) const {
+        return pop->scoreTexts[i]->GetComponent<pf::RectTransform>()->anchoredPosition.x;
+    }
 };
 
 TEST_F(Popups, TenSlotsTakeTurnsBesideTheCarOnTheNearMissSide) {
     Build();
     EXPECT_FALSE(pop->scoreText->gameObject()->activeSelf());
-    for (auto& slot : pop->scoreTexts) EXPECT_FLOAT_EQ(slot->color.a, 0.0f);
+    for (auto& slot : pop->scoreTexts)
+        EXPECT_FLOAT_EQ(slot->color.a, 0.0f);
     EXPECT_FLOAT_EQ(pop->defPos.x, 10.0f);
 
     VX_PlayerHandler::OnNearMiss.Raise(player, 133, 0);

@@ -59,8 +59,8 @@ TEST_F(PauseLayer, WithoutATutorialStateTheRaceBecomesTheSlowMotionTutorial) {
         float scale;
     };
     // Checked just before and after each step fires (real time from the first frame).
-    const Step steps[] = {{2.45, 0.6f}, {2.55, 0.5f}, {4.85, 0.5f}, {4.95, 0.3f},
-                          {6.85, 0.3f}, {6.95, 0.2f}, {9.85, 0.2f}, {9.95, 0.1f}, {20.0, 0.1f}};
+    const Step steps[] = {{2.45, 0.6f}, {2.55, 0.5f}, {4.85, 0.5f}, {4.95, 0.3f}, {6.85, 0.3f},
+                          {6.95, 0.2f}, {9.85, 0.2f}, {9.95, 0.1f}, {20.0, 0.1f}};
     double now = 0.0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.realSeconds);

@@ -32,7 +32,9 @@ protected:
             panel->totalMoney = Label(content, "Total");
         });
     }
-    void EndRun(std::array<int, 4> coins = {345, 100, 20, 12}) { VX_PlayerHandler::OnPlayerDied.Raise(player, coins); }
+    void EndRun(std::array<int, 4> coins = {345, 100, 20, 12}) {
+        VX_PlayerHandler::OnPlayerDied.Raise(player, coins);
+    }
 };
 
 TEST_F(Results, TheStoredTutorialStateChoosesWhatIsShownASecondLater) {

@@ -62,8 +62,8 @@ protected:
     void Shot(const std::string& name) {
         const char* dir = std::getenv("ZORVEX_SCREENSHOT_DIR");
         std::string path = std::string(dir ? dir : "/tmp") + "/raceui_" + name + "_" +
-                           std::to_string(std::get<0>(GetParam())) + "x" + std::to_string(std::get<1>(GetParam())) +
-                           ".png";
+                           std::to_string(std::get<0>(GetParam())) + "x" +
+                           std::to_string(std::get<1>(GetParam())) + ".png";
         EXPECT_TRUE(pf::SaveScreenshot(path)) << path;
     }
 };

@@ -215,7 +215,8 @@ TEST_F(TouchControls, WithTouchControlsOffEveryControlHidesAndTheRecordIsLeftAlo
     DRV_Settings::Instance()->mobileControllerEnabled = false;
     Build();
     StepFrames(1);
-    for (const DRV_UIController* c : {gas, brake, left, right, nos, nosWheel}) EXPECT_FALSE(Shown(c));
+    for (const DRV_UIController* c : {gas, brake, left, right, nos, nosWheel})
+        EXPECT_FALSE(Shown(c));
     EXPECT_FALSE(wheel->gameObject()->activeSelf());
     EXPECT_FALSE(stick->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(record().throttleInput, 0.0f);
@@ -228,7 +229,8 @@ TEST_F(TouchControls, APlayerOnATouchScreenGetsTheControlsThoughTheAssetHasThemO
     pf::Input::SetTouchScreen(true);
     Build();
     StepFrames(2);
-    for (const DRV_UIController* c : {gas, brake, left, right, nos}) EXPECT_TRUE(Shown(c));
+    for (const DRV_UIController* c : {gas, brake, left, right, nos})
+        EXPECT_TRUE(Shown(c));
 }
 
 } // namespace

@@ -42,7 +42,8 @@ TEST(PauseKeys, EscapeArrowsAndReturnWorkThePauseMenu) {
 
     // Down three times from Resume passes Restart and Main Menu to Options; Up comes back one.
     z.PressKey("Escape");
-    for (int i = 0; i < 4; ++i) z.PressKey("Down");
+    for (int i = 0; i < 4; ++i)
+        z.PressKey("Down");
     z.PressKey("Up");
     z.PressKey("Return");
     EXPECT_TRUE(z.Active(kOptions)) << "Return pressed OPTIONS";

@@ -16,7 +16,9 @@ const std::string kOverlay = kUi + "/TutorialOverlay";
 const std::string kTutorialEnd = kUi + "/Results/TutorialEnd";
 const std::string kBreakdown = kUi + "/Results/Breakdown";
 
-bool GameOver(ZorvexSession& z) { return z.Value("@player", "VX_PlayerHandler", "gameOver") == json(true); }
+bool GameOver(ZorvexSession& z) {
+    return z.Value("@player", "VX_PlayerHandler", "gameOver") == json(true);
+}
 
 // Full throttle down the lane the car starts in; the seeded traffic puts a car in it ahead. A lane
 // change now and then keeps a road that happens to stay clear from stalling the test.
@@ -82,7 +84,8 @@ TEST(RaceFirstLaunch, TutorialRunEndsInTheMenuWithTheTutorialDone) {
     EXPECT_EQ(z.PrefInt("XTutorialState", -1), 1);
     EXPECT_EQ(z.PrefInt("SelectedPlayerCarIndex", -1), 0);
     int scene = -1;
-    for (int i = 0; i < 40 && (scene = z.SceneIndex()) != 1; ++i) z.Ok("wait-real 0.25");
+    for (int i = 0; i < 40 && (scene = z.SceneIndex()) != 1; ++i)
+        z.Ok("wait-real 0.25");
     EXPECT_EQ(scene, 1) << "the main menu loads";
     EXPECT_EQ(z.PrefInt("XTutorialState", -1), 2) << "the menu acknowledges the finished tutorial";
 }
@@ -110,7 +113,8 @@ TEST(RaceFirstLaunch, ARaceAfterTheTutorialShowsTheCoinsItPaid) {
         sum += std::stoi(z.Text(card + row + "/Coins"));
     EXPECT_EQ(sum, paid) << "the rows add up to the total";
     char distance[32];
-    std::snprintf(distance, sizeof distance, "%.2f", z.Value("@player", "VX_PlayerHandler", "distance").get<double>());
+    std::snprintf(distance, sizeof distance, "%.2f",
+                  z.Value("@player", "VX_PlayerHandler", "distance").get<double>());
     EXPECT_EQ(z.Text(card + "DistanceRow/Figure"), distance);
 }
 

@@ -31,7 +31,8 @@ protected:
     }
     size_t HoldersUnder(pf::GameObject* go) const {
         size_t n = 0;
-        for (size_t i = 0; i < go->childCount(); ++i) n += go->GetChild(i)->name == "All Audio Sources";
+        for (size_t i = 0; i < go->childCount(); ++i)
+            n += go->GetChild(i)->name == "All Audio Sources";
         return n;
     }
     pf::GameObject* car = nullptr;
@@ -39,7 +40,8 @@ protected:
 
 TEST_F(AudioSourceHelperTest, MakesOneHolderAndPlacesSourcesAtTheOwner) {
     auto* horn = VX_CreateAudioSource::NewAudioSource(car, "Horn", 10, 100, 1, Clip(1), true, false, false);
-    auto* engine = VX_CreateAudioSource::NewAudioSource(car, "Engine Sound", 2, 5, 0.7f, Clip(1), true, true, false);
+    auto* engine =
+        VX_CreateAudioSource::NewAudioSource(car, "Engine Sound", 2, 5, 0.7f, Clip(1), true, true, false);
     ASSERT_NE(horn, nullptr);
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(HoldersUnder(car), 1u);
@@ -85,16 +87,18 @@ TEST_F(AudioSourceHelperTest, SpatialBlendIsZeroOnlyWhenBothDistancesAreZero) {
         float minDistance, maxDistance, blend;
     } cases[] = {{0, 0, 0}, {0, 5, 1}, {2, 0, 1}, {2, 5, 1}};
     for (const Case& c : cases) {
-        auto* s = VX_CreateAudioSource::NewAudioSource(car, "S", c.minDistance, c.maxDistance, 1, Clip(1), false, false,
-                                                       false);
+        auto* s = VX_CreateAudioSource::NewAudioSource(car, "S", c.minDistance, c.maxDistance, 1, Clip(1),
+                                                       false, false, false);
         EXPECT_FLOAT_EQ(s->spatialBlend, c.blend) << c.minDistance << " / " << c.maxDistance;
     }
 }
 
 TEST_F(AudioSourceHelperTest, OneShotIsDestroyedAfterItsClipOrAtOnceWithout) {
-    pf::GameObject* go = VX_CreateAudioSource::NewAudioSource(car, "Click", 0, 0, 1, Clip(0.5f), false, true, true)
-                             ->gameObject();
-    pf::GameObject* silent = DRV_Core::NewAudioSource(car, "Nothing", 0, 0, 1, nullptr, false, true, true)->gameObject();
+    pf::GameObject* go =
+        VX_CreateAudioSource::NewAudioSource(car, "Click", 0, 0, 1, Clip(0.5f), false, true, true)
+            ->gameObject();
+    pf::GameObject* silent =
+        DRV_Core::NewAudioSource(car, "Nothing", 0, 0, 1, nullptr, false, true, true)->gameObject();
     auto goId = go->Id(), silentId = silent->Id();
     StepFrames(1);
     EXPECT_EQ(pf::Object::Resolve(silentId), nullptr);
@@ -107,11 +111,12 @@ TEST_F(AudioSourceHelperTest, OneShotIsDestroyedAfterItsClipOrAtOnceWithout) {
 }
 
 TEST_F(AudioSourceHelperTest, MixerFormRoutesAndNullOwnerIsRefused) {
-    auto* s = VX_CreateAudioSource::NewAudioSource(pf::AudioMixer::Music(), car, "Music", 0, 0, 0.35f, Clip(1), true,
-                                                   true, false);
+    auto* s = VX_CreateAudioSource::NewAudioSource(pf::AudioMixer::Music(), car, "Music", 0, 0, 0.35f,
+                                                   Clip(1), true, true, false);
     EXPECT_EQ(s->outputAudioMixerGroup, pf::AudioMixer::Music());
     pf::LogCapture log;
-    EXPECT_EQ(VX_CreateAudioSource::NewAudioSource(nullptr, "Lost", 0, 0, 1, Clip(1), false, true, false), nullptr);
+    EXPECT_EQ(VX_CreateAudioSource::NewAudioSource(nullptr, "Lost", 0, 0, 1, Clip(1), false, true, false),
+              nullptr);
     EXPECT_EQ(log.Entries().size(), 1u);
 }
 

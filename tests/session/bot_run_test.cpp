@@ -9,8 +9,8 @@
 #include "app/RaceSummary.h"
 #include "content/BuildList.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "session/VX_GamePlayHandler.h"
 #include "session/VX_PlayerCars.h"
@@ -56,14 +56,16 @@ TEST_F(BotRunTest, ATimeAttackRunEndsWithACompleteSummaryLine) {
     auto summary = Race(2, 7u, 130.0, &endedAt);
     ASSERT_TRUE(summary.has_value()) << "the clock ends a time-attack run within 100 s of racing";
     EXPECT_EQ((*summary)["mode"], "TimeAttack");
-    for (const char* key :
-         {"score", "distance_km", "near_misses", "best_chain", "overspeed_s", "opposite_direction_s", "survival_s"})
+    for (const char* key : {"score", "distance_km", "near_misses", "best_chain", "overspeed_s",
+                            "opposite_direction_s", "survival_s"})
         EXPECT_TRUE(summary->contains(key)) << key;
     const std::string end = (*summary)["end"];
     EXPECT_TRUE(end == "clock" || end == "crash") << end;
     // Racing time from the hand-over of control: a run the clock ended lasted exactly its 100 s.
-    if (end == "clock") EXPECT_NEAR(double((*summary)["survival_s"]), 100.0, 0.05);
-    else EXPECT_LT(double((*summary)["survival_s"]), 100.0);
+    if (end == "clock")
+        EXPECT_NEAR(double((*summary)["survival_s"]), 100.0, 0.05);
+    else
+        EXPECT_LT(double((*summary)["survival_s"]), 100.0);
     EXPECT_GT(double((*summary)["distance_km"]), 0.2) << "the bot drives";
     const auto& coins = (*summary)["coins"];
     EXPECT_EQ(int(coins["distance"]), int(std::floor(double((*summary)["distance_km"]) * 100.0 + 1e-6)));
@@ -81,7 +83,8 @@ TEST_F(BotRunTest, ABombRunKeepsAbove80OnceArmedUntilItEnds) {
         ++armedFrames;
         slowFrames += p->speed <= 80.0f;
     }
-    EXPECT_EQ(DRV_SceneManager::ActivePlayer()->gameObject()->name, VX_PlayerCars::Instance()->cars[4].playerCar + "(Copy)")
+    EXPECT_EQ(DRV_SceneManager::ActivePlayer()->gameObject()->name,
+              VX_PlayerCars::Instance()->cars[4].playerCar + "(Copy)")
         << "the car given for the run";
     ASSERT_GT(armedFrames, 60);
     EXPECT_LT(slowFrames, armedFrames / 3) << "mostly above the bomb's speed";

@@ -42,9 +42,8 @@ protected:
             nearMissPoints.push_back(points);
             sides.push_back(side);
         });
-        VX_PlayerHandler::OnPlayerDied.Add(this, [this](VX_PlayerHandler*, std::array<int, 4> s) {
-            died.push_back(s);
-        });
+        VX_PlayerHandler::OnPlayerDied.Add(
+            this, [this](VX_PlayerHandler*, std::array<int, 4> s) { died.push_back(s); });
         return player;
     }
     void TearDown() override {
@@ -83,13 +82,16 @@ TEST_F(PlayerHandlerTest, NearMissPointsGrowWithTheChainUpTo2000) {
     struct Case {
         int chain;
         float points;
-    } cases[] = {{1, 100.0f}, {2, 133.333f}, {3, 200.0f}, {4, 266.667f}, {29, 1933.333f}, {30, 2000.0f}, {45, 2000.0f}};
-    for (const Case& c : cases) EXPECT_NEAR(VX_PlayerHandler::NearMissPoints(c.chain), c.points, 1e-2f) << c.chain;
+    } cases[] = {{1, 100.0f},     {2, 133.333f}, {3, 200.0f},  {4, 266.667f},
+                 {29, 1933.333f}, {30, 2000.0f}, {45, 2000.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(VX_PlayerHandler::NearMissPoints(c.chain), c.points, 1e-2f) << c.chain;
 
     Build(Mode::OneWay);
     Drive(120.0f);
     const float before = player->score;
-    for (int i = 0; i < 3; ++i) PassCar();
+    for (int i = 0; i < 3; ++i)
+        PassCar();
     EXPECT_EQ(nearMissPoints, (std::vector<int>{100, 133, 200}));
     EXPECT_EQ(sides, (std::vector<int>{VX_PlayerHandler::kSideLeft, 0, 0}));
     EXPECT_EQ(player->nearMisses, 3);
@@ -319,7 +321,8 @@ TEST_F(PlayerHandlerTest, DistanceIsWhatTheCarDrove) {
     Drive(120.0f);
     pf::GameObject* go = player->gameObject();
     StepFrames(1);
-    EXPECT_FLOAT_EQ(player->distance, 0.0f) << "the first scoring frame does not count the way from the origin";
+    EXPECT_FLOAT_EQ(player->distance, 0.0f)
+        << "the first scoring frame does not count the way from the origin";
     go->Translate({0, 0, 100.0f});
     StepFrames(1);
     EXPECT_NEAR(player->distance, 0.1f, 1e-5f);

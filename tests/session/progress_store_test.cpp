@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Templates.h"
 #include "platform/prefs/Prefs.h"
@@ -9,10 +10,9 @@
 #include "session/VX_PlayerCars.h"
 #include "session/VX_PrefKeys.h"
 #include "session/VX_VelodashProperties.h"
-#include "platform/core/Layers.h"
-#include <nlohmann/json.hpp>
 #include "support/EngineFixture.h"
 #include "vehicle/DRV_PrefsX.h"
+#include <nlohmann/json.hpp>
 
 using namespace pf;
 
@@ -71,15 +71,17 @@ TEST_F(ProgressStore, CoinsSaturateAtTheEdgesOfTheirRange) {
         int expected;
     };
     const Case cases[] = {
-        {kMax, true, 2300, kMax},      {kMax - 5, true, 5, kMax},   {kMax - 5, true, 4, kMax - 1},
-        {kMin + 10, false, 500, kMin}, {0, false, kMin, kMax},      {kMin, true, -1, kMin},
+        {kMax, true, 2300, kMax},      {kMax - 5, true, 5, kMax}, {kMax - 5, true, 4, kMax - 1},
+        {kMin + 10, false, 500, kMin}, {0, false, kMin, kMax},    {kMin, true, -1, kMin},
         {300, false, 500, -200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + (c.add ? " + " : " - ") + std::to_string(c.amount));
         Prefs::SetInt("Currency", c.start);
-        if (c.add) VX_API::AddCurrency(c.amount);
-        else VX_API::ConsumeCurrency(c.amount);
+        if (c.add)
+            VX_API::AddCurrency(c.amount);
+        else
+            VX_API::ConsumeCurrency(c.amount);
         EXPECT_EQ(VX_API::GetCurrency(), c.expected);
     }
 }
@@ -120,7 +122,7 @@ TEST_F(ProgressStore, ColoursAndBooleansUseTheVehicleEncodings) {
         const char* message;
     };
     for (Case k : {Case{"AAAAgD8AAAAAAAAAAAAAgA==", "Corrupt preference file for Bad"}, // 16 bytes
-                   Case{"BwAAgD8AAAAAAAAAAAAAgD8=", "Bad is not a Float array"},         // Color tag
+                   Case{"BwAAgD8AAAAAAAAAAAAAgD8=", "Bad is not a Float array"},        // Color tag
                    Case{"not base64!", "Corrupt preference file for Bad"}}) {
         SCOPED_TRACE(k.stored);
         Prefs::SetString("Bad", k.stored);

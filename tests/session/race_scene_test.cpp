@@ -28,7 +28,8 @@ protected:
     }
     int ActiveTraffic() {
         int n = 0;
-        for (auto& c : VX_TrafficPooling::Instance()->_trafficCars) n += c->gameObject()->activeSelf();
+        for (auto& c : VX_TrafficPooling::Instance()->_trafficCars)
+            n += c->gameObject()->activeSelf();
         return n;
     }
 };

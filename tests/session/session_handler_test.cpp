@@ -36,7 +36,8 @@ TEST_F(SessionHandlerTest, SpawnsTheStoredCarFacingDownTheRoadAndRollingForward)
     EXPECT_EQ(Car()->gameObject()->name, "TestRacerB(Copy)");
     EXPECT_EQ(handler->player.Get(), Car()->GetComponent<VX_PlayerHandler>());
     EXPECT_NEAR(Car()->gameObject()->position().x, 1.75f, 1e-4f);
-    EXPECT_NEAR(Car()->gameObject()->forward().z, 1.0f, 1e-5f) << "identity rotation whatever the spawn point says";
+    EXPECT_NEAR(Car()->gameObject()->forward().z, 1.0f, 1e-5f)
+        << "identity rotation whatever the spawn point says";
     EXPECT_NEAR(Car()->rigid()->velocity().z, 20.0f / 1.75f, 0.5f);
 }
 

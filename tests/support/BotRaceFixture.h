@@ -18,7 +18,8 @@ protected:
         zx::InstallGame(*engine, true);
         zx::EnableBot(*engine, keepRacing);
         zx::WatchRaceSummaries();
-        while (zx::TakeRaceSummary()) {}
+        while (zx::TakeRaceSummary()) {
+        }
         pf::Prefs::SetInt("XTutorialState", 2); // a regular race, not the tutorial run
     }
     void TearDown() override {

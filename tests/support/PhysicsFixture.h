@@ -2,13 +2,13 @@
 #include <memory>
 #include <string>
 
-#include "support/EngineFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/EngineFixture.h"
 
 namespace zxtest {
 

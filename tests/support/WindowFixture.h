@@ -46,7 +46,8 @@ protected:
     }
 
     /// The scene's main camera over a black background, at `position` looking along `rotation`.
-    static pf::Camera* AddMainCamera(pf::Scene& s, const pf::Vector3& position, const pf::Quaternion& rotation) {
+    static pf::Camera* AddMainCamera(pf::Scene& s, const pf::Vector3& position,
+                                     const pf::Quaternion& rotation) {
         auto* cam = s.CreateObject("Main Camera")->AddComponent<pf::Camera>();
         cam->taggedMain = true;
         cam->clearFlags = pf::Camera::ClearFlags::SolidColor;

@@ -27,7 +27,8 @@ public:
     /// Starts `zorvex --headless --automation` with `args` and a progress store of its own in a
     /// fresh temporary folder (so every session is a first launch).
     explicit ZorvexSession(const std::vector<std::string>& args) {
-        dir_ = fs::temp_directory_path() / ("zorvex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
+        dir_ = fs::temp_directory_path() /
+               ("zorvex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         Start(args, dir_ / "prefs.sqlite");
@@ -44,7 +45,8 @@ public:
                 ::close(in_);
             }
             // A game that does not end on its own within a few seconds is stopped.
-            for (int i = 0; i < 100 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) ::usleep(50000);
+            for (int i = 0; i < 100 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+                ::usleep(50000);
             if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
                 ::kill(pid_, SIGKILL);
                 ::waitpid(pid_, nullptr, 0);
@@ -91,7 +93,8 @@ public:
     /// Every text on screen, joined by new lines.
     std::string ScreenTexts() {
         std::string all;
-        for (const json& t : Ok("texts").value("texts", json::array())) all += t.value("text", "") + "\n";
+        for (const json& t : Ok("texts").value("texts", json::array()))
+            all += t.value("text", "") + "\n";
         return all;
     }
     /// Taps the button with this caption, as a player picks it, and lets the press and release run.
@@ -112,8 +115,7 @@ public:
         return false;
     }
     /// Runs real seconds in steps until `done` holds, at most `limit` seconds.
-    template <class Done>
-    bool RunUntil(Done done, double limit, double step = 1.0) {
+    template <class Done> bool RunUntil(Done done, double limit, double step = 1.0) {
         for (double t = 0; t < limit; t += step) {
             if (done()) return true;
             Ok("wait-real " + std::to_string(step));
@@ -143,7 +145,8 @@ private:
             ::close(toChild[1]);
             ::close(fromChild[0]);
             std::vector<char*> raw;
-            for (auto& a : argv) raw.push_back(a.data());
+            for (auto& a : argv)
+                raw.push_back(a.data());
             raw.push_back(nullptr);
             ::execv(raw[0], raw.data());
             ::_exit(127);

@@ -49,7 +49,8 @@ TEST_F(ControllerRules, TorqueCurveFollowsAnEngineUpgradeAtTheNextStep) {
     EXPECT_FLOAT_EQ(car->engineTorqueCurve.Evaluate(car->maxEngineTorqueAtRPM), 300.0f);
 
     car->maxEngineTorque = 550.0f;
-    EXPECT_FLOAT_EQ(car->engineTorqueCurve.Evaluate(car->maxEngineTorqueAtRPM), 300.0f) << "not before the step";
+    EXPECT_FLOAT_EQ(car->engineTorqueCurve.Evaluate(car->maxEngineTorqueAtRPM), 300.0f)
+        << "not before the step";
     car->PhysicsStep(0.02f);
     EXPECT_FLOAT_EQ(car->engineTorqueCurve.Evaluate(car->minEngineRPM), 275.0f);
     EXPECT_FLOAT_EQ(car->engineTorqueCurve.Evaluate(car->maxEngineTorqueAtRPM), 550.0f);
@@ -58,7 +59,8 @@ TEST_F(ControllerRules, TorqueCurveFollowsAnEngineUpgradeAtTheNextStep) {
     car->autoGenerateEngineRPMCurve = false;
     car->maxEngineTorque = 800.0f;
     car->PhysicsStep(0.02f);
-    EXPECT_FLOAT_EQ(car->engineTorqueCurve.Evaluate(car->maxEngineTorqueAtRPM), 550.0f) << "a hand-made curve stays";
+    EXPECT_FLOAT_EQ(car->engineTorqueCurve.Evaluate(car->maxEngineTorqueAtRPM), 550.0f)
+        << "a hand-made curve stays";
 }
 
 TEST_F(ControllerRules, CarWithoutGearsIsRepairedOnceWithALogLine) {
@@ -153,7 +155,8 @@ TEST_F(ControllerRules, NitrousNeedsTheSystemAReserveAndThrottle) {
     in.throttleInput = 1.0f;
     in.boostInput = 1.0f;
     car->useNOS = false;
-    for (int i = 0; i < 20; ++i) Tick(in);
+    for (int i = 0; i < 20; ++i)
+        Tick(in);
     EXPECT_EQ(car->boostInput, 0.0f) << "no nitrous system";
     EXPECT_FLOAT_EQ(car->NoS, 100.0f);
 
@@ -163,7 +166,8 @@ TEST_F(ControllerRules, NitrousNeedsTheSystemAReserveAndThrottle) {
     EXPECT_EQ(car->boostInput, 0.0f) << "throttle below 0.75";
 
     in.throttleInput = 1.0f;
-    for (int i = 0; i < 50; ++i) Tick(in);
+    for (int i = 0; i < 50; ++i)
+        Tick(in);
     EXPECT_EQ(car->boostInput, 1.0f);
     EXPECT_NEAR(car->NoS, 75.0f, 0.01f) << "25 per second of boost";
     EXPECT_FLOAT_EQ(car->NoSRegenerateTime, 0.0f);

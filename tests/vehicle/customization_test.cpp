@@ -109,8 +109,9 @@ TEST_F(Customization, AbsurdStoredStatsAreIgnoredWithALogLine) {
         const char* suffix;
         float value;
     } cases[] = {
-        {"_FrontSuspensionsSpring", 3.0e38f}, {"_RearSuspensionsSpring", -1.0f}, {"_FrontSuspensionsDamper", 1.0e30f},
-        {"_RearSuspensionsDamper", -5.0f},    {"_FrontSuspensionsDistance", 1.0e20f}, {"_RearCamber", 1.0e9f},
+        {"_FrontSuspensionsSpring", 3.0e38f},   {"_RearSuspensionsSpring", -1.0f},
+        {"_FrontSuspensionsDamper", 1.0e30f},   {"_RearSuspensionsDamper", -5.0f},
+        {"_FrontSuspensionsDistance", 1.0e20f}, {"_RearCamber", 1.0e9f},
     };
     const Snapshot before = Take();
     for (const auto& c : cases) {
@@ -151,8 +152,10 @@ TEST_F(Customization, ChangeWheelsMirrorsRightWheelsAndPushesEveryWheelOut) {
     struct Side {
         const pf::Ref<DRV_WheelCollider>& w;
         float sign;
-    } sides[] = {{car->FrontRightWheelCollider, 1.0f}, {car->RearRightWheelCollider, 1.0f},
-                 {car->FrontLeftWheelCollider, -1.0f}, {car->RearLeftWheelCollider, -1.0f}};
+    } sides[] = {{car->FrontRightWheelCollider, 1.0f},
+                 {car->RearRightWheelCollider, 1.0f},
+                 {car->FrontLeftWheelCollider, -1.0f},
+                 {car->RearLeftWheelCollider, -1.0f}};
     for (const auto& side : sides) {
         pf::GameObject* model = side.w->wheelModel.Get();
         pf::GameObject* fitted = model->Find("ProbeWheel(Copy)");

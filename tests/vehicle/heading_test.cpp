@@ -14,14 +14,11 @@ struct TurnCase {
 
 TEST(CalculateAngle, SignedTurnWrapsIntoHalfCircle) {
     const TurnCase cases[] = {
-        {0, 190, -170},   // a 190° turn to the right is 170° to the left
-        {30, 220, -170},  // the same from another heading
-        {0, 10, 10},      // right is positive
-        {0, -10, -10},
-        {170, -170, 20},  // across the ±180 seam
-        {0, 179, 179},
-        {0, 181, -179},
-        {45, 45, 0},
+        {0, 190, -170},                   // a 190° turn to the right is 170° to the left
+        {30, 220, -170},                  // the same from another heading
+        {0, 10, 10},                      // right is positive
+        {0, -10, -10},   {170, -170, 20}, // across the ±180 seam
+        {0, 179, 179},   {0, 181, -179},  {45, 45, 0},
     };
     for (const auto& c : cases) {
         Quaternion a = Quaternion::Euler(0, c.fromYaw, 0);

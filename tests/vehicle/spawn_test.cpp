@@ -38,8 +38,8 @@ TEST_F(Spawning, TheSpawnDecidesTheEngineWhateverTheSettingsSay) {
     } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
     for (auto c : cases) {
         Settings(c.runEngineAtAwake);
-        DRV_CarControllerV3* car = DRV::SpawnDRV(prefab, {0, 0, 5}, pf::Quaternion::Identity(), false, false,
-                                                 c.isEngineRunning);
+        DRV_CarControllerV3* car =
+            DRV::SpawnDRV(prefab, {0, 0, 5}, pf::Quaternion::Identity(), false, false, c.isEngineRunning);
         ASSERT_NE(car, nullptr);
         EXPECT_EQ(car->engineRunning, c.isEngineRunning) << "awake " << c.runEngineAtAwake;
         EXPECT_EQ(car->fuelInput, c.isEngineRunning ? 1.0f : 0.0f);
@@ -73,7 +73,8 @@ TEST_F(Spawning, RaceSpawnRegistersTheUncontrolledPlayerAtThePose) {
     EXPECT_EQ(DRV_SceneManager::Instance()->activePlayerVehicle.Get(), car);
     EXPECT_EQ(DRV_SceneManager::ActivePlayer(), car);
 
-    DRV_CarControllerV3* showroom = DRV::SpawnDRV(prefab, {}, pf::Quaternion::Identity(), false, false, false);
+    DRV_CarControllerV3* showroom =
+        DRV::SpawnDRV(prefab, {}, pf::Quaternion::Identity(), false, false, false);
     EXPECT_EQ(DRV_SceneManager::ActivePlayer(), car) << "an unregistered car is not the player";
     DRV::SetControl(showroom, true);
     EXPECT_TRUE(showroom->canControl);

@@ -26,7 +26,8 @@ std::vector<json> RunZorvex(const std::string& script) {
     std::vector<json> answers;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[65536];
-    while (p && std::fgets(buf, sizeof buf, p)) answers.push_back(json::parse(buf));
+    while (p && std::fgets(buf, sizeof buf, p))
+        answers.push_back(json::parse(buf));
     if (p) pclose(p);
     fs::remove_all(dir);
     return answers;
@@ -48,7 +49,8 @@ TEST(TestTrackDrive, HeldThrottleRaisesTheSpeedAndSteeringMovesTheCar) {
                        "get @player DRV_CarControllerV3 position\n"
                        "get @player DRV_CarControllerV3 heading\n");
     ASSERT_EQ(a.size(), 13u);
-    for (const auto& line : a) ASSERT_TRUE(line.value("ok", false)) << line.dump();
+    for (const auto& line : a)
+        ASSERT_TRUE(line.value("ok", false)) << line.dump();
     float v0 = a[1]["value"], v2 = a[4]["value"], v5 = a[6]["value"];
     EXPECT_LT(v0, 1.0f);
     EXPECT_GT(v2, v0 + 10.0f);

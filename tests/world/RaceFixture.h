@@ -96,8 +96,9 @@ protected:
     }
 
     /// A session handler that does not spawn a car (disabled): the flags other parts read.
-    static VX_GamePlayHandler* AddQuietHandler(pf::Scene& s, VX_GamePlayHandler::Mode mode, bool started = true,
-                                               VX_GamePlayHandler::DayOrNight light = VX_GamePlayHandler::DayOrNight::Day) {
+    static VX_GamePlayHandler*
+    AddQuietHandler(pf::Scene& s, VX_GamePlayHandler::Mode mode, bool started = true,
+                    VX_GamePlayHandler::DayOrNight light = VX_GamePlayHandler::DayOrNight::Day) {
         pf::GameObject* go = s.CreateObject("GamePlay Handler");
         auto* h = go->AddComponent<VX_GamePlayHandler>();
         h->SetEnabled(false);
@@ -109,8 +110,7 @@ protected:
     }
 
     /// Four lane markers at `kLaneX`.
-    template <class Pool>
-    static void AddLanes(pf::Scene& s, Pool& pool, const float (&xs)[4] = kLaneX) {
+    template <class Pool> static void AddLanes(pf::Scene& s, Pool& pool, const float (&xs)[4] = kLaneX) {
         for (int i = 0; i < 4; ++i) {
             pf::GameObject* m = s.CreateObject("Lane " + std::to_string(i));
             m->SetPosition({xs[i], 0.5f, 0.0f});

@@ -25,7 +25,9 @@ protected:
             player->SetPosition({3.5f, 0.5f, 100.0f});
             auto* body = player->AddComponent<pf::Rigidbody>();
             body->isKinematic = true; // the test moves the car by hand
-            if (withHood) player->CreateChild("Hood")->AddComponent<DRV_HoodCamera>()->gameObject()->SetLocalPosition({0, 1.1f, 0.5f});
+            if (withHood)
+                player->CreateChild("Hood")->AddComponent<DRV_HoodCamera>()->gameObject()->SetLocalPosition(
+                    {0, 1.1f, 0.5f});
             player->AddComponent<VX_PlayerHandler>(); // raises OnPlayerSpawned when enabled
         });
     }

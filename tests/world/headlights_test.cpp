@@ -22,7 +22,8 @@ protected:
         pf::GameObject* car = s.CreateObject("Player");
         car->SetLayer(pf::Layers::kPlayer);
         auto lampMesh = std::make_shared<pf::Mesh>();
-        lampMesh->vertices = {{-0.7f, 0.7f, 2.1f}, {0.7f, 0.7f, 2.1f}, {-0.7f, 0.8f, -2.2f}, {0.7f, 0.8f, -2.2f}};
+        lampMesh->vertices = {
+            {-0.7f, 0.7f, 2.1f}, {0.7f, 0.7f, 2.1f}, {-0.7f, 0.8f, -2.2f}, {0.7f, 0.8f, -2.2f}};
         lampMesh->indices = {0, 1, 2, 1, 3, 2};
         lampMesh->RecalculateBounds();
         auto* lamps = car->CreateChild("Body")->CreateChild("Lamps")->AddComponent<pf::MeshRenderer>();
@@ -33,7 +34,8 @@ protected:
     }
     static int Rigs(const pf::GameObject& car) {
         int n = 0;
-        for (size_t i = 0; i < car.childCount(); ++i) n += car.GetChild(i)->name == XPlayerHeadlights::kRigName;
+        for (size_t i = 0; i < car.childCount(); ++i)
+            n += car.GetChild(i)->name == XPlayerHeadlights::kRigName;
         return n;
     }
     XPlayerHeadlights* headlights = nullptr;
@@ -48,7 +50,8 @@ TEST_F(PlayerHeadlightsTest, FitsTheSpawnedCarAtNightOnly) {
         });
         pf::GameObject* car = SpawnCar(scene());
         StepFrames(2);
-        const pf::Color lens = car->Find("Body/Lamps")->GetComponent<pf::MeshRenderer>()->material.emissionColor();
+        const pf::Color lens =
+            car->Find("Body/Lamps")->GetComponent<pf::MeshRenderer>()->material.emissionColor();
         if (light == DayOrNight::Day) {
             EXPECT_EQ(Rigs(*car), 0);
             EXPECT_EQ(headlights->fittedCar.Get(), nullptr);
@@ -65,12 +68,16 @@ TEST_F(PlayerHeadlightsTest, FitsTheSpawnedCarAtNightOnly) {
         ASSERT_NE(spot, nullptr);
         EXPECT_EQ(spot->type, pf::Light::Type::Spot);
         EXPECT_GT(spot->intensity, 0.0f);
-        EXPECT_GT(car->InverseTransformPoint(beam->position()).z, 2.1f) << "the beam starts ahead of the bumper";
+        EXPECT_GT(car->InverseTransformPoint(beam->position()).z, 2.1f)
+            << "the beam starts ahead of the bumper";
         EXPECT_GT(beam->forward().z, 0.9f) << "and shines forward, a little down";
         EXPECT_LT(beam->forward().y, 0.0f);
-        EXPECT_EQ(spot->cullingMask & pf::Layers::Bit(pf::Layers::kPlayer), 0u) << "the beam does not light its own car";
-        EXPECT_EQ(spot->cullingMask & pf::Layers::Bit(pf::Layers::kRoad), 0u) << "nor the asphalt, which its pool paints";
-        EXPECT_NE(spot->cullingMask & pf::Layers::Bit(pf::Layers::kTrafficCar), 0u) << "but the traffic ahead";
+        EXPECT_EQ(spot->cullingMask & pf::Layers::Bit(pf::Layers::kPlayer), 0u)
+            << "the beam does not light its own car";
+        EXPECT_EQ(spot->cullingMask & pf::Layers::Bit(pf::Layers::kRoad), 0u)
+            << "nor the asphalt, which its pool paints";
+        EXPECT_NE(spot->cullingMask & pf::Layers::Bit(pf::Layers::kTrafficCar), 0u)
+            << "but the traffic ahead";
 
         int front = 0, rear = 0;
         for (const pf::Halo* h : pf::Halo::all()) {
@@ -83,7 +90,8 @@ TEST_F(PlayerHeadlightsTest, FitsTheSpawnedCarAtNightOnly) {
         EXPECT_EQ(front, 2) << "on the head lamps";
         EXPECT_EQ(rear, 2) << "on the tail lamps";
 
-        auto* pool = car->Find(std::string(XPlayerHeadlights::kRigName) + "/Pool")->GetComponent<pf::MeshRenderer>();
+        auto* pool =
+            car->Find(std::string(XPlayerHeadlights::kRigName) + "/Pool")->GetComponent<pf::MeshRenderer>();
         ASSERT_NE(pool, nullptr);
         EXPECT_EQ(pool->material.kind, pf::Material::Kind::Transparent);
         EXPECT_GT(pool->mesh->bounds().Min().z, 2.1f) << "the light pool lies on the road ahead";
@@ -98,7 +106,8 @@ TEST_F(PlayerHeadlightsTest, TheLightPoolLiesFlatOnTheRoadHoweverTheCarSits) {
     struct Pose {
         float y, pitch, yaw, roll;
     };
-    constexpr Pose kPoses[] = {{-0.03f, 0, 0, 0}, {0.02f, 0, 0, 6}, {-0.05f, -3, 0, 0}, {0.1f, 4, 30, -7}, {0.0f, 0, -120, 5}};
+    constexpr Pose kPoses[] = {
+        {-0.03f, 0, 0, 0}, {0.02f, 0, 0, 6}, {-0.05f, -3, 0, 0}, {0.1f, 4, 30, -7}, {0.0f, 0, -120, 5}};
     for (const bool road : {true, false}) {
         LoadScene([&](pf::Scene& s) {
             AddQuietHandler(s, VX_GamePlayHandler::Mode::OneWay, true, DayOrNight::Night);
@@ -117,7 +126,8 @@ TEST_F(PlayerHeadlightsTest, TheLightPoolLiesFlatOnTheRoadHoweverTheCarSits) {
         ASSERT_NE(pool, nullptr);
         ASSERT_NE(beam, nullptr);
         for (const Pose& p : kPoses) {
-            SCOPED_TRACE(testing::Message() << road << ": " << p.y << " " << p.pitch << " " << p.yaw << " " << p.roll);
+            SCOPED_TRACE(testing::Message()
+                         << road << ": " << p.y << " " << p.pitch << " " << p.yaw << " " << p.roll);
             car->SetPosition({1.75f, p.y, 40.0f});
             car->SetRotation(pf::Quaternion::Euler(p.pitch, p.yaw, p.roll));
             headlights->LateUpdate(); // as the frame's late step does, after physics moved the car
@@ -125,7 +135,8 @@ TEST_F(PlayerHeadlightsTest, TheLightPoolLiesFlatOnTheRoadHoweverTheCarSits) {
             const float yaw = p.yaw * pf::Mathf::kDeg2Rad;
             EXPECT_NEAR(pool->forward().x, std::sin(yaw), 1e-3f);
             EXPECT_NEAR(pool->forward().z, std::cos(yaw), 1e-3f);
-            EXPECT_NEAR(pool->position().y, (road ? 0.0f : p.y) + 0.03f, 1e-4f) << "no road found: at the car";
+            EXPECT_NEAR(pool->position().y, (road ? 0.0f : p.y) + 0.03f, 1e-4f)
+                << "no road found: at the car";
             EXPECT_NEAR(pool->position().x, 1.75f, 1e-4f);
             // The beam leans with no roll of the body, and still points where the car heads.
             EXPECT_NEAR(beam->right().y, 0.0f, 1e-4f);
@@ -136,7 +147,9 @@ TEST_F(PlayerHeadlightsTest, TheLightPoolLiesFlatOnTheRoadHoweverTheCarSits) {
 }
 
 TEST_F(PlayerHeadlightsTest, NoSessionOrNoPlayerChangesNothing) {
-    LoadScene([&](pf::Scene& s) { headlights = s.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>(); });
+    LoadScene([&](pf::Scene& s) {
+        headlights = s.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>();
+    });
     EXPECT_FALSE(headlights->Fit(nullptr));
     VX_PlayerHandler::OnPlayerSpawned.Raise(nullptr);
     pf::GameObject* car = SpawnCar(scene()); // no session handler: nobody says it is night

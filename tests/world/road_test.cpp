@@ -65,7 +65,8 @@ TEST_F(RoadTest, LaysPiecesEndToEndAndMeasuresOnlyTheAsphalt) {
     VX_RoadPooling* pool = BuildRoad({60.0f});
     ASSERT_EQ(pool->roads.size(), 5u);
     EXPECT_FLOAT_EQ(pool->roadLength[0], 60.0f);
-    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(pool->roads[i]->position().z, 60.0f * float(i)) << i;
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(pool->roads[i]->position().z, 60.0f * float(i)) << i;
     EXPECT_EQ(pool->roads[0]->parent(), pool->allRoads.Get());
     EXPECT_EQ(pool->allRoads->name, "All Roads");
     EXPECT_FALSE(scene().Find("RoadA")->activeSelf()) << "the template is switched off once cloned";
@@ -100,7 +101,8 @@ TEST_F(RoadTest, ManualLengthAndAlternatingTemplates) {
 
     VX_RoadPooling* measured = BuildRoad({60.0f, 40.0f});
     EXPECT_FLOAT_EQ(measured->roads[1]->position().z, 60.0f);
-    EXPECT_FLOAT_EQ(measured->roads[2]->position().z, 100.0f) << "each piece follows its own template's length";
+    EXPECT_FLOAT_EQ(measured->roads[2]->position().z, 100.0f)
+        << "each piece follows its own template's length";
 }
 
 TEST_F(RoadTest, TheMeasuringCopyIsGone) {

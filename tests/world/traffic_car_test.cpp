@@ -46,7 +46,8 @@ protected:
         other->gameObject()->SetActive(true);
         other->OnReAligned();
         StepFrames(1);
-        for (VX_TrafficCar* c : {car, other}) c->CancelInvoke("ChangeLines");
+        for (VX_TrafficCar* c : {car, other})
+            c->CancelInvoke("ChangeLines");
         return other;
     }
     pf::Light* Lamp(const char* name) { return car->gameObject()->Find(name)->GetComponent<pf::Light>(); }
@@ -75,7 +76,8 @@ TEST_F(TrafficCarTest, WakeUpBuildsTheLookAheadBoxLayersAndSound) {
     auto* body = car->rigid.Get();
     EXPECT_FLOAT_EQ(body->drag, 1.0f);
     EXPECT_FLOAT_EQ(body->angularDrag, 4.0f);
-    EXPECT_EQ(body->constraints, uint32_t(pf::kFreezePositionY | pf::kFreezeRotationX | pf::kFreezeRotationZ));
+    EXPECT_EQ(body->constraints,
+              uint32_t(pf::kFreezePositionY | pf::kFreezeRotationX | pf::kFreezeRotationZ));
     EXPECT_EQ(Lamp("Head")->cullingMask, 0u);
     auto* sound = car->engineSoundSource.Get();
     ASSERT_NE(sound, nullptr);
@@ -246,7 +248,8 @@ TEST_F(TrafficCarTest, OnlyACarAheadGoingTheSameWayIsMeasured) {
 TEST_F(TrafficCarTest, TwoCarsSideBySideBothDriveOn) {
     Build(Mode::OneWay, Night::Day, 2);
     VX_TrafficCar* other = Second();
-    for (VX_TrafficCar* c : {car, other}) c->maximumSpeed = 20.0f;
+    for (VX_TrafficCar* c : {car, other})
+        c->maximumSpeed = 20.0f;
     car->gameObject()->SetPosition({kLaneX[1], 0.5f, 100.0f});
     other->gameObject()->SetPosition({kLaneX[1] + 2.3f, 0.5f, 100.5f});
     car->currentLine = 1;
@@ -269,10 +272,8 @@ TEST_F(TrafficCarTest, LaneChangesNeverCutIntoATakenLane) {
         float dz, otherSpeed;
         bool taken;
     } cases[] = {
-        {"level beside", 0.0f, 10.0f, true},
-        {"just ahead", 8.0f, 10.0f, true},
-        {"well ahead", 30.0f, 10.0f, false},
-        {"just behind, no faster", -8.0f, 10.0f, false},
+        {"level beside", 0.0f, 10.0f, true},           {"just ahead", 8.0f, 10.0f, true},
+        {"well ahead", 30.0f, 10.0f, false},           {"just behind, no faster", -8.0f, 10.0f, false},
         {"behind, closing fast", -15.0f, 20.0f, true},
     };
     for (const Case& c : cases) {
@@ -314,7 +315,8 @@ TEST_F(TrafficCarTest, TwoWayTrafficNeverSteers) {
     go->SetRotation(pf::Quaternion::Euler(0, 180, 0));
     car->currentLine = 1;
     car->changingLines = Lines::Right;
-    for (int i = 0; i < 20; ++i) car->FixedUpdate();
+    for (int i = 0; i < 20; ++i)
+        car->FixedUpdate();
     EXPECT_NEAR(go->forward().z, -1.0f, 1e-5f);
     EXPECT_EQ(car->changingLines, Lines::Right) << "recorded, but nothing moves";
     EXPECT_EQ(car->signalsOn, Signals::Off);
@@ -381,7 +383,8 @@ TEST_F(TrafficFollowTest, AFasterCarBehindKeepsItsDistanceThroughTheLookAheadBox
     for (int i = 0; i < 60 * 20; ++i) {
         StepFrames(1);
         measured |= fast->distance < 50.0f;
-        ASSERT_FALSE(fast->crashed) << "frame " << i << " gap " << slow->gameObject()->position().z - fast->gameObject()->position().z;
+        ASSERT_FALSE(fast->crashed) << "frame " << i << " gap "
+                                    << slow->gameObject()->position().z - fast->gameObject()->position().z;
     }
     EXPECT_TRUE(measured);
     EXPECT_GT(slow->gameObject()->position().z - fast->gameObject()->position().z, 9.0f);

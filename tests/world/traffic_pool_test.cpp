@@ -21,7 +21,8 @@ protected:
             camera = AddCamera(s, 0.0f);
             pool = s.CreateObject("Traffic Pool")->AddComponent<VX_TrafficPooling>();
             AddLanes(s, *pool, lanes);
-            for (auto& [name, count] : kinds) pool->trafficCars.push_back({TrafficTemplate(name), count});
+            for (auto& [name, count] : kinds)
+                pool->trafficCars.push_back({TrafficTemplate(name), count});
         });
         return pool;
     }
@@ -36,7 +37,8 @@ TEST_F(TrafficPoolTest, CreatesEachTemplateFrequenceTimesDormantUnderTheContaine
     StepFrames(1);
     ASSERT_EQ(pool->_trafficCars.size(), 4u);
     EXPECT_EQ(Car(0)->gameObject()->name, "Sedan(Copy)");
-    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(Car(i)->gameObject()->name, "Bus(Copy)");
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(Car(i)->gameObject()->name, "Bus(Copy)");
     for (auto& c : pool->_trafficCars) {
         EXPECT_FALSE(c->gameObject()->activeSelf());
         EXPECT_EQ(c->gameObject()->parent(), pool->container.Get());
@@ -97,8 +99,10 @@ TEST_F(TrafficPoolTest, TwoWayFacesOncomingOnLanesAtOrLeftOfTheCentre) {
         pool->ReAlignTraffic(Car(0));
         const int lane = Car(0)->currentLine;
         const float fz = car->forward().z;
-        if (lane <= 1) EXPECT_NEAR(fz, -1.0f, 1e-5f) << "lane x " << lanes[lane];
-        else EXPECT_NEAR(fz, 1.0f, 1e-5f) << "lane x " << lanes[lane];
+        if (lane <= 1)
+            EXPECT_NEAR(fz, -1.0f, 1e-5f) << "lane x " << lanes[lane];
+        else
+            EXPECT_NEAR(fz, 1.0f, 1e-5f) << "lane x " << lanes[lane];
         checked |= 1 << lane;
     }
     EXPECT_EQ(checked, 0xF);
@@ -129,7 +133,8 @@ TEST_F(TrafficPoolTest, APlacementInsideAnotherCarsBoxStaysInactiveUntilPassed) 
     }
     EXPECT_GT(rejected, 0);
     // A rejected car is not retried while the camera is near it.
-    for (int i = 0; i < 200 && b->activeSelf(); ++i) pool->ReAlignTraffic(Car(1));
+    for (int i = 0; i < 200 && b->activeSelf(); ++i)
+        pool->ReAlignTraffic(Car(1));
     ASSERT_FALSE(b->activeSelf());
     const float z = b->position().z;
     camera->SetPosition({0, 3, z - 100.0f});
@@ -142,7 +147,7 @@ TEST(BoundsExtensionTest, NearestPointOfTheTargetInsideTheBox) {
     pf::GameObject* t = pf::TemplateLibrary::Create("Pivot");
     t->SetPosition({0, 0, 0});
     const pf::Bounds mine({0, 0, 0}, {2, 2, 10});
-    EXPECT_TRUE(VX_BoundsExtension::ContainBounds(*t, mine, pf::Bounds({0, 0, 5.5f}, {2, 2, 2})));  // touching
+    EXPECT_TRUE(VX_BoundsExtension::ContainBounds(*t, mine, pf::Bounds({0, 0, 5.5f}, {2, 2, 2}))); // touching
     EXPECT_FALSE(VX_BoundsExtension::ContainBounds(*t, mine, pf::Bounds({0, 0, 7.0f}, {2, 2, 2}))); // apart
     EXPECT_TRUE(VX_BoundsExtension::ContainBounds(*t, mine, pf::Bounds({0, 0, 0}, {50, 50, 50})));  // around
     pf::TemplateLibrary::Clear();
@@ -154,7 +159,8 @@ TEST_F(TrafficPoolTest, AutomationAddressesAPooledCarByItsIndex) {
     StepFrames(1);
     Car(2)->gameObject()->SetPosition({1.75f, 0.5f, 42.0f});
     EXPECT_EQ(pf::Automation::ResolvePath("@traffic/2"), Car(2)->gameObject());
-    EXPECT_EQ(pf::Automation::ResolvePath("\"@traffic/2/TriggerVolume\""), Car(2)->triggerCollider->gameObject());
+    EXPECT_EQ(pf::Automation::ResolvePath("\"@traffic/2/TriggerVolume\""),
+              Car(2)->triggerCollider->gameObject());
     for (const char* bad : {"@traffic/3", "@traffic/x", "@traffic/-1", "@traffic"})
         EXPECT_EQ(pf::Automation::ResolvePath(bad), nullptr) << bad;
 }
@@ -188,7 +194,8 @@ TEST_F(TrafficPoolTest, LanesRankByDirectionAndHeavyVehiclesKeepRight) {
             used.insert(lorry->currentLine);
             // The slowest lane rolls 10 % below the base roll of 10..15 m/s.
             ASSERT_GE(lorry->maximumSpeed, 9.0f - 1e-4f);
-            ASSERT_LE(lorry->maximumSpeed, 15.0f * (c.rank[lorry->currentLine] == c.count - 1 ? 0.9f : 1.1f) + 1e-4f);
+            ASSERT_LE(lorry->maximumSpeed,
+                      15.0f * (c.rank[lorry->currentLine] == c.count - 1 ? 0.9f : 1.1f) + 1e-4f);
         }
         EXPECT_EQ(used, c.slowLanes);
     }
@@ -202,7 +209,8 @@ TEST_F(TrafficPoolTest, AModeScalesTopSpeedsAndThinsThePool) {
     camera->SetPosition({0, 3, 100});
     StepFrames(2);
     int placed = 0;
-    for (size_t i = 0; i < 4; ++i) placed += Car(i)->gameObject()->activeSelf() || Car(i)->gameObject()->position().z > 0;
+    for (size_t i = 0; i < 4; ++i)
+        placed += Car(i)->gameObject()->activeSelf() || Car(i)->gameObject()->position().z > 0;
     EXPECT_EQ(placed, 2);
     for (int i = 0; i < 100; ++i) {
         pool->ReAlignTraffic(Car(0));

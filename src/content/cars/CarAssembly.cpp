@@ -13,7 +13,8 @@ namespace zx {
 pf::MeshRenderer* AddCarBody(pf::GameObject& root, const CarMeshes& parts, const pf::Material& paint) {
     pf::GameObject* look = root.CreateChild("Body");
     pf::MeshRenderer* painted = race::AddRenderer(look->CreateChild("Paint"), parts.body, paint, true);
-    race::AddRenderer(look->CreateChild("Glass"), parts.glass, race::Lit(pf::Color::Hex(0x1A222C), 0.95f), true);
+    race::AddRenderer(look->CreateChild("Glass"), parts.glass, race::Lit(pf::Color::Hex(0x1A222C), 0.95f),
+                      true);
     race::AddRenderer(look->CreateChild("Trim"), parts.trim, race::Lit(pf::Color::White(), 0.3f), true);
     race::AddRenderer(look->CreateChild("Lamps"), parts.lamps, race::Glow(), false);
     return painted;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "content/cars/CarCosmetics.h"
 #include "content/cars/CarAssembly.h"
+#include "content/cars/CarCosmetics.h"
 #include "content/cars/WheelDesigns.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "customisation/VX_ModApplier.h"
@@ -36,10 +36,12 @@ using Body = PlayerCarSpec::Body;
 // and hold the road; the body type bends that line (vans and 4x4s heavy, hatchbacks nimble).
 // Bars in the garage read torque / 1000, handling, brakes / 6000 and top speed / 400.
 constexpr std::array<PlayerCarSpec, 27> kSpecs = {{
-    //  template   name            body          len    wid    roof   paint     sp  mass   torque top   brakes hand  steer
+    //  template   name            body          len    wid    roof   paint     sp  mass   torque top   brakes
+    //  hand  steer
     {"Kestrel", "KESTREL GT", Body::Sedan, 1.00f, 1.00f, 1.00f, 0xC8141E, 5, 1350, 320, 215, 2200, 0.12f, 38},
     {"Pipit", "PIPIT", Body::Hatchback, 0.96f, 0.98f, 1.02f, 0xF2C01E, 4, 1080, 250, 195, 1900, 0.16f, 42},
-    {"Wren", "WREN SPORT", Body::Hatchback, 1.02f, 1.02f, 0.97f, 0x2E9E5B, 6, 1120, 290, 205, 2100, 0.18f, 42},
+    {"Wren", "WREN SPORT", Body::Hatchback, 1.02f, 1.02f, 0.97f, 0x2E9E5B, 6, 1120, 290, 205, 2100, 0.18f,
+     42},
     {"Bramble", "BRAMBLE 4X4", Body::Suv, 1.00f, 1.00f, 1.00f, 0x5B6B3A, 6, 1780, 420, 190, 2600, 0.10f, 34},
     {"Mako", "MAKO R", Body::Coupe, 1.00f, 1.00f, 1.00f, 0x1E5BC8, 5, 1300, 380, 235, 2400, 0.14f, 38},
     {"Marten", "MARTEN LS", Body::Sedan, 1.06f, 1.02f, 0.98f, 0x2B2F36, 7, 1450, 400, 225, 2500, 0.13f, 36},
@@ -47,21 +49,24 @@ constexpr std::array<PlayerCarSpec, 27> kSpecs = {{
     {"Corvid", "CORVID", Body::Coupe, 0.97f, 0.98f, 0.96f, 0x111317, 10, 1280, 430, 245, 2700, 0.17f, 38},
     {"Quill", "QUILL RS", Body::Hatchback, 0.98f, 1.04f, 0.94f, 0xE8E8EC, 8, 1150, 380, 225, 2600, 0.22f, 42},
     {"Vanta", "VANTA S", Body::Coupe, 1.03f, 1.02f, 0.95f, 0x6A1B9A, 6, 1340, 480, 255, 2900, 0.18f, 37},
-    {"Tarn", "TARN EXECUTIVE", Body::Sedan, 1.10f, 1.04f, 0.99f, 0x0F3D5E, 9, 1560, 500, 245, 3000, 0.15f, 35},
+    {"Tarn", "TARN EXECUTIVE", Body::Sedan, 1.10f, 1.04f, 0.99f, 0x0F3D5E, 9, 1560, 500, 245, 3000, 0.15f,
+     35},
     {"Nimbus", "NIMBUS XL", Body::Suv, 1.08f, 1.05f, 1.02f, 0xB0B7BF, 10, 1900, 560, 220, 3100, 0.15f, 33},
     {"Osprey", "OSPREY GTS", Body::Coupe, 1.02f, 1.01f, 0.97f, 0xF26B1D, 5, 1360, 540, 265, 3200, 0.20f, 37},
     {"Ferro", "FERRO V8", Body::Sedan, 1.04f, 1.05f, 0.95f, 0x7A0E12, 12, 1600, 600, 260, 3200, 0.18f, 35},
     {"Halcyon", "HALCYON", Body::Coupe, 1.05f, 1.00f, 0.93f, 0x24B3C9, 7, 1330, 580, 275, 3400, 0.22f, 37},
     {"Skua", "SKUA HOT", Body::Hatchback, 1.00f, 1.06f, 0.93f, 0xD7263D, 3, 1180, 520, 250, 3300, 0.27f, 42},
     {"Basalt", "BASALT RAM", Body::Suv, 1.06f, 1.07f, 0.98f, 0x3A3D42, 8, 2050, 700, 235, 3500, 0.16f, 33},
-    {"Gannet", "GANNET TOURER", Body::Sedan, 1.12f, 1.03f, 0.97f, 0xE4D8C0, 14, 1580, 640, 275, 3500, 0.21f, 35},
+    {"Gannet", "GANNET TOURER", Body::Sedan, 1.12f, 1.03f, 0.97f, 0xE4D8C0, 14, 1580, 640, 275, 3500, 0.21f,
+     35},
     {"Cinder", "CINDER", Body::Coupe, 0.98f, 1.04f, 0.92f, 0x3C3C3C, 4, 1290, 660, 285, 3700, 0.24f, 37},
     {"Petrel", "PETREL RS", Body::Coupe, 1.04f, 1.03f, 0.92f, 0xFFFFFF, 6, 1310, 700, 292, 3800, 0.26f, 37},
     {"Obsidia", "OBSIDIA", Body::Sedan, 1.08f, 1.06f, 0.93f, 0x151A2E, 10, 1620, 740, 290, 3900, 0.24f, 35},
     {"Kelvin", "KELVIN E", Body::Coupe, 1.02f, 1.02f, 0.94f, 0x00A6A6, 12, 1420, 760, 295, 4000, 0.27f, 37},
     {"Vireo", "VIREO GT3", Body::Coupe, 1.06f, 1.06f, 0.90f, 0x8BC34A, 5, 1250, 800, 305, 4200, 0.30f, 36},
     {"Draconis", "DRACONIS", Body::Coupe, 1.08f, 1.07f, 0.89f, 0xB71C1C, 7, 1280, 860, 315, 4400, 0.32f, 36},
-    {"Helion", "HELION HYPER", Body::Coupe, 1.10f, 1.08f, 0.88f, 0xFFB300, 6, 1240, 920, 325, 4600, 0.34f, 36},
+    {"Helion", "HELION HYPER", Body::Coupe, 1.10f, 1.08f, 0.88f, 0xFFB300, 6, 1240, 920, 325, 4600, 0.34f,
+     36},
     {"Apex", "ZX APEX", Body::Coupe, 1.12f, 1.10f, 0.87f, 0x0D47A1, 8, 1200, 980, 340, 4800, 0.36f, 36},
     {"Trainer", "ZX TRAINER", Body::Sedan, 1.00f, 1.00f, 1.00f, 0x1FA2FF, 5, 1350, 340, 220, 2400, 0.16f, 38},
 }};
@@ -95,19 +100,18 @@ pf::MeshRenderer* AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh
 }
 
 DRV_WheelCollider* MakeWheelSet(pf::GameObject& colliders, pf::GameObject& models, const char* name,
-                                const pf::Vector3& centre, bool front, const PlayerCarSpec& spec, float radius,
-                                const std::shared_ptr<const pf::Mesh>& mesh) {
+                                const pf::Vector3& centre, bool front, const PlayerCarSpec& spec,
+                                float radius, const std::shared_ptr<const pf::Mesh>& mesh) {
     const bool allWheelDrive = spec.body == Body::Suv || spec.torque >= 800.0f;
     // Springs follow the weight, so heavy cars sit as level as light ones.
     return AddCarWheel(colliders, models,
-                       {name, centre.x, centre.z, radius, kSuspensionDistance, 26.0f * spec.mass, 2.6f * spec.mass,
-                        front, allWheelDrive || !front},
+                       {name, centre.x, centre.z, radius, kSuspensionDistance, 26.0f * spec.mass,
+                        2.6f * spec.mass, front, allWheelDrive || !front},
                        mesh);
 }
 
 // An empty manager object below the car; its parts are fitted by the customisation set-up.
-template <class Manager>
-Manager* AddManager(pf::GameObject& root, const char* name) {
+template <class Manager> Manager* AddManager(pf::GameObject& root, const char* name) {
     return root.CreateChild(name)->AddComponent<Manager>();
 }
 
@@ -159,8 +163,7 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
     DRV_WheelCollider* wheels[4];
     for (int i = 0; i < 4; ++i)
         wheels[i] = MakeWheelSet(*colliders, *models, kNames[i], parts.wheelPositions[i], i < 2, spec,
-                                 style.wheelRadius,
-                              wheelMesh);
+                                 style.wheelRadius, wheelMesh);
     car->FrontLeftWheelCollider = wheels[0];
     car->FrontRightWheelCollider = wheels[1];
     car->RearLeftWheelCollider = wheels[2];
@@ -210,7 +213,9 @@ void BuildCar(pf::GameObject& root, const PlayerCarSpec& spec, bool tutorial) {
 
 } // namespace
 
-const std::array<PlayerCarSpec, 27>& PlayerCarSpecs() { return kSpecs; }
+const std::array<PlayerCarSpec, 27>& PlayerCarSpecs() {
+    return kSpecs;
+}
 
 void RegisterPlayerCars() {
     RegisterWheelDesigns();
@@ -218,8 +223,8 @@ void RegisterPlayerCars() {
         const PlayerCarSpec& spec = kSpecs[i];
         if (pf::TemplateLibrary::Has(spec.templateName)) continue;
         const bool tutorial = i + 1 == kSpecs.size();
-        pf::TemplateLibrary::Register(spec.templateName,
-                                      [&spec, tutorial](pf::GameObject& root) { BuildCar(root, spec, tutorial); });
+        pf::TemplateLibrary::Register(
+            spec.templateName, [&spec, tutorial](pf::GameObject& root) { BuildCar(root, spec, tutorial); });
     }
 }
 

@@ -94,8 +94,8 @@ void BuildRow(GameObject& panel, const Row& row, int index, VX_ModHandler& mods)
     // The price label sits inside the coin's object: the coin is the image the button hides.
     GameObject* coin = Rect(go, "Coin", {0, 0.5f}, {30, 30}, {kCoinX, 0});
     Shape(coin, ImageKind::Coin, kAccent)->raycastTarget = false;
-    upgrade->priceLabel = Label(Rect(coin, "Price", {0, 0.5f}, {84, 40}, {34, 0}), "", kBody - 4,
-                                TextAnchor::MiddleLeft, true);
+    upgrade->priceLabel =
+        Label(Rect(coin, "Price", {0, 0.5f}, {84, 40}, {34, 0}), "", kBody - 4, TextAnchor::MiddleLeft, true);
     pf::Ref<VX_UIModificationUpgrade> self(upgrade);
     b->onClick.AddListener([self] {
         if (VX_UIModificationUpgrade* u = self.Get()) u->OnClick();

@@ -34,13 +34,14 @@ struct Lcg {
 
 // Flips the triangles from `firstIndex` on whose face points towards `reference(centroid)`, so
 // lofted shapes come out with outward faces whatever order their rings were built in.
-template <class Ref>
-void OrientOutward(Mesh& m, size_t firstIndex, Ref reference) {
+template <class Ref> void OrientOutward(Mesh& m, size_t firstIndex, Ref reference) {
     for (size_t i = firstIndex; i + 2 < m.indices.size(); i += 3) {
-        Vector3 a = m.vertices[m.indices[i]], b = m.vertices[m.indices[i + 1]], c = m.vertices[m.indices[i + 2]];
+        Vector3 a = m.vertices[m.indices[i]], b = m.vertices[m.indices[i + 1]],
+                c = m.vertices[m.indices[i + 2]];
         Vector3 n = Vector3::Cross(c - a, b - a);
         Vector3 centroid = (a + b + c) / 3.0f;
-        if (Vector3::Dot(n, centroid - reference(centroid)) < 0.0f) std::swap(m.indices[i + 1], m.indices[i + 2]);
+        if (Vector3::Dot(n, centroid - reference(centroid)) < 0.0f)
+            std::swap(m.indices[i + 1], m.indices[i + 2]);
     }
 }
 
@@ -58,7 +59,8 @@ void StitchRings(Mesh& m, uint32_t first, int rings, int ringSize) {
 // Closes a ring with a fan around its average point (own vertices, so the cap shades flat).
 void CapRing(Mesh& m, uint32_t first, int ringSize, uint32_t color) {
     Vector3 centre;
-    for (int j = 0; j < ringSize; ++j) centre += m.vertices[first + uint32_t(j)];
+    for (int j = 0; j < ringSize; ++j)
+        centre += m.vertices[first + uint32_t(j)];
     centre = centre / float(ringSize);
     uint32_t base = uint32_t(m.vertices.size());
     m.vertices.push_back(centre);
@@ -71,7 +73,8 @@ void CapRing(Mesh& m, uint32_t first, int ringSize, uint32_t color) {
         m.colors.push_back(color);
     }
     for (int j = 0; j < ringSize; ++j)
-        m.indices.insert(m.indices.end(), {base, base + 1 + uint32_t(j), base + 1 + uint32_t((j + 1) % ringSize)});
+        m.indices.insert(m.indices.end(),
+                         {base, base + 1 + uint32_t(j), base + 1 + uint32_t((j + 1) % ringSize)});
 }
 
 // Appends a rounded-rectangle ring in the plane z = `z`: half-widths at the bottom and top,
@@ -109,8 +112,10 @@ Section BodySection(const CarBodyStyle& s, float z) {
     float kk = std::sqrt(1.0f - (1.0f - k) * (1.0f - k));
     float tf = s.cabinFront * s.length, tr = s.cabinRear * s.length;
     float yt = s.beltHeight;
-    if (z > tf) yt -= s.hoodDrop * (z - tf) / std::max(half - tf, 0.1f);
-    else if (z < tr) yt -= s.deckDrop * (tr - z) / std::max(tr + half, 0.1f);
+    if (z > tf)
+        yt -= s.hoodDrop * (z - tf) / std::max(half - tf, 0.1f);
+    else if (z < tr)
+        yt -= s.deckDrop * (tr - z) / std::max(tr + half, 0.1f);
     yt -= (1.0f - kk) * 0.24f;
     float yb = s.rideHeight + (1.0f - kk) * 0.10f;
     float hw = s.width * 0.5f * (0.86f + 0.14f * kk);
@@ -124,7 +129,9 @@ float RoofAt(const CarBodyStyle& s, float z) {
     return belt + (s.roofHeight - belt) * Mathf::Clamp01(up);
 }
 
-uint32_t Rgb(float r, float g, float b) { return pf::PackColor(r, g, b, 1.0f); }
+uint32_t Rgb(float r, float g, float b) {
+    return pf::PackColor(r, g, b, 1.0f);
+}
 
 } // namespace
 
@@ -132,21 +139,57 @@ namespace {
 // In CarBody order; what a style leaves out is the sedan's.
 constexpr CarBodyStyle kBodyStyles[] = {
     {},
-    {.length = 4.4f, .width = 1.88f, .rideHeight = 0.25f, .beltHeight = 0.84f, .hoodDrop = 0.12f,
-     .cabinFront = 0.10f, .cabinRear = -0.24f, .roofHeight = 1.22f, .roofInset = 0.20f, .screenRake = 0.78f,
-     .rearRake = 0.85f, .wheelRadius = 0.34f, .wheelWidth = 0.27f, .wheelBase = 2.6f, .track = 1.62f},
-    {.length = 3.95f, .width = 1.74f, .beltHeight = 0.98f, .deckDrop = 0.0f, .cabinFront = 0.12f,
-     .cabinRear = -0.44f, .roofHeight = 1.50f, .rearRake = 0.22f, .noseRound = 0.40f, .wheelRadius = 0.31f,
-     .wheelWidth = 0.21f, .wheelBase = 2.45f, .track = 1.50f},
-    {.length = 4.7f, .width = 1.94f, .rideHeight = 0.44f, .beltHeight = 1.20f, .hoodDrop = 0.08f,
-     .cabinFront = 0.14f, .cabinRear = -0.42f, .roofHeight = 1.80f, .roofInset = 0.12f, .screenRake = 0.5f,
-     .rearRake = 0.22f, .noseRound = 0.38f, .wheelRadius = 0.40f, .wheelWidth = 0.28f, .wheelBase = 2.82f,
+    {.length = 4.4f,
+     .width = 1.88f,
+     .rideHeight = 0.25f,
+     .beltHeight = 0.84f,
+     .hoodDrop = 0.12f,
+     .cabinFront = 0.10f,
+     .cabinRear = -0.24f,
+     .roofHeight = 1.22f,
+     .roofInset = 0.20f,
+     .screenRake = 0.78f,
+     .rearRake = 0.85f,
+     .wheelRadius = 0.34f,
+     .wheelWidth = 0.27f,
+     .wheelBase = 2.6f,
+     .track = 1.62f},
+    {.length = 3.95f,
+     .width = 1.74f,
+     .beltHeight = 0.98f,
+     .deckDrop = 0.0f,
+     .cabinFront = 0.12f,
+     .cabinRear = -0.44f,
+     .roofHeight = 1.50f,
+     .rearRake = 0.22f,
+     .noseRound = 0.40f,
+     .wheelRadius = 0.31f,
+     .wheelWidth = 0.21f,
+     .wheelBase = 2.45f,
+     .track = 1.50f},
+    {.length = 4.7f,
+     .width = 1.94f,
+     .rideHeight = 0.44f,
+     .beltHeight = 1.20f,
+     .hoodDrop = 0.08f,
+     .cabinFront = 0.14f,
+     .cabinRear = -0.42f,
+     .roofHeight = 1.80f,
+     .roofInset = 0.12f,
+     .screenRake = 0.5f,
+     .rearRake = 0.22f,
+     .noseRound = 0.38f,
+     .wheelRadius = 0.40f,
+     .wheelWidth = 0.28f,
+     .wheelBase = 2.82f,
      .track = 1.66f},
 };
 static_assert(std::size(kBodyStyles) == size_t(CarBody::Suv) + 1, "one style per body");
 } // namespace
 
-const CarBodyStyle& BodyStyle(CarBody body) { return kBodyStyles[size_t(body)]; }
+const CarBodyStyle& BodyStyle(CarBody body) {
+    return kBodyStyles[size_t(body)];
+}
 
 CarMeshes MakeCar(const CarBodyStyle& s) {
     CarMeshes out;
@@ -175,7 +218,8 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
         roof.mesh() = std::move(m);
         float zf = s.cabinFront * s.length - s.screenRake, zr = s.cabinRear * s.length + s.rearRake;
         float roofHw = BodySection(s, (zf + zr) * 0.5f).hw * 0.97f - 0.02f - s.roofInset;
-        roof.Box({0, s.roofHeight + 0.005f, (zf + zr) * 0.5f}, {roofHw * 2.0f - 0.02f, 0.05f, zf - zr + 0.1f});
+        roof.Box({0, s.roofHeight + 0.005f, (zf + zr) * 0.5f},
+                 {roofHw * 2.0f - 0.02f, 0.05f, zf - zr + 0.1f});
         return roof.Build("CarBody");
     };
     out.body = paint(18);
@@ -198,7 +242,9 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
         StitchRings(m, 0, sections + 1, kRingSize);
         float ymid = (s.beltHeight + s.roofHeight) * 0.5f;
         float zc = (zf + zr) * 0.5f;
-        OrientOutward(m, 0, [&](const Vector3& c) { return Vector3{0, ymid - 0.3f, zc + (c.z - zc) * 0.5f}; });
+        OrientOutward(m, 0, [&](const Vector3& c) {
+            return Vector3{0, ymid - 0.3f, zc + (c.z - zc) * 0.5f};
+        });
         m.RecalculateNormals();
         m.RecalculateBounds();
         m.name = "CarGlass";
@@ -219,7 +265,8 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
         Section mid = BodySection(s, 0.0f);
         b.SetColor(Color(0.09f, 0.09f, 0.1f));
         for (float side : {-1.0f, 1.0f}) {
-            b.Box({side * (mid.hw - 0.03f), s.rideHeight + 0.06f, 0}, {0.1f, 0.12f, s.wheelBase - s.wheelRadius * 2.2f});
+            b.Box({side * (mid.hw - 0.03f), s.rideHeight + 0.06f, 0},
+                  {0.1f, 0.12f, s.wheelBase - s.wheelRadius * 2.2f});
             float zm = s.cabinFront * s.length - 0.05f;
             Section ms = BodySection(s, zm);
             b.Box({side * (ms.hw + 0.05f), ms.yt + 0.1f, zm}, {0.16f, 0.11f, 0.2f});
@@ -292,7 +339,8 @@ std::shared_ptr<const Mesh> MakeWheel(float radius, float width, int spokes) {
     b.SetColor(Color(0.8f, 0.81f, 0.84f));
     for (int i = 0; i < spokes; ++i) {
         float a = 360.0f * float(i) / float(spokes);
-        b.SetTransform(Matrix4::TRS({width * 0.5f + 0.02f, 0, 0}, Quaternion::Euler(a, 0, 0), Vector3::One()));
+        b.SetTransform(
+            Matrix4::TRS({width * 0.5f + 0.02f, 0, 0}, Quaternion::Euler(a, 0, 0), Vector3::One()));
         b.Box({0, radius * 0.3f, 0}, {0.03f, radius * 0.56f, radius * 0.16f});
     }
     along(width * 0.5f);
@@ -325,7 +373,8 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
         Mesh& m = b.mesh();
         for (int j = 0; j <= zs; ++j)
             for (int i = 0; i <= xs; ++i) {
-                float x = -halfRoad + 2.0f * halfRoad * float(i) / float(xs), z = length * float(j) / float(zs);
+                float x = -halfRoad + 2.0f * halfRoad * float(i) / float(xs),
+                      z = length * float(j) / float(zs);
                 bool onShoulder = std::fabs(x) > halfRoad - shoulder + 0.01f;
                 float shade = onShoulder ? 0.86f : 1.0f;
                 b.SetColor(Color(shade, shade, shade));
@@ -350,7 +399,8 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
         const float piece = length / float(pieces);
         for (float side : {-1.0f, 1.0f})
             for (int i = 0; i < pieces; ++i) {
-                b.Box({side * (halfRoad + 0.15f), 0.04f, piece * (float(i) + 0.5f)}, {0.3f, 0.16f, piece}, 0.5f);
+                b.Box({side * (halfRoad + 0.15f), 0.04f, piece * (float(i) + 0.5f)}, {0.3f, 0.16f, piece},
+                      0.5f);
             }
         out.sectionLength = length / float(zs);
         out.asphalt = b.Build("Road");
@@ -359,7 +409,8 @@ RoadMeshes MakeRoad(int lanes, float laneWidth, float length, float shoulder) {
         MeshBuilder b;
         const float y = 0.025f;
         auto strip = [&](float x, float w, float z0, float z1) {
-            b.Quad({x - w * 0.5f, y, z0}, {x + w * 0.5f, y, z0}, {x + w * 0.5f, y, z1}, {x - w * 0.5f, y, z1});
+            b.Quad({x - w * 0.5f, y, z0}, {x + w * 0.5f, y, z0}, {x + w * 0.5f, y, z1},
+                   {x - w * 0.5f, y, z1});
         };
         b.SetColor(Color(0.95f, 0.95f, 0.92f));
         float edge = lanes * laneWidth * 0.5f;
@@ -409,7 +460,8 @@ LampMeshes MakeLampPost(float height, float reach) {
     b.Cylinder({0, 0.5f, 0}, 0.1f, height - 0.5f, 6, false, 0.065f);
     // The arm leans up slightly as it reaches out over the road.
     float armLen = std::sqrt(reach * reach + 0.09f);
-    b.SetTransform(Matrix4::TRS({reach * 0.5f, height - 0.05f, 0}, Quaternion::Euler(0, 0, -std::atan2(0.3f, reach) * Mathf::kRad2Deg + 0.0f),
+    b.SetTransform(Matrix4::TRS({reach * 0.5f, height - 0.05f, 0},
+                                Quaternion::Euler(0, 0, -std::atan2(0.3f, reach) * Mathf::kRad2Deg + 0.0f),
                                 Vector3::One()));
     b.Box({0, 0, 0}, {armLen, 0.08f, 0.1f});
     b.ResetTransform();
@@ -450,7 +502,9 @@ TreeMeshes MakeTrees(float xMin, float xMax, float zMin, float zMax, int count, 
         t.scale = r.Range(0.8f, 1.35f);
         t.kind = r.Next();
         t.turn = r.Range(0, 360);
-        t.green = t.kind < 0.45f ? r.Range(0.75f, 1.0f) : t.kind < 0.8f ? r.Range(0.8f, 1.1f) : r.Range(0.85f, 1.1f);
+        t.green = t.kind < 0.45f  ? r.Range(0.75f, 1.0f)
+                  : t.kind < 0.8f ? r.Range(0.8f, 1.1f)
+                                  : r.Range(0.85f, 1.1f);
         trees.push_back(t);
     }
     std::stable_sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) { return a.p.z < b.p.z; });
@@ -461,13 +515,15 @@ TreeMeshes MakeTrees(float xMin, float xMax, float zMin, float zMax, int count, 
         coarser.SetTransform(pose);
         if (kind < 0.45f) {
             // Conifer: a trunk and stacked cones.
-            part(Color(0.32f, 0.22f, 0.14f),
-                 [](MeshBuilder& b, bool coarse) { b.Cylinder({0, 0, 0}, 0.18f, 1.4f, coarse ? 3 : 5, false); });
+            part(Color(0.32f, 0.22f, 0.14f), [](MeshBuilder& b, bool coarse) {
+                b.Cylinder({0, 0, 0}, 0.18f, 1.4f, coarse ? 3 : 5, false);
+            });
             for (int k = 0; k < 2; ++k)
-                part(Color(0.13f * g, 0.3f * g + 0.04f * float(k), 0.15f * g), [k](MeshBuilder& b, bool coarse) {
-                    b.Cylinder({0, 1.1f + 2.0f * float(k), 0}, 1.9f - 0.6f * float(k), 3.0f, coarse ? 5 : 7, false,
-                               0.05f);
-                });
+                part(Color(0.13f * g, 0.3f * g + 0.04f * float(k), 0.15f * g),
+                     [k](MeshBuilder& b, bool coarse) {
+                         b.Cylinder({0, 1.1f + 2.0f * float(k), 0}, 1.9f - 0.6f * float(k), 3.0f,
+                                    coarse ? 5 : 7, false, 0.05f);
+                     });
         } else if (kind < 0.8f) {
             // Broadleaf: a trunk and two overlapping blobs.
             part(Color(0.36f, 0.26f, 0.17f), [](MeshBuilder& b, bool coarse) {
@@ -500,8 +556,8 @@ std::shared_ptr<const Mesh> MakeHills(float distance, float zMin, float zMax, un
             b.SetColor(Color(0.36f * g, 0.48f * g, 0.3f * g));
             // Only the part above the ground is built; its rim sits a little below it so the
             // facets never lift it off the ground.
-            b.Ellipsoid({side * (distance + r.Range(0.0f, 60.0f)), -rad * 0.62f, z}, {rad, rad * 0.85f, rad * 0.9f}, 2,
-                        8, -3.0f);
+            b.Ellipsoid({side * (distance + r.Range(0.0f, 60.0f)), -rad * 0.62f, z},
+                        {rad, rad * 0.85f, rad * 0.9f}, 2, 8, -3.0f);
             b.EndSection(); // a hill at a time, for culling
         }
     return b.Build("Hills");
@@ -527,9 +583,12 @@ BuildingMeshes MakeBuildings(float x, float zMin, float zMax, unsigned seed) {
                 float lit = r.Next();
                 windows.SetColor(lit > 0.35f ? Color(1.0f, 0.85f, 0.55f) : Color(0.25f, 0.3f, 0.38f));
                 float len = w * 0.5f - 2.0f;
-                Vector3 a{face, y, wz}, bb{face, y, wz + len}, cc{face, y + 1.6f, wz + len}, dd{face, y + 1.6f, wz};
-                if (x > 0) windows.Quad(bb, a, dd, cc);
-                else windows.Quad(a, bb, cc, dd);
+                Vector3 a{face, y, wz}, bb{face, y, wz + len}, cc{face, y + 1.6f, wz + len},
+                    dd{face, y + 1.6f, wz};
+                if (x > 0)
+                    windows.Quad(bb, a, dd, cc);
+                else
+                    windows.Quad(a, bb, cc, dd);
             }
         // A building at a time, for culling.
         walls.EndSection();
@@ -544,7 +603,8 @@ BuildingMeshes MakeBuildings(float x, float zMin, float zMax, unsigned seed) {
 std::shared_ptr<const Mesh> MakeSignGantry(float span, float height) {
     MeshBuilder b;
     b.SetColor(Color(0.5f, 0.52f, 0.55f));
-    for (float side : {-1.0f, 1.0f}) b.Cylinder({side * span * 0.5f, 0, 0}, 0.2f, height + 0.6f, 10);
+    for (float side : {-1.0f, 1.0f})
+        b.Cylinder({side * span * 0.5f, 0, 0}, 0.2f, height + 0.6f, 10);
     b.Box({0, height + 0.3f, 0}, {span + 0.4f, 0.35f, 0.35f});
     b.SetColor(Color(0.05f, 0.36f, 0.2f));
     for (float side : {-1.0f, 1.0f}) {
@@ -581,7 +641,8 @@ std::shared_ptr<const Mesh> MakeGround(float size) {
     return b.Build("Ground");
 }
 
-std::shared_ptr<const Mesh> MakeGroundAroundRoad(float size, float roadHalfWidth, float roadZ0, float roadZ1) {
+std::shared_ptr<const Mesh> MakeGroundAroundRoad(float size, float roadHalfWidth, float roadZ0,
+                                                 float roadZ1) {
     MeshBuilder b;
     const float h = size * 0.5f, x0 = -roadHalfWidth, x1 = roadHalfWidth;
     const float z0 = std::clamp(roadZ0, -h, h), z1 = std::clamp(roadZ1, z0, h);

@@ -21,17 +21,17 @@ inline int PiecesOf(float length, float most) {
 struct CarBodyStyle {
     float length = 4.5f;
     float width = 1.82f;
-    float rideHeight = 0.30f;  ///< underside of the body
-    float beltHeight = 0.98f;  ///< top of the lower body (waist line) mid-car
-    float hoodDrop = 0.10f;    ///< how much the bonnet falls towards the nose
-    float deckDrop = 0.04f;    ///< how much the boot lid falls towards the tail
-    float cabinFront = 0.16f;  ///< windscreen base, fraction of the length ahead of the centre
-    float cabinRear = -0.30f;  ///< rear window base, fraction of the length (negative: behind)
+    float rideHeight = 0.30f; ///< underside of the body
+    float beltHeight = 0.98f; ///< top of the lower body (waist line) mid-car
+    float hoodDrop = 0.10f;   ///< how much the bonnet falls towards the nose
+    float deckDrop = 0.04f;   ///< how much the boot lid falls towards the tail
+    float cabinFront = 0.16f; ///< windscreen base, fraction of the length ahead of the centre
+    float cabinRear = -0.30f; ///< rear window base, fraction of the length (negative: behind)
     float roofHeight = 1.45f;
-    float roofInset = 0.16f;   ///< how much narrower the roof is than the waist on each side
-    float screenRake = 0.55f;  ///< windscreen run along z, metres
-    float rearRake = 0.45f;    ///< rear window run along z, metres
-    float noseRound = 0.45f;   ///< rounding of nose and tail, metres
+    float roofInset = 0.16f;  ///< how much narrower the roof is than the waist on each side
+    float screenRake = 0.55f; ///< windscreen run along z, metres
+    float rearRake = 0.45f;   ///< rear window run along z, metres
+    float noseRound = 0.45f;  ///< rounding of nose and tail, metres
     float wheelRadius = 0.34f;
     float wheelWidth = 0.24f;
     float wheelBase = 2.70f;
@@ -99,7 +99,8 @@ std::shared_ptr<const pf::Mesh> MakeGround(float size);
 /// The same ground with a hole where a straight road along z lies on it (`roadHalfWidth` either
 /// side of x = 0, from `roadZ0` to `roadZ1`): beneath the asphalt it would only be rasterised
 /// to fail the depth test.
-std::shared_ptr<const pf::Mesh> MakeGroundAroundRoad(float size, float roadHalfWidth, float roadZ0, float roadZ1);
+std::shared_ptr<const pf::Mesh> MakeGroundAroundRoad(float size, float roadHalfWidth, float roadZ0,
+                                                     float roadZ1);
 /// A unit cube centred on the origin.
 std::shared_ptr<const pf::Mesh> MakeCube();
 

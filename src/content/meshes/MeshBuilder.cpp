@@ -24,7 +24,8 @@ void MeshBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c) {
     mesh_.indices.push_back(c);
 }
 
-void MeshBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float uvScale) {
+void MeshBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+                       float uvScale) {
     Vector3 n = Vector3::Cross(d - a, b - a).Normalized();
     // Planar uvs along the quad's own edges, in metres.
     float w = Vector3::Distance(a, b) * uvScale, h = Vector3::Distance(a, d) * uvScale;
@@ -108,8 +109,10 @@ void MeshBuilder::Cylinder(const Vector3& base, float r, float height, int seg, 
                    {0.5f + std::sin(a) * 0.5f, 0.5f + std::cos(a) * 0.5f});
         }
         for (int i = 0; i < seg; ++i) {
-            if (cap) Triangle(centre, ring + uint32_t(i + 1), ring + uint32_t(i));
-            else Triangle(centre, ring + uint32_t(i), ring + uint32_t(i + 1));
+            if (cap)
+                Triangle(centre, ring + uint32_t(i + 1), ring + uint32_t(i));
+            else
+                Triangle(centre, ring + uint32_t(i), ring + uint32_t(i + 1));
         }
     }
 }
@@ -117,8 +120,8 @@ void MeshBuilder::Cylinder(const Vector3& base, float r, float height, int seg, 
 void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, int seg, float bottom) {
     uint32_t first = uint32_t(mesh_.vertices.size());
     // The polar angle where the surface comes down to `bottom`: pi for the whole ellipsoid.
-    const float lowest = radii.y > 0.0f ? std::acos(pf::Mathf::Clamp((bottom - c.y) / radii.y, -1.0f, 1.0f))
-                                        : pf::Mathf::kPi;
+    const float lowest =
+        radii.y > 0.0f ? std::acos(pf::Mathf::Clamp((bottom - c.y) / radii.y, -1.0f, 1.0f)) : pf::Mathf::kPi;
     const bool dome = lowest < pf::Mathf::kPi - 1e-4f;
     for (int j = 0; j <= rings; ++j) {
         float v = float(j) / float(rings);
@@ -152,7 +155,8 @@ void MeshBuilder::Append(const pf::Mesh& o) {
         mesh_.uv.push_back(i < o.uv.size() ? o.uv[i] : Vector2{});
         mesh_.colors.push_back(i < o.colors.size() ? o.colors[i] : 0xFFFFFFFFu);
     }
-    for (uint32_t idx : o.indices) mesh_.indices.push_back(base + idx);
+    for (uint32_t idx : o.indices)
+        mesh_.indices.push_back(base + idx);
 }
 
 std::shared_ptr<const pf::Mesh> MeshBuilder::Build(const char* name) {

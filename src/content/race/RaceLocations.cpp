@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "content/SkyLooks.h"
+#include "content/cars/PlayerCars.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
-#include "content/cars/PlayerCars.h"
-#include "content/SkyLooks.h"
 #include "content/race/RaceLook.h"
 #include "content/race/TrafficCars.h"
 #include "content/race_ui/RaceInterface.h"
@@ -73,7 +73,8 @@ void AddLightPool(MeshBuilder& b, const Vector3& centre, float radiusX, float ra
         b.SetColor(Color(1.0f, 0.86f, 0.64f, kAlpha[ring]));
         for (int i = 0; i < kSegments; ++i) {
             const float a = 6.2831853f * float(i) / float(kSegments);
-            b.Vertex(centre + Vector3{std::cos(a) * radiusX * kRings[ring], 0.0f, std::sin(a) * radiusZ * kRings[ring]},
+            b.Vertex(centre + Vector3{std::cos(a) * radiusX * kRings[ring], 0.0f,
+                                      std::sin(a) * radiusZ * kRings[ring]},
                      Vector3::Up(), {0, 0});
         }
     }
@@ -98,7 +99,8 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     const RoadMeshes road = MakeRoad(kLanes, kLaneWidth, L, kShoulder);
 
     const unsigned seed = 7u + unsigned(variant) * 31u;
-    GameObject* piece = scene.CreateObject(variant == 0 ? "Road Piece" : "Road Piece " + std::to_string(variant + 1));
+    GameObject* piece =
+        scene.CreateObject(variant == 0 ? "Road Piece" : "Road Piece " + std::to_string(variant + 1));
     piece->SetPosition({0.0f, 0.0f, kRoadStartZ});
     piece->SetLayer(pf::Layers::kRoad);
     pf::Material asphalt = Lit(look == Look::Dusk ? Color::Hex(0xD0D0D8) : Color::White(), 0.25f);
@@ -136,14 +138,16 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     for (float z0 = 0.0f; z0 < L - 1e-3f; z0 += road.sectionLength)
         field(verge, lit, z0, std::min(z0 + road.sectionLength, L));
     // Square-ish cells, their diagonals within the fogged length.
-    const int rows = PiecesOf(L, kMaxFoggedLength * 0.7f), columns = PiecesOf(groundEdge - lit, kMaxFoggedLength * 0.7f);
+    const int rows = PiecesOf(L, kMaxFoggedLength * 0.7f),
+              columns = PiecesOf(groundEdge - lit, kMaxFoggedLength * 0.7f);
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < columns; ++i) {
             const float x0 = lit + (groundEdge - lit) * float(i) / float(columns);
             const float x1 = lit + (groundEdge - lit) * float(i + 1) / float(columns);
             field(x0, x1, L * float(j) / float(rows), L * float(j + 1) / float(rows));
         }
-    pf::Material ground = look == Look::Dusk ? Lit(Color::Hex(0x6E6A66), 0.1f) : Lit(Color::Hex(0xC8D8B0), 0.05f);
+    pf::Material ground =
+        look == Look::Dusk ? Lit(Color::Hex(0x6E6A66), 0.1f) : Lit(Color::Hex(0xC8D8B0), 0.05f);
     if (look != Look::Dusk) ground.mainTexture = grassTex;
     AddRenderer(piece->CreateChild("Ground"), groundMesh.Build("RoadsideGround"), ground, false);
 
@@ -157,8 +161,8 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         if (side == 0) {
             b->SetLocalPosition({-kBarrierX, 0.0f, L});
             b->SetLocalRotation(Quaternion::Euler(0, 180, 0));
-        }
-        else b->SetLocalPosition({kBarrierX, 0.0f, 0.0f});
+        } else
+            b->SetLocalPosition({kBarrierX, 0.0f, 0.0f});
         AddRenderer(b, rail, steel);
         GameObject* wall = piece->CreateChild(side == 0 ? "Rail Left" : "Rail Right");
         wall->SetLayer(pf::Layers::kBarrier);
@@ -211,7 +215,8 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
     }
     if (lampsLit) {
         // Dusk still has daylight of its own: the pools are fainter there.
-        pf::Material poolLight(pf::Material::Kind::Transparent, Color(0.0f, 0.0f, 0.0f, look == Look::Night ? 0.8f : 0.35f));
+        pf::Material poolLight(pf::Material::Kind::Transparent,
+                               Color(0.0f, 0.0f, 0.0f, look == Look::Night ? 0.8f : 0.35f));
         poolLight.smoothness = 0.0f;
         poolLight.SetColor("_EmissionColor", Color(0.95f, 0.8f, 0.6f));
         GameObject* poolObject = piece->CreateChild("Lamp Light");
@@ -240,13 +245,15 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
         }
         // Far hills close the horizon; at night they stand as dark shapes against the sky glow.
         const pf::Material hill = Lit(look == Look::Day ? Color::White() : Color::Hex(0x56607A), 0.05f);
-        AddRenderer(scenery->CreateChild("Hills"), MakeHills(210.0f, float(variant) * 25.0f, L, seed + 3u), hill, false);
+        AddRenderer(scenery->CreateChild("Hills"), MakeHills(210.0f, float(variant) * 25.0f, L, seed + 3u),
+                    hill, false);
         if (variant == 0) {
             // A town off to the left on every other piece: by night its windows are the far lights.
             const BuildingMeshes town = MakeBuildings(-115.0f, 0.0f, L, seed + 41u);
             AddRenderer(scenery->CreateChild("Town"), town.walls,
                         Lit(look == Look::Day ? Color::Hex(0xC8C4BE) : Color::Hex(0x707890), 0.1f), false);
-            pf::Material windows = Glow(look == Look::Day ? Color(0.55f, 0.6f, 0.68f) : Color(0.12f, 0.12f, 0.14f));
+            pf::Material windows =
+                Glow(look == Look::Day ? Color(0.55f, 0.6f, 0.68f) : Color(0.12f, 0.12f, 0.14f));
             if (look == Look::Night) windows.SetColor("_EmissionColor", Color(0.75f, 0.62f, 0.42f));
             AddRenderer(scenery->CreateChild("Town Windows"), town.windows, windows, false);
         }
@@ -269,9 +276,15 @@ GameObject* BuildRoadPiece(pf::Scene& scene, Look look, int variant) {
 
 void SetSky(Look look, pf::Light& sun) {
     switch (look) {
-    case Look::Day: ApplySkyLook(SkyLookId::RaceDay, &sun); break;
-    case Look::Night: ApplySkyLook(SkyLookId::RaceNight, &sun); break;
-    case Look::Dusk: ApplySkyLook(SkyLookId::RaceDusk, &sun); break;
+    case Look::Day:
+        ApplySkyLook(SkyLookId::RaceDay, &sun);
+        break;
+    case Look::Night:
+        ApplySkyLook(SkyLookId::RaceNight, &sun);
+        break;
+    case Look::Dusk:
+        ApplySkyLook(SkyLookId::RaceDusk, &sun);
+        break;
     }
     // Verges and hills run with the road to the horizon: below it there is never sky to see.
     pf::RenderSettings::Get().groundHidesLowerSky = true;
@@ -313,7 +326,8 @@ void BuildRaceLocation(pf::Scene& scene, Look look) {
     GameObject* spawn = scene.CreateObject("Spawn Location");
     spawn->SetPosition({LaneX(2), 0.05f, 0.0f});
     auto* session = scene.CreateObject("GamePlay Handler")->AddComponent<VX_GamePlayHandler>();
-    session->dayOrNight = look == Look::Day ? VX_GamePlayHandler::DayOrNight::Day : VX_GamePlayHandler::DayOrNight::Night;
+    session->dayOrNight =
+        look == Look::Day ? VX_GamePlayHandler::DayOrNight::Day : VX_GamePlayHandler::DayOrNight::Night;
     session->mode = VX_GamePlayHandler::Mode::OneWay;
     session->spawnLocation = spawn;
 
@@ -338,7 +352,8 @@ void BuildRaceLocation(pf::Scene& scene, Look look) {
     auto* road = scene.CreateObject("Road Pool")->AddComponent<VX_RoadPooling>();
     road->roadAmountInPool = kRoadPieces / kRoadVariants;
     road->asphaltLayer = pf::Layers::Bit(pf::Layers::kRoad);
-    for (int v = 0; v < kRoadVariants; ++v) road->roadObjects.push_back({BuildRoadPiece(scene, look, v)});
+    for (int v = 0; v < kRoadVariants; ++v)
+        road->roadObjects.push_back({BuildRoadPiece(scene, look, v)});
     scene.CreateObject("Player Headlights")->AddComponent<XPlayerHeadlights>();
 
     scene.CreateObject("Floating Origin")->AddComponent<VX_FixFloatingOrigin>();

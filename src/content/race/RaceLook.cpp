@@ -31,8 +31,8 @@ pf::MeshRenderer* AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh
     return r;
 }
 
-pf::Light* AddLamp(pf::GameObject* parent, const char* name, const pf::Vector3& localPos, const pf::Vector3& size,
-                   const pf::Color& color, float intensity) {
+pf::Light* AddLamp(pf::GameObject* parent, const char* name, const pf::Vector3& localPos,
+                   const pf::Vector3& size, const pf::Color& color, float intensity) {
     static const std::shared_ptr<const pf::Mesh> cube = MakeCube();
     pf::GameObject* lamp = parent->CreateChild(name);
     lamp->SetLocalPosition(localPos);

@@ -24,7 +24,9 @@ inline constexpr int kRoadPieces = 8;
 /// x of the guard rails' inner face.
 inline constexpr float kBarrierX = kLanes * kLaneWidth * 0.5f + kShoulder + 0.6f;
 /// Lane centre, lane 0 leftmost.
-inline float LaneX(int lane) { return -kLanes * kLaneWidth * 0.5f + kLaneWidth * (float(lane) + 0.5f); }
+inline float LaneX(int lane) {
+    return -kLanes * kLaneWidth * 0.5f + kLaneWidth * (float(lane) + 0.5f);
+}
 
 /// A lit opaque material.
 pf::Material Lit(const pf::Color& c, float smoothness = 0.2f, float metallic = 0.0f);
@@ -35,7 +37,7 @@ pf::MeshRenderer* AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh
 
 /// A lamp: a light (no range of its own to speak of) with a small glowing housing whose colour
 /// follows the light through `VX_LightBox`. `size` is the housing's box.
-pf::Light* AddLamp(pf::GameObject* parent, const char* name, const pf::Vector3& localPos, const pf::Vector3& size,
-                   const pf::Color& color, float intensity);
+pf::Light* AddLamp(pf::GameObject* parent, const char* name, const pf::Vector3& localPos,
+                   const pf::Vector3& size, const pf::Color& color, float intensity);
 
 } // namespace zx::race

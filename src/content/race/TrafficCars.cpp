@@ -38,7 +38,7 @@ const Color kSignalColor = Color::Hex(0xFFA010);
 struct Spec {
     const char* name;
     bool carShaped;
-    CarBodyStyle style;  // car-shaped bodies
+    CarBodyStyle style;                     // car-shaped bodies
     float length, width, height, cabLength; // boxy bodies; cabLength > 0 splits cab and load
     float wheelRadius;
     Color paint, load;
@@ -59,14 +59,113 @@ CarBodyStyle Styled(CarBodyStyle s, float length, float width) {
 
 std::vector<Spec> Specs() {
     return {
-        {"Sedan", true, BodyStyle(CarBody::Sedan), 0, 0, 0, 0, 0, Color::Hex(0x8A1E24), {}, 35.0f, 1450.0f, false},
-        {"Hatchback", true, BodyStyle(CarBody::Hatchback), 0, 0, 0, 0, 0, Color::Hex(0x2F6FB4), {}, 33.0f, 1150.0f, false},
-        {"SUV", true, BodyStyle(CarBody::Suv), 0, 0, 0, 0, 0, Color::Hex(0x3B3F44), {}, 34.0f, 2100.0f, false},
-        {"Taxi", true, Styled(BodyStyle(CarBody::Sedan), 4.6f, 1.8f), 0, 0, 0, 0, 0, Color::Hex(0xF2C12E), {}, 34.0f, 1500.0f, true},
-        {"Van", false, {}, 5.0f, 2.0f, 2.2f, 0.0f, 0.36f, Color::Hex(0xE8E8E2), {}, 31.0f, 2400.0f, false, true},
-        {"Pickup", false, {}, 5.3f, 1.95f, 1.8f, 2.6f, 0.40f, Color::Hex(0x5B7A3A), Color::Hex(0x3A3A36), 32.0f, 2200.0f, false},
-        {"Bus", false, {}, 11.5f, 2.5f, 3.1f, 0.0f, 0.5f, Color::Hex(0x2A8F8A), {}, 30.0f, 11000.0f, false, true},
-        {"Lorry", false, {}, 11.0f, 2.5f, 3.6f, 2.4f, 0.52f, Color::Hex(0xB9412E), Color::Hex(0xD8D2C4), 29.0f, 14000.0f, false, true},
+        {"Sedan",
+         true,
+         BodyStyle(CarBody::Sedan),
+         0,
+         0,
+         0,
+         0,
+         0,
+         Color::Hex(0x8A1E24),
+         {},
+         35.0f,
+         1450.0f,
+         false},
+        {"Hatchback",
+         true,
+         BodyStyle(CarBody::Hatchback),
+         0,
+         0,
+         0,
+         0,
+         0,
+         Color::Hex(0x2F6FB4),
+         {},
+         33.0f,
+         1150.0f,
+         false},
+        {"SUV",
+         true,
+         BodyStyle(CarBody::Suv),
+         0,
+         0,
+         0,
+         0,
+         0,
+         Color::Hex(0x3B3F44),
+         {},
+         34.0f,
+         2100.0f,
+         false},
+        {"Taxi",
+         true,
+         Styled(BodyStyle(CarBody::Sedan), 4.6f, 1.8f),
+         0,
+         0,
+         0,
+         0,
+         0,
+         Color::Hex(0xF2C12E),
+         {},
+         34.0f,
+         1500.0f,
+         true},
+        {"Van",
+         false,
+         {},
+         5.0f,
+         2.0f,
+         2.2f,
+         0.0f,
+         0.36f,
+         Color::Hex(0xE8E8E2),
+         {},
+         31.0f,
+         2400.0f,
+         false,
+         true},
+        {"Pickup",
+         false,
+         {},
+         5.3f,
+         1.95f,
+         1.8f,
+         2.6f,
+         0.40f,
+         Color::Hex(0x5B7A3A),
+         Color::Hex(0x3A3A36),
+         32.0f,
+         2200.0f,
+         false},
+        {"Bus",
+         false,
+         {},
+         11.5f,
+         2.5f,
+         3.1f,
+         0.0f,
+         0.5f,
+         Color::Hex(0x2A8F8A),
+         {},
+         30.0f,
+         11000.0f,
+         false,
+         true},
+        {"Lorry",
+         false,
+         {},
+         11.0f,
+         2.5f,
+         3.6f,
+         2.4f,
+         0.52f,
+         Color::Hex(0xB9412E),
+         Color::Hex(0xD8D2C4),
+         29.0f,
+         14000.0f,
+         false,
+         true},
     };
 }
 
@@ -96,12 +195,13 @@ BoxyMeshes MakeBoxy(const Spec& s) {
         const float loadL = s.length - s.cabLength - 0.15f;
         const float loadZ = rear + loadL * 0.5f;
         body.SetColor(s.load);
-        if (s.height > cabH) body.Box({0, ride + (s.height - ride) * 0.5f, loadZ}, {s.width, s.height - ride, loadL});
+        if (s.height > cabH)
+            body.Box({0, ride + (s.height - ride) * 0.5f, loadZ}, {s.width, s.height - ride, loadL});
         else {
-            body.Box({0, ride + 0.15f, loadZ}, {s.width, 0.3f, loadL});                         // bed floor
-            body.Box({-s.width * 0.48f, ride + 0.5f, loadZ}, {0.08f, 0.6f, loadL});             // sides
+            body.Box({0, ride + 0.15f, loadZ}, {s.width, 0.3f, loadL});             // bed floor
+            body.Box({-s.width * 0.48f, ride + 0.5f, loadZ}, {0.08f, 0.6f, loadL}); // sides
             body.Box({s.width * 0.48f, ride + 0.5f, loadZ}, {0.08f, 0.6f, loadL});
-            body.Box({0, ride + 0.5f, rear + 0.04f}, {s.width, 0.6f, 0.08f});                  // tailgate
+            body.Box({0, ride + 0.5f, rear + 0.04f}, {s.width, 0.6f, 0.08f}); // tailgate
         }
     }
     body.SetColor(Color::Hex(0x202124));
@@ -110,7 +210,8 @@ BoxyMeshes MakeBoxy(const Spec& s) {
     BoxyMeshes m;
     m.body = body.Build((std::string(s.name) + "Body").c_str());
     m.glass = glass.Build((std::string(s.name) + "Glass").c_str());
-    const float axleF = front - std::max(1.0f, s.length * 0.16f), axleR = rear + std::max(1.0f, s.length * 0.2f);
+    const float axleF = front - std::max(1.0f, s.length * 0.16f),
+                axleR = rear + std::max(1.0f, s.length * 0.2f);
     const float x = s.width * 0.5f - 0.12f;
     m.wheels[0] = {-x, s.wheelRadius, axleF};
     m.wheels[1] = {x, s.wheelRadius, axleF};
@@ -155,10 +256,12 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
         AddRenderer(look, parts.body, paint)->SetFarMesh(parts.farBody, kFarBody);
         AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(Color::Hex(0x1A222C), 0.95f))
             ->SetFarMesh(parts.farGlass, kFarBody);
-        AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(Color::White(), 0.3f))->cullDistance = kFarTrim;
+        AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(Color::White(), 0.3f))->cullDistance =
+            kFarTrim;
         wheel = parts.wheel;
         farWheel = parts.farWheel;
-        for (int i = 0; i < 4; ++i) wheels[i] = parts.wheelPositions[i];
+        for (int i = 0; i < 4; ++i)
+            wheels[i] = parts.wheelPositions[i];
         front = s.style.length * 0.5f;
         rear = -front;
         width = s.style.width;
@@ -170,7 +273,8 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
         AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(Color::Hex(0x1A222C), 0.95f));
         wheel = MakeWheel(s.wheelRadius, 0.3f, 6);
         farWheel = MakeFarWheel(s.wheelRadius, 0.3f);
-        for (int i = 0; i < 4; ++i) wheels[i] = parts.wheels[i];
+        for (int i = 0; i < 4; ++i)
+            wheels[i] = parts.wheels[i];
         front = parts.front;
         rear = parts.rear;
         width = s.width;
@@ -181,7 +285,8 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
         MeshBuilder sign;
         sign.SetColor(Color::Hex(0xFFE9A0));
         sign.Box({0, height + 0.1f, -0.1f}, {0.6f, 0.2f, 0.25f});
-        AddRenderer(look->CreateChild("Taxi Sign"), sign.Build("TaxiSign"), Glow(Color::Hex(0xFFE9A0)), false);
+        AddRenderer(look->CreateChild("Taxi Sign"), sign.Build("TaxiSign"), Glow(Color::Hex(0xFFE9A0)),
+                    false);
     }
 
     // The solid body box sits a little above the road so the car never touches the asphalt it
@@ -211,17 +316,20 @@ void BuildTraffic(pf::GameObject& root, const Spec& s) {
     pf::GameObject* lamps = &root;
     car->headLights = {AddLamp(lamps, "HeadLeft", {-lx, lampY, front + 0.01f}, lampSize, kHeadColor, 0.0f),
                        AddLamp(lamps, "HeadRight", {lx, lampY, front + 0.01f}, lampSize, kHeadColor, 0.0f)};
-    car->brakeLights = {AddLamp(lamps, "BrakeLeft", {-lx, lampY + 0.05f, rear - 0.01f}, lampSize, kBrakeColor, 0.0f),
-                        AddLamp(lamps, "BrakeRight", {lx, lampY + 0.05f, rear - 0.01f}, lampSize, kBrakeColor, 0.0f)};
+    car->brakeLights = {
+        AddLamp(lamps, "BrakeLeft", {-lx, lampY + 0.05f, rear - 0.01f}, lampSize, kBrakeColor, 0.0f),
+        AddLamp(lamps, "BrakeRight", {lx, lampY + 0.05f, rear - 0.01f}, lampSize, kBrakeColor, 0.0f)};
     const Vector3 signalSize{0.12f, 0.1f, 0.06f};
     const float sx = width * 0.5f - 0.06f;
-    car->signalLights = {AddLamp(lamps, "SignalLeft", {-sx, lampY + 0.05f, rear - 0.02f}, signalSize, kSignalColor, 0.0f),
-                         AddLamp(lamps, "SignalRight", {sx, lampY + 0.05f, rear - 0.02f}, signalSize, kSignalColor, 0.0f),
-                         AddLamp(lamps, "SignalFrontLeft", {-sx, lampY, front + 0.02f}, signalSize, kSignalColor, 0.0f),
-                         AddLamp(lamps, "SignalFrontRight", {sx, lampY, front + 0.02f}, signalSize, kSignalColor, 0.0f)};
+    car->signalLights = {
+        AddLamp(lamps, "SignalLeft", {-sx, lampY + 0.05f, rear - 0.02f}, signalSize, kSignalColor, 0.0f),
+        AddLamp(lamps, "SignalRight", {sx, lampY + 0.05f, rear - 0.02f}, signalSize, kSignalColor, 0.0f),
+        AddLamp(lamps, "SignalFrontLeft", {-sx, lampY, front + 0.02f}, signalSize, kSignalColor, 0.0f),
+        AddLamp(lamps, "SignalFrontRight", {sx, lampY, front + 0.02f}, signalSize, kSignalColor, 0.0f)};
     // Glow on the headlamps for night races, so oncoming traffic reads from afar. The tail lamps
     // make do with their lit housings: halos are drawn per pixel and forty cars' worth add up.
-    for (const auto& head : car->headLights) AddNightHalo(head.Get(), Color(1.0f, 0.95f, 0.85f, 0.75f), 0.45f);
+    for (const auto& head : car->headLights)
+        AddNightHalo(head.Get(), Color(1.0f, 0.95f, 0.85f, 0.75f), 0.45f);
     root.SetLayerRecursively(pf::Layers::kTrafficCar);
 }
 

@@ -9,7 +9,6 @@
 #include "frontend/VX_UICountAnimation.h"
 #include "frontend/VX_UIHorn.h"
 #include "frontend/VX_UIKeyEnter.h"
-#include "race_ui/XControlsHint.h"
 #include "frontend/VX_UIOptionsManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -22,6 +21,7 @@
 #include "race_ui/VX_UIGameOverPanel.h"
 #include "race_ui/VX_UIGameplayPanel.h"
 #include "race_ui/VX_UIOptionsHandler.h"
+#include "race_ui/XControlsHint.h"
 #include "race_ui/XCountDownDisplay.h"
 #include "race_ui/XHideWhenShown.h"
 #include "vehicle/DRV_CarControllerV3.h"
@@ -53,8 +53,8 @@ constexpr Vector2 kLeftPos{kMargin, kMargin}, kRightPos{kMargin + kPedal + 20, k
 Text* Figure(GameObject* badge, const char* id, const char* caption, const char* unitId, const char* unit,
              TextAnchor align, float width) {
     GameObject* cap = Rect(badge, "Caption", {0, 1}, {width - 28, 24}, {14, -8});
-    Caption(cap, id, caption, kCaption, align == TextAnchor::MiddleRight ? TextAnchor::UpperRight : TextAnchor::UpperLeft,
-            true, kAccent);
+    Caption(cap, id, caption, kCaption,
+            align == TextAnchor::MiddleRight ? TextAnchor::UpperRight : TextAnchor::UpperLeft, true, kAccent);
     GameObject* val = Rect(badge, "Value", {0, 0}, {width - 28 - (unit ? 70 : 0), 50}, {14, 6});
     Text* t = Label(val, "0", kFigure, TextAnchor::MiddleLeft, true);
     if (unit) {
@@ -72,7 +72,8 @@ GameObject* Badge(GameObject* parent, const char* name, Vector2 anchor, Vector2 
 }
 
 DRV_UIController* Pedal(GameObject* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos,
-                        ImageKind kind, ImageKind icon, Color tint, const char* id = nullptr, const char* text = nullptr) {
+                        ImageKind kind, ImageKind icon, Color tint, const char* id = nullptr,
+                        const char* text = nullptr) {
     GameObject* go = Rect(parent, name, anchor, size, pos);
     Image* bg = Framed(go, kind, kControl, 28.0f);
     if (kind == ImageKind::Circle)
@@ -111,8 +112,10 @@ public:
     void Reflect(Reflector& r) override { r.Field("fill", fill); }
 };
 
-DRV_UIController* NitrousPedal(GameObject* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    DRV_UIController* pedal = Pedal(parent, name, anchor, size, pos, ImageKind::Circle, ImageKind::Flame, kNitro);
+DRV_UIController* NitrousPedal(GameObject* parent, const char* name, Vector2 anchor, Vector2 size,
+                               Vector2 pos) {
+    DRV_UIController* pedal =
+        Pedal(parent, name, anchor, size, pos, ImageKind::Circle, ImageKind::Flame, kNitro);
     GameObject* go = pedal->gameObject();
     // The pedal's own rim dims to a track for the reserve drawn over it.
     if (GameObject* edge = go->Find("Edge"))
@@ -141,19 +144,22 @@ void BuildHud(Built& b) {
     GameObject* scoreCard = Card(content, "ScoreCard", kTopLeft, {270, 150}, {kMargin, -kMargin});
     GameObject* sc = Rect(scoreCard, "Caption", {0, 1}, {240, 24}, {16, -10});
     Caption(sc, "XSCORE", "SCORE", kCaption, TextAnchor::UpperLeft, true, kAccent);
-    hud->score = Label(Rect(scoreCard, "Score", {0, 1}, {240, 52}, {16, -34}), "0", 48, TextAnchor::MiddleLeft, true);
+    hud->score =
+        Label(Rect(scoreCard, "Score", {0, 1}, {240, 52}, {16, -34}), "0", 48, TextAnchor::MiddleLeft, true);
     GameObject* dc = Rect(scoreCard, "DistanceCaption", {0, 0}, {150, 24}, {16, 40});
     Caption(dc, "XDISTANCE", "DISTANCE", kCaption, TextAnchor::MiddleLeft, true, kMuted);
     hud->distance = Label(Rect(scoreCard, "Distance", {0, 0}, {150, 36}, {16, 6}), "0.00", kBody + 4,
                           TextAnchor::MiddleLeft, true);
-    Caption(Rect(scoreCard, "DistanceUnit", {1, 0}, {80, 36}, {-16, 6}), "Xkm", "km", kBody, TextAnchor::MiddleRight,
-            true, kMuted);
+    Caption(Rect(scoreCard, "DistanceUnit", {1, 0}, {80, 36}, {-16, 6}), "Xkm", "km", kBody,
+            TextAnchor::MiddleRight, true, kMuted);
 
     GameObject* combo = Badge(content, "ComboBadge", kTopLeft, {270, 84}, {kMargin, -kMargin - 150 - 14});
     hud->combo = Figure(combo, "XCOMBO", "COMBO", nullptr, nullptr, TextAnchor::MiddleLeft, 270);
-    GameObject* wrong = Badge(content, "OppositeBadge", kTopLeft, {270, 84}, {kMargin, -kMargin - 150 - 14 - 98});
+    GameObject* wrong =
+        Badge(content, "OppositeBadge", kTopLeft, {270, 84}, {kMargin, -kMargin - 150 - 14 - 98});
     hud->oppositeDirection = Figure(wrong, "XWRONG WAY", "WRONG WAY", "Xs", "s", TextAnchor::MiddleLeft, 270);
-    GameObject* fast = Badge(content, "HighSpeedBadge", kTopRight, {270, 84}, {-kMargin, -kMargin - 100 - 14});
+    GameObject* fast =
+        Badge(content, "HighSpeedBadge", kTopRight, {270, 84}, {-kMargin, -kMargin - 100 - 14});
     hud->highSpeed = Figure(fast, "XHIGH SPEED", "HIGH SPEED", "Xs", "s", TextAnchor::MiddleLeft, 270);
 
     GameObject* clock = Card(content, "TimeAttackBadge", kTop, {240, 96}, {0, -kMargin});
@@ -184,9 +190,10 @@ void BuildHud(Built& b) {
 
     GameObject* speedCard = Card(content, "SpeedCard", kBottom, {230, 104}, {0, kMargin});
     speedCard->GetComponent<Image>()->raycastTarget = false;
-    hud->speed = Label(Rect(speedCard, "Speed", {0.5f, 1}, {200, 64}, {0, -6}), "0", 56, TextAnchor::MiddleCenter, true);
-    Caption(Rect(speedCard, "Unit", {0.5f, 0}, {200, 28}, {0, 8}), "Xkm/h", "km/h", kCaption, TextAnchor::MiddleCenter,
-            true, kMuted);
+    hud->speed = Label(Rect(speedCard, "Speed", {0.5f, 1}, {200, 64}, {0, -6}), "0", 56,
+                       TextAnchor::MiddleCenter, true);
+    Caption(Rect(speedCard, "Unit", {0.5f, 0}, {200, 28}, {0, 8}), "Xkm/h", "km/h", kCaption,
+            TextAnchor::MiddleCenter, true, kMuted);
 }
 
 void BuildControls(Built& b) {
@@ -232,7 +239,8 @@ void BuildControls(Built& b) {
     hide(gas), hide(mb->brakeButton.Get()), hide(mb->NOSButton.Get()), hide(mb->leftButton.Get());
     hide(mb->rightButton.Get()), hide(sw), hide(js);
 
-    GameObject* horn = Rect(controls, "Horn", kBottomRight, {96, 96}, {kBrakePos.x - 27, kMargin + kPedal + 24});
+    GameObject* horn =
+        Rect(controls, "Horn", kBottomRight, {96, 96}, {kBrakePos.x - 27, kMargin + kPedal + 24});
     Framed(horn, ImageKind::Circle, kControl);
     Shape(Rect(horn, "Icon", kCentre, {48, 48}), ImageKind::Speaker, kAccent)->raycastTarget = false;
     horn->AddComponent<VX_UIHorn>();
@@ -240,7 +248,8 @@ void BuildControls(Built& b) {
 
 void BuildTopButtons(Built& b) {
     VX_UIOptionsHandler* layer = b.layer;
-    IconButton(b.game, "PauseButton", kTopRight, {88, 88}, kPausePos, ImageKind::Pause, [layer] { layer->ResumeGame(); });
+    IconButton(b.game, "PauseButton", kTopRight, {88, 88}, kPausePos, ImageKind::Pause,
+               [layer] { layer->ResumeGame(); });
     IconButton(b.game, "CameraButton", kTopRight, {88, 88}, kCameraPos, ImageKind::Camera,
                [layer] { layer->ChangeCamera(); });
 }
@@ -261,7 +270,8 @@ void BuildPopupsAndCountdown(Built& b) {
 }
 
 // One highlight ring over a race-screen control, with the control's own icon in it.
-GameObject* Hint(GameObject* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos, ImageKind icon) {
+GameObject* Hint(GameObject* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos,
+                 ImageKind icon) {
     GameObject* go = Rect(parent, name, anchor, size, pos);
     Shape(go, ImageKind::Circle, Color::Hex(0xDFF704, 0.18f))->raycastTarget = false;
     Image* ring = Shape(Fill(go, "Ring", -6.0f), ImageKind::Ring, kAccent);
@@ -305,8 +315,8 @@ GameObject* KeyRow(GameObject* card, float y, std::initializer_list<KeyCap> caps
         face->raycastTarget = false;
         const Color ink = c.pad ? Color::White() : Color::Hex(0x141C2E);
         if (c.label) {
-            Text* t = Label(Fill(cap, "Label", 2.0f), c.label, c.pad ? kCaption : kCaption + 2, TextAnchor::MiddleCenter,
-                            true, ink);
+            Text* t = Label(Fill(cap, "Label", 2.0f), c.label, c.pad ? kCaption : kCaption + 2,
+                            TextAnchor::MiddleCenter, true, ink);
             t->outline = false;
         } else {
             Shape(Rect(cap, "Glyph", kCentre, {22, 22}), c.glyph, ink)->raycastTarget = false;
@@ -327,12 +337,12 @@ void BuildTutorial(Built& b) {
     Shape(fade, ImageKind::Solid, Color::Hex(0x000000, 0.45f)); // also keeps taps off the race below
     layer->XFade = fade;
 
-    GameObject* camHint = Hint(tut, "CameraHint", kTopRight, {110, 110}, {kCameraPos.x + 11, kCameraPos.y + 11},
-                               ImageKind::Camera);
-    GameObject* brakeHint = Hint(tut, "BrakeHint", kBottomRight, {170, 170}, {kBrakePos.x + 10, kBrakePos.y - 10},
-                                 ImageKind::ArrowDown);
-    GameObject* nosHint = Hint(tut, "NosHint", kBottomRight, {150, 150}, {kNosPos.x + 10, kNosPos.y - 10},
-                               ImageKind::Flame);
+    GameObject* camHint = Hint(tut, "CameraHint", kTopRight, {110, 110},
+                               {kCameraPos.x + 11, kCameraPos.y + 11}, ImageKind::Camera);
+    GameObject* brakeHint = Hint(tut, "BrakeHint", kBottomRight, {170, 170},
+                                 {kBrakePos.x + 10, kBrakePos.y - 10}, ImageKind::ArrowDown);
+    GameObject* nosHint =
+        Hint(tut, "NosHint", kBottomRight, {150, 150}, {kNosPos.x + 10, kNosPos.y - 10}, ImageKind::Flame);
     GameObject* steerHint = Rect(tut, "SteerHint", kBottomLeft, {2 * kPedal + 20 + 30, kPedal + 30},
                                  {kLeftPos.x - 15, kLeftPos.y - 15});
     Hint(steerHint, "Left", {0, 0.5f}, {kPedal + 10, kPedal + 10}, {10, 0}, ImageKind::ArrowLeft);
@@ -341,17 +351,19 @@ void BuildTutorial(Built& b) {
     layer->XTutorialBrakeButton = brakeHint;
     layer->XTutorialNosButton = nosHint;
     layer->XTutorialLeftRightButtons = steerHint;
-    for (GameObject* h : {camHint, brakeHint, nosHint, steerHint}) h->AddComponent<XControlsHint>();
+    for (GameObject* h : {camHint, brakeHint, nosHint, steerHint})
+        h->AddComponent<XControlsHint>();
 
     struct Page {
         const char* id;
         const char* text;
         GameObject* hint;
     };
-    const std::array<Page, 4> pages{{{"XTutorial1Text", "USE THIS BUTTON TO CHANGE CAMERAS", camHint},
-                                     {"XTutorial2Text", "USE THIS BUTTON TO BRAKE", brakeHint},
-                                     {"XTutorial3Text", "USE THIS BUTTON  FOR THE NITROUS OXIDE BOOST!", nosHint},
-                                     {"XTutorial4Text", "TAP AND HOLD LEFT OR RIGHT TO CHANGE LANES!", steerHint}}};
+    const std::array<Page, 4> pages{
+        {{"XTutorial1Text", "USE THIS BUTTON TO CHANGE CAMERAS", camHint},
+         {"XTutorial2Text", "USE THIS BUTTON TO BRAKE", brakeHint},
+         {"XTutorial3Text", "USE THIS BUTTON  FOR THE NITROUS OXIDE BOOST!", nosHint},
+         {"XTutorial4Text", "TAP AND HOLD LEFT OR RIGHT TO CHANGE LANES!", steerHint}}};
     std::array<GameObject*, 4> cards{};
     for (size_t i = 0; i < pages.size(); ++i) {
         GameObject* card = Card(tut, "TutorialPage" + std::to_string(i + 1), kCentre, {660, 284}, {0, 70});
@@ -364,18 +376,28 @@ void BuildTutorial(Built& b) {
         // The same step on the keyboard and a pad (see the controls in the README).
         constexpr float kKeysY = -140.0f;
         switch (i) {
-        case 0: KeyRow(card, kKeysY, {{"C", {}, false, false}, {"Y", {}, true, false}}); break;
+        case 0:
+            KeyRow(card, kKeysY, {{"C", {}, false, false}, {"Y", {}, true, false}});
+            break;
         case 1:
-            KeyRow(card, kKeysY, {{nullptr, ImageKind::ArrowDown, false, false}, {"S", {}, false, false},
-                                  {"LT", {}, true, false}});
+            KeyRow(card, kKeysY,
+                   {{nullptr, ImageKind::ArrowDown, false, false},
+                    {"S", {}, false, false},
+                    {"LT", {}, true, false}});
             break;
         case 2:
-            KeyRow(card, kKeysY, {{nullptr, ImageKind::ArrowUp, false, true}, {"N", {}, false, false},
-                                  {"A", {}, true, false}});
+            KeyRow(card, kKeysY,
+                   {{nullptr, ImageKind::ArrowUp, false, true},
+                    {"N", {}, false, false},
+                    {"A", {}, true, false}});
             break;
         default:
-            KeyRow(card, kKeysY, {{nullptr, ImageKind::ArrowLeft, false, false}, {nullptr, ImageKind::ArrowRight, false, false},
-                                  {"A", {}, false, false}, {"D", {}, false, false}, {"L", {}, true, false}});
+            KeyRow(card, kKeysY,
+                   {{nullptr, ImageKind::ArrowLeft, false, false},
+                    {nullptr, ImageKind::ArrowRight, false, false},
+                    {"A", {}, false, false},
+                    {"D", {}, false, false},
+                    {"L", {}, true, false}});
             break;
         }
         cards[i] = card;
@@ -388,16 +410,18 @@ void BuildTutorial(Built& b) {
         GameObject* nextCard = last ? nullptr : cards[i + 1];
         GameObject* nextHint = last ? nullptr : pages[i + 1].hint;
         Ref<GameObject> c(card), h(hint), nc(nextCard), nh(nextHint);
-        Button* btn = last ? MenuButton(card, "PlayButton", {0.5f, 0}, {260, 62}, {0, 18}, "XPlay", "PLAY",
-                                        [layer] { layer->XResumeFromTutorial(); }, true)
-                           : MenuButton(card, "NextButton", {0.5f, 0}, {260, 62}, {0, 18}, "XNextButtonText", "NEXT",
-                                        [c, h, nc, nh] {
-                                            if (c) c->SetActive(false);
-                                            if (h) h->SetActive(false);
-                                            if (nc) nc->SetActive(true);
-                                            if (nh) nh->SetActive(true);
-                                        },
-                                        true);
+        Button* btn = last ? MenuButton(
+                                 card, "PlayButton", {0.5f, 0}, {260, 62}, {0, 18}, "XPlay", "PLAY",
+                                 [layer] { layer->XResumeFromTutorial(); }, true)
+                           : MenuButton(
+                                 card, "NextButton", {0.5f, 0}, {260, 62}, {0, 18}, "XNextButtonText", "NEXT",
+                                 [c, h, nc, nh] {
+                                     if (c) c->SetActive(false);
+                                     if (h) h->SetActive(false);
+                                     if (nc) nc->SetActive(true);
+                                     if (nh) nh->SetActive(true);
+                                 },
+                                 true);
         btn->gameObject()->AddComponent<VX_UIKeyEnter>();
         if (i > 0) hint->SetActive(false);
     }
@@ -430,14 +454,15 @@ void BuildPauseMenu(Built& b) {
     };
     float y = -96;
     for (const Entry& e : entries) {
-        pf::Button* b = MenuButton(card, e.name, {0.5f, 1}, {360, 64}, {0, y}, e.id, e.text, e.fn, &e == &entries[0]);
+        pf::Button* b =
+            MenuButton(card, e.name, {0.5f, 1}, {360, 64}, {0, y}, e.id, e.text, e.fn, &e == &entries[0]);
         b->cancel = &e == &entries[0]; // back to the race
         y -= 80;
     }
 }
 
-Slider* Setting(GameObject* parent, const char* name, float y, const char* id, const char* text, float lo, float hi,
-                bool whole) {
+Slider* Setting(GameObject* parent, const char* name, float y, const char* id, const char* text, float lo,
+                float hi, bool whole) {
     Caption(Rect(parent, std::string(name) + "Caption", {0, 1}, {230, 40}, {36, y}), id, text, kCaption + 2,
             TextAnchor::MiddleLeft, true, kMuted);
     GameObject* go = Rect(parent, name, {0, 1}, {420, 40}, {280, y});
@@ -479,8 +504,8 @@ void BuildOptions(Built& b) {
     auto quality = [m](Toggle* t) {
         if (auto* o = m.Get()) o->SetQuality(t);
     };
-    Caption(Rect(page, "ControlsCaption", {0, 1}, {680, 30}, {40, -86}), "XCONTROLLER", "CONTROLLER", kCaption,
-            TextAnchor::MiddleLeft, true, kMuted);
+    Caption(Rect(page, "ControlsCaption", {0, 1}, {680, 30}, {40, -86}), "XCONTROLLER", "CONTROLLER",
+            kCaption, TextAnchor::MiddleLeft, true, kMuted);
     om->touch = Choice(page, "Touchscreen", {0, 1}, {36, -122}, "XTOUCH", "BUTTONS", control);
     om->tilt = Choice(page, "Accelerometer", {0, 1}, {206, -122}, "XTILT", "TILT", control);
     Choice(page, "SteeringWheel", {0, 1}, {376, -122}, "XWHEEL", "WHEEL", control);
@@ -499,34 +524,46 @@ void BuildOptions(Built& b) {
     om->masterVolume = master;
     om->musicVolume = music;
     om->drawDistance = draw;
-    master->onValueChanged.AddListener([m, master](float) { if (auto* o = m.Get()) o->SetMasterVolume(master); });
-    music->onValueChanged.AddListener([m, music](float) { if (auto* o = m.Get()) o->SetMusicVolume(music); });
-    draw->onValueChanged.AddListener([m, draw](float) { if (auto* o = m.Get()) o->SetDrawDistance(draw); });
+    master->onValueChanged.AddListener([m, master](float) {
+        if (auto* o = m.Get()) o->SetMasterVolume(master);
+    });
+    music->onValueChanged.AddListener([m, music](float) {
+        if (auto* o = m.Get()) o->SetMusicVolume(music);
+    });
+    draw->onValueChanged.AddListener([m, draw](float) {
+        if (auto* o = m.Get()) o->SetDrawDistance(draw);
+    });
 
-    MenuButton(page, "Back", {0.5f, 0}, {300, 62}, {0, 26}, "XBackButton", "BACK", [layer] { layer->OptionsMenu(false); },
-               true);
+    MenuButton(
+        page, "Back", {0.5f, 0}, {300, 62}, {0, 26}, "XBackButton", "BACK",
+        [layer] { layer->OptionsMenu(false); }, true);
 }
 
 // One line of the breakdown: caption, figure, and the coins it earned; slides in after `after`.
-VX_UIButtonSlideAnimation* Row(GameObject* card, const char* name, float y, const char* id, const char* caption,
-                               Text** figure, const char* unitId, const char* unit, Text** coins, bool countFigure,
-                               VX_UIButtonSlideAnimation* after, bool fromRight) {
+VX_UIButtonSlideAnimation* Row(GameObject* card, const char* name, float y, const char* id,
+                               const char* caption, Text** figure, const char* unitId, const char* unit,
+                               Text** coins, bool countFigure, VX_UIButtonSlideAnimation* after,
+                               bool fromRight) {
     GameObject* row = Rect(card, name, {0.5f, 1}, {660, 50}, {0, y});
     Shape(row, ImageKind::Rounded, Color::Hex(0x16213A, 0.9f), 12.0f)->raycastTarget = false;
-    Caption(Rect(row, "Caption", {0, 0.5f}, {300, 40}, {16, 0}), id, caption, kCaption + 2, TextAnchor::MiddleLeft,
-            true, kMuted);
+    Caption(Rect(row, "Caption", {0, 0.5f}, {300, 40}, {16, 0}), id, caption, kCaption + 2,
+            TextAnchor::MiddleLeft, true, kMuted);
     GameObject* f = Rect(row, "Figure", {0, 0.5f}, {150, 44}, {316, 0});
     *figure = Label(f, "0", kBody + 4, TextAnchor::MiddleRight, true);
     if (countFigure) f->AddComponent<VX_UICountAnimation>();
-    if (unit) Caption(Rect(row, "Unit", {0, 0.5f}, {40, 40}, {470, 0}), unitId, unit, kCaption, TextAnchor::MiddleLeft, true, kMuted);
+    if (unit)
+        Caption(Rect(row, "Unit", {0, 0.5f}, {40, 40}, {470, 0}), unitId, unit, kCaption,
+                TextAnchor::MiddleLeft, true, kMuted);
     if (coins) {
         GameObject* c = Rect(row, "Coins", {1, 0.5f}, {110, 44}, {-52, 0});
         *coins = Label(c, "0", kBody + 4, TextAnchor::MiddleRight, true, kAccent);
         c->AddComponent<VX_UICountAnimation>();
-        Shape(Rect(row, "Coin", {1, 0.5f}, {32, 32}, {-14, 0}), ImageKind::Coin, kAccent)->raycastTarget = false;
+        Shape(Rect(row, "Coin", {1, 0.5f}, {32, 32}, {-14, 0}), ImageKind::Coin, kAccent)->raycastTarget =
+            false;
     }
     auto* slide = row->AddComponent<VX_UIButtonSlideAnimation>();
-    slide->slideFrom = fromRight ? VX_UIButtonSlideAnimation::SlideFrom::Right : VX_UIButtonSlideAnimation::SlideFrom::Left;
+    slide->slideFrom =
+        fromRight ? VX_UIButtonSlideAnimation::SlideFrom::Right : VX_UIButtonSlideAnimation::SlideFrom::Left;
     slide->playWhenThisEnds = after;
     return slide;
 }
@@ -543,8 +580,8 @@ void BuildResults(Built& b) {
     // page go away under them.
     // The last near miss's points, still fading, floated up just where they showed through the
     // card between its first two rows: they go as well.
-    content->AddComponent<XHideWhenShown>()->targets = {layer->pausedButtons, layer->optionsMenu, layer->XGameCanvas,
-                                                        b.popups};
+    content->AddComponent<XHideWhenShown>()->targets = {layer->pausedButtons, layer->optionsMenu,
+                                                        layer->XGameCanvas, b.popups};
     panel->content = content;
     GameObject* card = Card(content, "Card", kCentre, {720, 600});
     Caption(Rect(card, "Title", {0.5f, 1}, {660, 56}, {0, -16}), "XRace Results", "Race Results", kTitle,
@@ -552,24 +589,27 @@ void BuildResults(Built& b) {
     Text* t = nullptr;
     Text* scoreFig = nullptr;
     // Scores run to tens of thousands: at a thousand a second only the coins count up.
-    VX_UIButtonSlideAnimation* s = Row(card, "ScoreRow", -84, "XYOUR SCORE", "YOUR SCORE", &scoreFig, nullptr, nullptr, nullptr,
-                                       false, nullptr, false);
+    VX_UIButtonSlideAnimation* s = Row(card, "ScoreRow", -84, "XYOUR SCORE", "YOUR SCORE", &scoreFig, nullptr,
+                                       nullptr, nullptr, false, nullptr, false);
     panel->totalScore = scoreFig;
     Text *dist = nullptr, *distCoins = nullptr;
-    s = Row(card, "DistanceRow", -146, "XTOTAL DISTANCE", "TOTAL DISTANCE :", &dist, "Xkm", "km", &distCoins, false, s, true);
+    s = Row(card, "DistanceRow", -146, "XTOTAL DISTANCE", "TOTAL DISTANCE :", &dist, "Xkm", "km", &distCoins,
+            false, s, true);
     panel->totalDistance = dist;
     panel->totalDistanceMoney = distCoins;
     Text *near = nullptr, *nearCoins = nullptr;
-    s = Row(card, "NearMissRow", -208, "XNEAR MISS", "NEAR MISS :", &near, nullptr, nullptr, &nearCoins, false, s, false);
+    s = Row(card, "NearMissRow", -208, "XNEAR MISS", "NEAR MISS :", &near, nullptr, nullptr, &nearCoins,
+            false, s, false);
     panel->totalNearMiss = near;
     panel->totalNearMissMoney = nearCoins;
     Text *over = nullptr, *overCoins = nullptr;
-    s = Row(card, "OverspeedRow", -270, "XHIGH SPEED", "HIGH SPEED", &over, "Xs", "s", &overCoins, false, s, true);
+    s = Row(card, "OverspeedRow", -270, "XHIGH SPEED", "HIGH SPEED", &over, "Xs", "s", &overCoins, false, s,
+            true);
     panel->totalOverspeed = over;
     panel->totalOverspeedMoney = overCoins;
     Text *opp = nullptr, *oppCoins = nullptr;
-    s = Row(card, "OppositeRow", -332, "XOPPOSITE DIRECTION", "OPPOSITE DIRECTION :", &opp, "Xs", "s", &oppCoins, false, s,
-            false);
+    s = Row(card, "OppositeRow", -332, "XOPPOSITE DIRECTION", "OPPOSITE DIRECTION :", &opp, "Xs", "s",
+            &oppCoins, false, s, false);
     panel->totalOppositeDirection = opp;
     panel->totalOppositeDirectionMoney = oppCoins;
     Text* total = nullptr;
@@ -580,7 +620,8 @@ void BuildResults(Built& b) {
     GameObject* tc = Rect(totalRow, "Total", {1, 0.5f}, {200, 50}, {-56, 0});
     total = Label(tc, "0", kFigure, TextAnchor::MiddleRight, true, kAccent);
     tc->AddComponent<VX_UICountAnimation>();
-    Shape(Rect(totalRow, "Coin", {1, 0.5f}, {38, 38}, {-12, 0}), ImageKind::Coin, kAccent)->raycastTarget = false;
+    Shape(Rect(totalRow, "Coin", {1, 0.5f}, {38, 38}, {-12, 0}), ImageKind::Coin, kAccent)->raycastTarget =
+        false;
     auto* totalSlide = totalRow->AddComponent<VX_UIButtonSlideAnimation>();
     totalSlide->slideFrom = VX_UIButtonSlideAnimation::SlideFrom::Right;
     totalSlide->playWhenThisEnds = s;
@@ -588,9 +629,11 @@ void BuildResults(Built& b) {
     (void)t;
 
     GameObject* buttons = Rect(card, "Buttons", {0.5f, 0}, {660, 70}, {0, 22});
-    MenuButton(buttons, "PlayAgain", {0, 0.5f}, {316, 64}, {0, 0}, "XPLAY AGAIN", "PLAY AGAIN",
-               [layer] { layer->RestartGame(); }, true);
-    MenuButton(buttons, "MainMenu", {1, 0.5f}, {316, 64}, {0, 0}, "XMAIN MENU", "MAIN MENU", [layer] { layer->MainMenu(); });
+    MenuButton(
+        buttons, "PlayAgain", {0, 0.5f}, {316, 64}, {0, 0}, "XPLAY AGAIN", "PLAY AGAIN",
+        [layer] { layer->RestartGame(); }, true);
+    MenuButton(buttons, "MainMenu", {1, 0.5f}, {316, 64}, {0, 0}, "XMAIN MENU", "MAIN MENU",
+               [layer] { layer->MainMenu(); });
     auto* buttonsSlide = buttons->AddComponent<VX_UIButtonSlideAnimation>();
     buttonsSlide->slideFrom = VX_UIButtonSlideAnimation::SlideFrom::Buttom;
     buttonsSlide->playWhenThisEnds = totalSlide;
@@ -598,18 +641,24 @@ void BuildResults(Built& b) {
     GameObject* box = Fill(results, "TutorialEnd");
     Shape(box, ImageKind::Solid, kDim);
     box->SetActive(false);
-    box->AddComponent<XHideWhenShown>()->targets = {layer->pausedButtons, layer->optionsMenu, layer->XGameCanvas};
+    box->AddComponent<XHideWhenShown>()->targets = {layer->pausedButtons, layer->optionsMenu,
+                                                    layer->XGameCanvas};
     panel->XTutorialEnd = box;
     GameObject* boxCard = Card(box, "Card", kCentre, {640, 330});
-    Shape(Rect(boxCard, "Star", {0.5f, 1}, {64, 64}, {0, -18}), ImageKind::Star, kAccent)->raycastTarget = false;
-    Caption(Rect(boxCard, "Title", {0.5f, 1}, {600, 56}, {0, -86}), "XTutorialCompleteText", "TUTORIAL COMPLETE", kTitle,
-            TextAnchor::MiddleCenter, true, kAccent);
+    Shape(Rect(boxCard, "Star", {0.5f, 1}, {64, 64}, {0, -18}), ImageKind::Star, kAccent)->raycastTarget =
+        false;
+    Caption(Rect(boxCard, "Title", {0.5f, 1}, {600, 56}, {0, -86}), "XTutorialCompleteText",
+            "TUTORIAL COMPLETE", kTitle, TextAnchor::MiddleCenter, true, kAccent);
     Text* body = Caption(Rect(boxCard, "Text", {0.5f, 1}, {580, 70}, {0, -146}), "XNowBuyCarText",
                          "NOW YOU CAN BUY A CAR AND START RACING!", kBody, TextAnchor::MiddleCenter, true);
     body->wordWrap = true;
     Ref<VX_UIGameOverPanel> p(panel);
-    Button* end = MenuButton(boxCard, "TutorialEndButton", {0.5f, 0}, {300, 64}, {0, 24}, "XNextButtonText", "NEXT",
-                             [p] { if (auto* g = p.Get()) g->XTutorialEndButton(); }, true);
+    Button* end = MenuButton(
+        boxCard, "TutorialEndButton", {0.5f, 0}, {300, 64}, {0, 24}, "XNextButtonText", "NEXT",
+        [p] {
+            if (auto* g = p.Get()) g->XTutorialEndButton();
+        },
+        true);
     end->gameObject()->AddComponent<VX_UIKeyEnter>();
 }
 

@@ -68,20 +68,22 @@ Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool
     return t;
 }
 
-Text* Caption(GameObject* go, const char* id, std::string text, float size, TextAnchor align, bool bold, Color color) {
+Text* Caption(GameObject* go, const char* id, std::string text, float size, TextAnchor align, bool bold,
+              Color color) {
     Text* t = Label(go, std::move(text), size, align, bold, color);
     go->AddComponent<XTexterR5>()->XId = id;
     return t;
 }
 
-GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, bool opaque) {
+GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos,
+                 bool opaque) {
     GameObject* card = Rect(parent, std::move(name), anchor, size, pos);
     Framed(card, ImageKind::Rounded, opaque ? kPanelOpaque : kPanel, 18.0f);
     return card;
 }
 
-Button* MenuButton(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, const char* id,
-                   std::string text, std::function<void()> onClick, bool primary) {
+Button* MenuButton(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos,
+                   const char* id, std::string text, std::function<void()> onClick, bool primary) {
     GameObject* go = Rect(parent, std::move(name), anchor, size, pos);
     Image* bg = Framed(go, ImageKind::Rounded, primary ? kBlue : Color::Hex(0x2A3B5C), size.y * 0.5f);
     bg->gradient = true;
@@ -99,8 +101,8 @@ Button* MenuButton(GameObject* parent, std::string name, Vector2 anchor, Vector2
     return b;
 }
 
-Toggle* Choice(GameObject* parent, const char* name, Vector2 anchor, Vector2 pos, const char* id, const char* text,
-               std::function<void(Toggle*)> press) {
+Toggle* Choice(GameObject* parent, const char* name, Vector2 anchor, Vector2 pos, const char* id,
+               const char* text, std::function<void(Toggle*)> press) {
     GameObject* go = Rect(parent, name, anchor, {150, 56}, pos);
     Image* bg = Framed(go, ImageKind::Rounded, Color::Hex(0x22314D), 14.0f);
     GameObject* on = Fill(go, "On");
@@ -123,8 +125,8 @@ Toggle* Choice(GameObject* parent, const char* name, Vector2 anchor, Vector2 pos
     return toggle;
 }
 
-Button* IconButton(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos, ImageKind icon,
-                   std::function<void()> onClick) {
+Button* IconButton(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos,
+                   ImageKind icon, std::function<void()> onClick) {
     GameObject* go = Rect(parent, std::move(name), anchor, size, pos);
     Image* bg = Framed(go, ImageKind::Circle, kControl);
     auto* b = go->AddComponent<Button>();

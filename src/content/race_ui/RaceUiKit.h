@@ -25,8 +25,8 @@ inline constexpr pf::Color kPanel = pf::Color::Hex(0x0B1220, 0.82f);
 /// Cards that open over other cards (pause menu, options) hide what lies below them.
 inline constexpr pf::Color kPanelOpaque = pf::Color::Hex(0x0B1220, 0.97f);
 inline constexpr pf::Color kDim = pf::Color::Hex(0x000000, 0.6f);
-inline constexpr pf::Color kAccent = pf::Color::Hex(0xDFF704);   // the title's yellow
-inline constexpr pf::Color kBlue = pf::Color::Hex(0x0489FB);     // the title's blue
+inline constexpr pf::Color kAccent = pf::Color::Hex(0xDFF704); // the title's yellow
+inline constexpr pf::Color kBlue = pf::Color::Hex(0x0489FB);   // the title's blue
 inline constexpr pf::Color kMuted = pf::Color::Hex(0xB8C4D9);
 inline constexpr pf::Color kControl = pf::Color::Hex(0x0B1220, 0.5f);
 inline constexpr pf::Color kDanger = pf::Color::Hex(0xFF4D4D);
@@ -71,8 +71,8 @@ pf::Button* MenuButton(pf::GameObject* parent, std::string name, pf::Vector2 anc
                        bool primary = false);
 /// A choice of an options screen (a control scheme, a quality level): a toggle that shows when it
 /// is on, pressed through a button so the options screen decides its state. 150 × 56.
-pf::Toggle* Choice(pf::GameObject* parent, const char* name, pf::Vector2 anchor, pf::Vector2 pos, const char* id,
-                   const char* text, std::function<void(pf::Toggle*)> press);
+pf::Toggle* Choice(pf::GameObject* parent, const char* name, pf::Vector2 anchor, pf::Vector2 pos,
+                   const char* id, const char* text, std::function<void(pf::Toggle*)> press);
 /// A round icon button of the race screen; kept out of keyboard focus (keys drive the car there).
 pf::Button* IconButton(pf::GameObject* parent, std::string name, pf::Vector2 anchor, pf::Vector2 size,
                        pf::Vector2 pos, pf::ImageKind icon, std::function<void()> onClick);

@@ -13,7 +13,9 @@ namespace {
 
 constexpr float kRate = float(kEffectRate);
 
-std::vector<float> Buffer(float seconds) { return std::vector<float>(size_t(seconds * kRate), 0.0f); }
+std::vector<float> Buffer(float seconds) {
+    return std::vector<float>(size_t(seconds * kRate), 0.0f);
+}
 
 // A tone whose frequency follows `hz(t)`: integrates the phase so sweeps stay smooth.
 template <class HzFn, class WaveFn>
@@ -36,7 +38,8 @@ float EngineFormant(float hz, float load) {
         float d = std::log2(x / centre) / width;
         return std::exp(-d * d);
     };
-    return 0.35f + bump(hz, 180.0f + 200.0f * load, 1.2f) + (0.2f + 0.8f * load) * bump(hz, 900.0f + 900.0f * load, 1.0f);
+    return 0.35f + bump(hz, 180.0f + 200.0f * load, 1.2f) +
+           (0.2f + 0.8f * load) * bump(hz, 900.0f + 900.0f * load, 1.0f);
 }
 
 } // namespace
@@ -67,7 +70,8 @@ pf::AudioClip EngineLoop(float firingHz, float load, float rumble, unsigned seed
     // The noisy part: exhaust rasp bursts on each firing, a little louder or softer each time.
     const int cycles = int(std::lround(firingHz * loopSeconds));
     std::vector<float> cycleGain(static_cast<size_t>(cycles));
-    for (float& g : cycleGain) g = 0.75f + 0.5f * rnd.Unit();
+    for (float& g : cycleGain)
+        g = 0.75f + 0.5f * rnd.Unit();
     Svf rasp, tone;
     rasp.Set(700.0f + 1400.0f * load, 0.9f, kRate);
     tone.Set(900.0f + 3200.0f * load, 0.7f, kRate);
@@ -101,17 +105,19 @@ pf::AudioClip EngineStart() {
     // Starter motor: a geared whine that chugs with each compression stroke.
     Svf whineBand;
     whineBand.Set(900.0f, 1.2f, kRate);
-    AddSweep(out, 0.0f, 0.85f, [](float t) { return 150.0f + 40.0f * t; },
-             [&](float ph, float dt, float t) {
-                 float chug = 0.55f + 0.45f * std::sin(kTwoPi * 9.0f * t);
-                 float env = std::min(1.0f, t / 0.03f) * (t > 0.7f ? std::max(0.0f, 1.0f - (t - 0.7f) / 0.15f) : 1.0f);
-                 return env * chug * (0.6f * whineBand.Band(Saw(ph, dt)) + 0.25f * rnd.Next() * chug);
-             },
-             0.5f);
+    AddSweep(
+        out, 0.0f, 0.85f, [](float t) { return 150.0f + 40.0f * t; },
+        [&](float ph, float dt, float t) {
+            float chug = 0.55f + 0.45f * std::sin(kTwoPi * 9.0f * t);
+            float env =
+                std::min(1.0f, t / 0.03f) * (t > 0.7f ? std::max(0.0f, 1.0f - (t - 0.7f) / 0.15f) : 1.0f);
+            return env * chug * (0.6f * whineBand.Band(Saw(ph, dt)) + 0.25f * rnd.Next() * chug);
+        },
+        0.5f);
     // The engine catches, flares and settles to idle.
     auto firing = [](float t) {
-        if (t < 0.25f) return 18.0f + 120.0f * t;            // first ragged firings
-        if (t < 0.45f) return 48.0f + 60.0f * (t - 0.25f);   // flare
+        if (t < 0.25f) return 18.0f + 120.0f * t;              // first ragged firings
+        if (t < 0.45f) return 48.0f + 60.0f * (t - 0.25f);     // flare
         return 30.0f + 30.0f * std::exp(-(t - 0.45f) / 0.25f); // settle
     };
     Svf body;
@@ -189,7 +195,8 @@ pf::AudioClip BombBeep() {
     for (size_t i = 0; i < out.size(); ++i) {
         float t = float(i) / kRate;
         float env = Adsr(t, 0.12f, 0.003f, 0.04f, 0.7f, 0.05f);
-        out[i] = env * (0.8f * Sine(std::fmod(1950.0f * t, 1.0f)) + 0.2f * Sine(std::fmod(3900.0f * t, 1.0f)));
+        out[i] =
+            env * (0.8f * Sine(std::fmod(1950.0f * t, 1.0f)) + 0.2f * Sine(std::fmod(3900.0f * t, 1.0f)));
     }
     FadeEdges(out, 1, kEffectRate, 0.0f, 0.004f);
     return ToClip(out, 1, kEffectRate, 0.8f);
@@ -241,7 +248,8 @@ pf::AudioClip CountTick() {
             float t = float(i) / kRate;
             float end = std::max(0.0f, 1.0f - t / (spacing * 0.9f));
             float env = Hit(t, 0.0007f, 0.011f) * end;
-            out[s0 + i] += env * (0.8f * Sine(std::fmod(hz * t, 1.0f)) + 0.2f * Sine(std::fmod(2.0f * hz * t, 1.0f)));
+            out[s0 + i] +=
+                env * (0.8f * Sine(std::fmod(hz * t, 1.0f)) + 0.2f * Sine(std::fmod(2.0f * hz * t, 1.0f)));
         }
     }
     return ToClip(out, 1, kEffectRate, 0.6f);
@@ -290,8 +298,8 @@ pf::AudioClip Crash() {
     };
     std::vector<Shard> shards;
     for (int k = 0; k < 10; ++k)
-        shards.push_back({0.15f * rnd.Unit() * rnd.Unit(), 300.0f + 2600.0f * rnd.Unit(), 0.05f + 0.3f * rnd.Unit(),
-                          0.15f + 0.2f * rnd.Unit()});
+        shards.push_back({0.15f * rnd.Unit() * rnd.Unit(), 300.0f + 2600.0f * rnd.Unit(),
+                          0.05f + 0.3f * rnd.Unit(), 0.15f + 0.2f * rnd.Unit()});
     double thumpPhase = 0.0;
     for (size_t i = 0; i < out.size(); ++i) {
         float t = float(i) / kRate;
@@ -302,11 +310,13 @@ pf::AudioClip Crash() {
         thumpPhase += double(thumpHz) / kRate;
         float metal = 0.0f;
         for (const Shard& s : shards)
-            if (t >= s.at) metal += s.gain * Hit(t - s.at, 0.001f, s.decay) * Sine(std::fmod(s.hz * (t - s.at), 1.0f));
+            if (t >= s.at)
+                metal += s.gain * Hit(t - s.at, 0.001f, s.decay) * Sine(std::fmod(s.hz * (t - s.at), 1.0f));
         // Debris: sparse clicks thinning out.
         float crackle = (rnd.Unit() < 0.004f * std::exp(-t / 0.6f)) ? rnd.Next() * std::exp(-t / 0.9f) : 0.0f;
         float rumble = Hit(t, 0.01f, 0.8f) * rumbleLp.Low(rnd.Next()) * 2.0f;
-        out[i] = std::tanh(2.0f * (0.9f * blast + 0.8f * thump + 0.6f * metal + 0.7f * crackle + 0.6f * rumble));
+        out[i] =
+            std::tanh(2.0f * (0.9f * blast + 0.8f * thump + 0.6f * metal + 0.7f * crackle + 0.6f * rumble));
     }
     FadeEdges(out, 1, kEffectRate, 0.001f, 0.4f);
     return ToClip(out, 1, kEffectRate, 0.89f);
@@ -335,8 +345,9 @@ pf::AudioClip BlowOff() {
     auto out = Buffer(total);
     Noise rnd(41);
     Svf band;
-    AddSweep(out, 0.0f, 0.45f, [](float t) { return 1900.0f * std::exp(-t / 0.35f); },
-             [](float ph, float, float t) { return Hit(t, 0.004f, 0.12f) * Sine(ph); }, 0.25f);
+    AddSweep(
+        out, 0.0f, 0.45f, [](float t) { return 1900.0f * std::exp(-t / 0.35f); },
+        [](float ph, float, float t) { return Hit(t, 0.004f, 0.12f) * Sine(ph); }, 0.25f);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = float(i) / kRate;
         band.Set(1100.0f + 2600.0f * std::exp(-t / 0.12f), 1.1f, kRate);

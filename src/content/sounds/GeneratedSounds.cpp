@@ -35,8 +35,10 @@ const std::vector<Recipe>& Recipes() {
             {"BlowOff", BlowOff},
             {"Purchase", Purchase},
         };
-        static const char* const music[kMusicLoopCount] = {"Music1", "Music2", "Music3", "Music4", "Music5", "Music6"};
-        for (int i = 0; i < kMusicLoopCount; ++i) r.push_back({music[i], [i] { return MusicLoop(i); }});
+        static const char* const music[kMusicLoopCount] = {"Music1", "Music2", "Music3",
+                                                           "Music4", "Music5", "Music6"};
+        for (int i = 0; i < kMusicLoopCount; ++i)
+            r.push_back({music[i], [i] { return MusicLoop(i); }});
         return r;
     }();
     return recipes;
@@ -47,7 +49,8 @@ const std::vector<Recipe>& Recipes() {
 const std::vector<std::string>& GeneratedSoundNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
-        for (const auto& r : Recipes()) v.emplace_back(r.name);
+        for (const auto& r : Recipes())
+            v.emplace_back(r.name);
         return v;
     }();
     return names;

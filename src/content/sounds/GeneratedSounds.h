@@ -12,7 +12,8 @@ namespace zx {
 ///   engine loops "EngineIdle", "EngineLow", "EngineHigh" (seamless, mono, for pitch shifting),
 ///   "TrafficEngine" (loop), "EngineStart", "Horn" (loop), "Siren" (loop), "BombBeep",
 ///   "ButtonClick", "LabelWhoosh", "CountTick" (loop), "NearMiss", "Crash", "NitrousHiss" (loop),
-///   "BlowOff", "Purchase" (the garage's purchase chime), and the music loops "Music1" .. "Music6" (stereo, sixteen bars each).
+///   "BlowOff", "Purchase" (the garage's purchase chime), and the music loops "Music1" .. "Music6" (stereo,
+///   sixteen bars each).
 /// Every effect is mono, so it can be placed in the world.
 void RegisterGeneratedSounds();
 

@@ -27,23 +27,23 @@ enum class BassLine { Octaves, Pulse, Syncopated };
 
 struct Song {
     float bpm;
-    int root;                 ///< MIDI note of the tonic, around the third octave
+    int root;                  ///< MIDI note of the tonic, around the third octave
     std::array<int, 8> chords; ///< scale degrees of the natural minor, one per bar
     int chordCount;            ///< 4 or 8; the progression repeats over the sixteen bars
     Drums drums;
     BassLine bass;
-    int rhythm;                ///< the lead's rhythm family
-    bool raisedFive;           ///< a major chord on the fifth degree (harmonic minor)
+    int rhythm;      ///< the lead's rhythm family
+    bool raisedFive; ///< a major chord on the fifth degree (harmonic minor)
     bool arp;
     unsigned seed;
 };
 
 const Song kSongs[kMusicLoopCount] = {
-    {118, 57, {0, 5, 2, 6}, 4, Drums::FourOnFloor, BassLine::Octaves, 0, false, true, 101},    // A minor
-    {124, 52, {0, 6, 5, 6}, 4, Drums::FourOnFloor, BassLine::Pulse, 1, false, true, 202},      // E minor
-    {100, 50, {0, 3, 5, 4}, 4, Drums::HalfTime, BassLine::Syncopated, 3, true, false, 303},    // D minor
-    {128, 54, {5, 6, 0, 0}, 4, Drums::FourOnFloor, BassLine::Octaves, 1, false, true, 404},    // F# minor
-    {110, 48, {0, 2, 6, 3}, 4, Drums::Backbeat, BassLine::Syncopated, 2, false, true, 505},    // C minor
+    {118, 57, {0, 5, 2, 6}, 4, Drums::FourOnFloor, BassLine::Octaves, 0, false, true, 101},       // A minor
+    {124, 52, {0, 6, 5, 6}, 4, Drums::FourOnFloor, BassLine::Pulse, 1, false, true, 202},         // E minor
+    {100, 50, {0, 3, 5, 4}, 4, Drums::HalfTime, BassLine::Syncopated, 3, true, false, 303},       // D minor
+    {128, 54, {5, 6, 0, 0}, 4, Drums::FourOnFloor, BassLine::Octaves, 1, false, true, 404},       // F# minor
+    {110, 48, {0, 2, 6, 3}, 4, Drums::Backbeat, BassLine::Syncopated, 2, false, true, 505},       // C minor
     {120, 55, {0, 5, 3, 6, 0, 5, 2, 4}, 8, Drums::Backbeat, BassLine::Pulse, 0, true, true, 606}, // G minor
 };
 
@@ -55,7 +55,8 @@ struct Bus {
     /// Gains of an equal-power pan position, -1 left .. +1 right.
     struct Pan {
         float l, r;
-        explicit Pan(float pan) : l(std::cos((pan + 1.0f) * 0.785398f)), r(std::sin((pan + 1.0f) * 0.785398f)) {}
+        explicit Pan(float pan)
+            : l(std::cos((pan + 1.0f) * 0.785398f)), r(std::sin((pan + 1.0f) * 0.785398f)) {}
     };
     void Add(size_t i, float v, Pan p) {
         size_t k = i < frames ? i : i % frames;
@@ -72,8 +73,10 @@ struct Bus {
 /// which halves what it holds.
 class PatchedBus {
 public:
-    PatchedBus(size_t n, const Bus* repeat) : frames(n), repeat_(repeat), chunks_((n + kChunk - 1) / kChunk) {}
-    PatchedBus(size_t n, Bus::Pan pan) : frames(n), repeat_(nullptr), pan_(pan), mono_(true), chunks_((n + kChunk - 1) / kChunk) {}
+    PatchedBus(size_t n, const Bus* repeat)
+        : frames(n), repeat_(repeat), chunks_((n + kChunk - 1) / kChunk) {}
+    PatchedBus(size_t n, Bus::Pan pan)
+        : frames(n), repeat_(nullptr), pan_(pan), mono_(true), chunks_((n + kChunk - 1) / kChunk) {}
     void Add(size_t i, float v, Bus::Pan p) {
         size_t k = i < frames ? i : i % frames;
         Chunk& c = Touch(k / kChunk);
@@ -156,13 +159,13 @@ public:
         for (size_t i = 0; i < n; ++i) {
             float t = float(i) / kRate;
             float f = 44.0f + 120.0f * std::exp(-t / 0.03f);
-            float v = Hit(t, 0.0015f, 0.26f) * std::sin(float(ph) * kTwoPi) + Hit(t, 0.0005f, 0.003f) * 0.3f * noise.Next();
+            float v = Hit(t, 0.0015f, 0.26f) * std::sin(float(ph) * kTwoPi) +
+                      Hit(t, 0.0005f, 0.003f) * 0.3f * noise.Next();
             ph += double(f) / kRate;
             b.Add(s0 + i, vel * std::tanh(1.5f * v), kCentre);
         }
     }
-    template <class B>
-    void Snare(B& b, float at, float vel, float panPos = 0.05f) {
+    template <class B> void Snare(B& b, float at, float vel, float panPos = 0.05f) {
         size_t s0 = At(at), n = At(0.32f);
         Bus::Pan pan(panPos);
         Svf band;
@@ -181,7 +184,8 @@ public:
         for (size_t i = 0; i < n; ++i) {
             float t = float(i) / kRate;
             float env = 0.0f;
-            for (int k = 0; k < 3; ++k) env = std::max(env, Hit(t - 0.011f * float(k), 0.0005f, 0.008f));
+            for (int k = 0; k < 3; ++k)
+                env = std::max(env, Hit(t - 0.011f * float(k), 0.0005f, 0.008f));
             env = std::max(env, 0.6f * Hit(t - 0.022f, 0.001f, 0.09f));
             b.Add(s0 + i, vel * 1.4f * env * band.Band(noise.Next()), kClapPan);
         }
@@ -195,8 +199,7 @@ public:
             b.Add(s0 + i, vel * Hit(t, 0.0005f, open ? 0.11f : 0.02f) * hp.High(noise.Next()), kHatPan);
         }
     }
-    template <class B>
-    void Cymbal(B& b, float at, float vel) {
+    template <class B> void Cymbal(B& b, float at, float vel) {
         size_t s0 = At(at), n = At(2.2f);
         Svf hp;
         hp.Set(5000.0f, 0.6f, kRate);
@@ -275,24 +278,28 @@ public:
         }
     }
 
-    template <class B>
-    void Lead(B& b, float at, float seconds, int midi, float vel) {
+    template <class B> void Lead(B& b, float at, float seconds, int midi, float vel) {
         float hz = NoteHz(float(midi));
         size_t s0 = At(at), n = At(seconds + 0.2f);
         Svf lp;
         float pa = 0.0f, pb = 0.37f, pc = 0.0f;
         for (size_t i = 0; i < n; ++i) {
             float t = float(i) / kRate;
-            float vib = std::min(1.0f, std::max(0.0f, (t - 0.18f) / 0.25f)) * 0.12f * std::sin(kTwoPi * 5.5f * t);
+            float vib =
+                std::min(1.0f, std::max(0.0f, (t - 0.18f) / 0.25f)) * 0.12f * std::sin(kTwoPi * 5.5f * t);
             float f = hz * (1.0f + 0.0578f * vib); // 2^(vib/12) for a fraction of a semitone
             if (i % 16 == 0) lp.Set(1800.0f + 2600.0f * std::exp(-t / 0.18f), 1.0f, kRate);
             float env = Adsr(t, seconds, 0.008f, 0.25f, 0.7f, 0.14f);
             float fa = f * 1.004f, fb = f * 0.996f, fc = f * 0.5f;
-            float v = 0.45f * Saw(pa, fa / kRate) + 0.45f * Saw(pb, fb / kRate) + 0.25f * Pulse(pc, fc / kRate, 0.5f);
+            float v = 0.45f * Saw(pa, fa / kRate) + 0.45f * Saw(pb, fb / kRate) +
+                      0.25f * Pulse(pc, fc / kRate, 0.5f);
             b.Add(s0 + i, vel * env * lp.Low(v), kLeadPan);
-            pa += fa / kRate; pa -= std::floor(pa);
-            pb += fb / kRate; pb -= std::floor(pb);
-            pc += fc / kRate; pc -= std::floor(pc);
+            pa += fa / kRate;
+            pa -= std::floor(pa);
+            pb += fb / kRate;
+            pb -= std::floor(pb);
+            pc += fc / kRate;
+            pc -= std::floor(pc);
         }
     }
 
@@ -337,8 +344,10 @@ struct Reverb {
     explicit Reverb(int spread) {
         const int combLen[kCombs] = {558, 594, 638, 678};
         const int passLen[kPasses] = {278, 220};
-        for (int c = 0; c < kCombs; ++c) comb[c].assign(size_t(combLen[c] + spread), 0.0f);
-        for (int a = 0; a < kPasses; ++a) pass[a].assign(size_t(passLen[a] + spread), 0.0f);
+        for (int c = 0; c < kCombs; ++c)
+            comb[c].assign(size_t(combLen[c] + spread), 0.0f);
+        for (int a = 0; a < kPasses; ++a)
+            pass[a].assign(size_t(passLen[a] + spread), 0.0f);
     }
     float Step(float in) {
         float x = in * 0.25f, y = 0.0f;
@@ -365,7 +374,8 @@ struct Reverb {
 struct Stems {
     Stems(size_t frames, size_t unitFrames)
         : drumsUnit(unitFrames), bass(unitFrames), pad(unitFrames), arp(unitFrames), sendUnit(unitFrames),
-          duck(unitFrames, 1.0f), drums(frames, &drumsUnit), send(frames, &sendUnit), lead(frames, kLeadPan) {}
+          duck(unitFrames, 1.0f), drums(frames, &drumsUnit), send(frames, &sendUnit), lead(frames, kLeadPan) {
+    }
     Bus drumsUnit, bass, pad, arp, sendUnit;
     std::vector<float> duck;
     PatchedBus drums, send, lead;
@@ -378,8 +388,7 @@ struct Effects {
 
 /// Runs the effects over frames `first`..`last` of the loop and hands `out(i, l, r)` each frame of
 /// the master bus (before the glue).
-template <class Out>
-void MixFrames(const Stems& st, Effects& fx, size_t first, size_t last, Out out) {
+template <class Out> void MixFrames(const Stems& st, Effects& fx, size_t first, size_t last, Out out) {
     const size_t unit = st.bass.frames;
     size_t u = first % unit;
     for (size_t i = first; i < last; ++i) {
@@ -426,7 +435,8 @@ const std::vector<Note> kRhythms[4] = {
 const std::vector<Note> kAnswer = {{0, 4}, {4, 4}, {8, 2}, {10, 2}, {12, 4}, {16, 4}, {20, 4}, {24, 8}};
 
 // Melody as scale degrees: chord tones on the beats, steps between, drifting within a range.
-std::vector<int> MakePhrase(const Song& s, const std::vector<Note>& rhythm, int firstBar, unsigned seed, int start) {
+std::vector<int> MakePhrase(const Song& s, const std::vector<Note>& rhythm, int firstBar, unsigned seed,
+                            int start) {
     Noise rnd(seed);
     std::vector<int> degrees;
     int prev = start;
@@ -473,9 +483,18 @@ void WriteDrums(Renderer& R, int bars, Bus& drums, Bus& send, std::vector<float>
             float t = R.StepTime(b0 + st);
             bool kick = false, snare = false;
             switch (s.drums) {
-            case Drums::FourOnFloor: kick = st % 4 == 0; snare = st == 4 || st == 12; break;
-            case Drums::Backbeat: kick = st == 0 || st == 6 || st == 8 || (st == 11 && bar % 2); snare = st == 4 || st == 12; break;
-            case Drums::HalfTime: kick = st == 0 || st == 10 || (st == 3 && bar % 2); snare = st == 8; break;
+            case Drums::FourOnFloor:
+                kick = st % 4 == 0;
+                snare = st == 4 || st == 12;
+                break;
+            case Drums::Backbeat:
+                kick = st == 0 || st == 6 || st == 8 || (st == 11 && bar % 2);
+                snare = st == 4 || st == 12;
+                break;
+            case Drums::HalfTime:
+                kick = st == 0 || st == 10 || (st == 3 && bar % 2);
+                snare = st == 8;
+                break;
             }
             if (kick) {
                 R.Kick(drums, t, 1.0f);
@@ -488,8 +507,10 @@ void WriteDrums(Renderer& R, int bars, Bus& drums, Bus& send, std::vector<float>
             }
             // Hats: off-beat opens on four-on-the-floor, sixteenths otherwise.
             if (s.drums == Drums::FourOnFloor) {
-                if (st % 4 == 2) R.Hat(drums, t, 0.35f, true);
-                else if (st % 2 == 0 && st % 4 != 0) R.Hat(drums, t, 0.25f, false);
+                if (st % 4 == 2)
+                    R.Hat(drums, t, 0.35f, true);
+                else if (st % 2 == 0 && st % 4 != 0)
+                    R.Hat(drums, t, 0.25f, false);
                 if (st % 2 == 1) R.Hat(drums, t, 0.12f, false);
             } else if (s.drums == Drums::Backbeat) {
                 R.Hat(drums, t, st % 2 == 0 ? 0.28f : 0.14f, false);
@@ -499,7 +520,8 @@ void WriteDrums(Renderer& R, int bars, Bus& drums, Bus& send, std::vector<float>
         }
     }
     // Side-chain: the pad and bass dip under every kick, the pump of the style.
-    for (size_t i = 0; i < frames; ++i) duck[i] = 1.0f;
+    for (size_t i = 0; i < frames; ++i)
+        duck[i] = 1.0f;
     for (float k : kicks) {
         size_t s0 = R.At(k), n = R.At(0.3f);
         for (size_t i = 0; i < n; ++i) {
@@ -538,14 +560,17 @@ pf::AudioClip MusicLoop(int index) {
         };
         switch (s.bass) {
         case BassLine::Octaves:
-            for (int st = 0; st < 16; st += 2) note(st, 2, root + (st % 4 == 2 ? 12 : 0), st % 4 == 0 ? 1.0f : 0.8f);
+            for (int st = 0; st < 16; st += 2)
+                note(st, 2, root + (st % 4 == 2 ? 12 : 0), st % 4 == 0 ? 1.0f : 0.8f);
             break;
         case BassLine::Pulse:
-            for (int st = 0; st < 16; ++st) note(st, 1, root + (st == 14 ? 7 : 0), st % 4 == 0 ? 1.0f : 0.65f);
+            for (int st = 0; st < 16; ++st)
+                note(st, 1, root + (st == 14 ? 7 : 0), st % 4 == 0 ? 1.0f : 0.65f);
             break;
         case BassLine::Syncopated: {
             const int pattern[][3] = {{0, 3, 0}, {3, 3, 0}, {6, 2, 12}, {8, 2, 0}, {10, 4, 7}, {14, 2, 10}};
-            for (auto& p : pattern) note(p[0], p[1], root + p[2], p[0] % 4 == 0 ? 1.0f : 0.8f);
+            for (auto& p : pattern)
+                note(p[0], p[1], root + p[2], p[0] % 4 == 0 ? 1.0f : 0.8f);
             break;
         }
         }
@@ -560,8 +585,10 @@ pf::AudioClip MusicLoop(int index) {
         const int tones[4] = {0, 2, 4, 6};
         for (int k = 0; k < 4; ++k) {
             int midi = ChordMidi(s, chord, chord + tones[k]);
-            while (midi < s.root) midi += 12;
-            while (midi > s.root + 14) midi -= 12;
+            while (midi < s.root)
+                midi += 12;
+            while (midi > s.root + 14)
+                midi -= 12;
             midis[k] = midi;
         }
         R.PadChord(pad, at, len, midis, vels, 4);
@@ -575,7 +602,8 @@ pf::AudioClip MusicLoop(int index) {
             for (int st = 0; st < 16; ++st) {
                 int midi = ChordMidi(s, chord, chord + order[st % 8]) + 12;
                 float vel = st % 4 == 0 ? 0.55f : 0.38f;
-                R.Pluck(arp, R.StepTime(bar * kStepsPerBar + st), stepSeconds * 0.8f, midi, vel, st % 2 ? 0.45f : -0.45f);
+                R.Pluck(arp, R.StepTime(bar * kStepsPerBar + st), stepSeconds * 0.8f, midi, vel,
+                        st % 2 ? 0.45f : -0.45f);
             }
         }
 
@@ -589,7 +617,8 @@ pf::AudioClip MusicLoop(int index) {
             R.Snare(drums, t, 0.3f + 0.1f * float(st - 12));
             R.Snare(send, t, 0.1f);
         }
-    for (int bar : {0, 8}) R.Cymbal(drums, R.StepTime(bar * kStepsPerBar), 0.35f);
+    for (int bar : {0, 8})
+        R.Cymbal(drums, R.StepTime(bar * kStepsPerBar), 0.35f);
 
     // Lead: silent for two bars, then a motif, its echo, an answer, and the same again higher,
     // closing on the tonic so the loop falls back into its start.
@@ -600,8 +629,12 @@ pf::AudioClip MusicLoop(int index) {
         unsigned seed;
         int octave;
     } phrases[] = {
-        {2, &motif, s.seed, 0},          {4, &motif, s.seed + 1, 0},  {6, &kAnswer, s.seed + 2, 0},
-        {8, &motif, s.seed, 1},          {10, &motif, s.seed + 1, 1}, {12, &kAnswer, s.seed + 3, 0},
+        {2, &motif, s.seed, 0},
+        {4, &motif, s.seed + 1, 0},
+        {6, &kAnswer, s.seed + 2, 0},
+        {8, &motif, s.seed, 1},
+        {10, &motif, s.seed + 1, 1},
+        {12, &kAnswer, s.seed + 3, 0},
         {14, &kRhythms[2], s.seed + 4, 0},
     };
     for (const Phrase& p : phrases) {
@@ -630,8 +663,9 @@ pf::AudioClip MusicLoop(int index) {
     // held: once for its peak and once into the clip.
     const Effects afterPreroll = fx;
     float loudest = 0.0f;
-    MixFrames(st, fx, 0, frames,
-              [&](size_t, float l, float r) { loudest = std::max({loudest, std::fabs(l), std::fabs(r)}); });
+    MixFrames(st, fx, 0, frames, [&](size_t, float l, float r) {
+        loudest = std::max({loudest, std::fabs(l), std::fabs(r)});
+    });
     const float peak = std::max(1e-6f, loudest);
     // The saturation is odd and rising, so its loudest output is that of the loudest frame.
     const float saturatedPeak = std::tanh(1.4f * loudest / peak);

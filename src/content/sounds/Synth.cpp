@@ -16,7 +16,9 @@ float PolyBlep(float t, float dt) {
     return 0.0f;
 }
 
-float Saw(float phase, float dt) { return 2.0f * phase - 1.0f - PolyBlep(phase, dt); }
+float Saw(float phase, float dt) {
+    return 2.0f * phase - 1.0f - PolyBlep(phase, dt);
+}
 
 float Pulse(float phase, float dt, float width) {
     float v = phase < width ? 1.0f : -1.0f;
@@ -27,7 +29,9 @@ float Pulse(float phase, float dt, float width) {
     return v;
 }
 
-float Triangle(float phase) { return 4.0f * std::fabs(phase - 0.5f) - 1.0f; }
+float Triangle(float phase) {
+    return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+}
 
 float Adsr(float t, float held, float attack, float decay, float sustain, float release) {
     if (t < 0.0f) return 0.0f;
@@ -43,7 +47,8 @@ float Adsr(float t, float held, float attack, float decay, float sustain, float 
     return level(held) * (1.0f - r / release);
 }
 
-void CrossfadeLoop(std::vector<float>& buffer, int channels, int sampleRate, float fadeSeconds, bool equalPower) {
+void CrossfadeLoop(std::vector<float>& buffer, int channels, int sampleRate, float fadeSeconds,
+                   bool equalPower) {
     size_t fade = size_t(fadeSeconds * float(sampleRate)) * size_t(channels);
     if (fade == 0 || fade * 2 > buffer.size()) return;
     size_t body = buffer.size() - fade;
@@ -61,7 +66,8 @@ void FadeEdges(std::vector<float>& buffer, int channels, int sampleRate, float i
     size_t in = std::min(frames, size_t(inSeconds * float(sampleRate)));
     size_t out = std::min(frames, size_t(outSeconds * float(sampleRate)));
     for (size_t f = 0; f < in; ++f)
-        for (int c = 0; c < channels; ++c) buffer[f * size_t(channels) + size_t(c)] *= float(f) / float(in);
+        for (int c = 0; c < channels; ++c)
+            buffer[f * size_t(channels) + size_t(c)] *= float(f) / float(in);
     for (size_t f = 0; f < out; ++f)
         for (int c = 0; c < channels; ++c)
             buffer[(frames - 1 - f) * size_t(channels) + size_t(c)] *= float(f) / float(out);
@@ -69,7 +75,8 @@ void FadeEdges(std::vector<float>& buffer, int channels, int sampleRate, float i
 
 pf::AudioClip ToClip(const std::vector<float>& buffer, int channels, int sampleRate, float peak) {
     float maxAbs = 0.0f;
-    for (float v : buffer) maxAbs = std::max(maxAbs, std::fabs(v));
+    for (float v : buffer)
+        maxAbs = std::max(maxAbs, std::fabs(v));
     float gain = maxAbs > 1e-6f ? peak / maxAbs : 0.0f;
     pf::AudioClip clip;
     clip.sampleRate = sampleRate;

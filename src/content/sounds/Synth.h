@@ -49,9 +49,21 @@ public:
         band = v1;
         high = x - k_ * v1 - v2;
     }
-    float Low(float x) { float l, b, h; Process(x, l, b, h); return l; }
-    float Band(float x) { float l, b, h; Process(x, l, b, h); return b; }
-    float High(float x) { float l, b, h; Process(x, l, b, h); return h; }
+    float Low(float x) {
+        float l, b, h;
+        Process(x, l, b, h);
+        return l;
+    }
+    float Band(float x) {
+        float l, b, h;
+        Process(x, l, b, h);
+        return b;
+    }
+    float High(float x) {
+        float l, b, h;
+        Process(x, l, b, h);
+        return h;
+    }
 
 private:
     float g_ = 0.1f, k_ = 1.4f, a1_ = 0.5f, ic1_ = 0.0f, ic2_ = 0.0f;
@@ -71,7 +83,9 @@ private:
 float PolyBlep(float t, float dt);
 float Saw(float phase, float dt);
 float Pulse(float phase, float dt, float width = 0.5f);
-inline float Sine(float phase) { return std::sin(kTwoPi * phase); }
+inline float Sine(float phase) {
+    return std::sin(kTwoPi * phase);
+}
 float Triangle(float phase);
 
 /// Attack-decay-sustain-release level at `t` seconds into a note held `held` seconds.
@@ -84,12 +98,15 @@ inline float Hit(float t, float attack, float decaySeconds) {
 }
 
 /// Equal-temperament frequency of a MIDI note number.
-inline float NoteHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+inline float NoteHz(float midi) {
+    return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 /// Blends the last `fadeSeconds` of `buffer` (interleaved, `channels`) into its start and drops
 /// them, so a loop rendered slightly long wraps without a seam. Equal-power suits noise (it keeps
 /// its loudness); a linear blend suits periodic sound, which is already in phase across the seam.
-void CrossfadeLoop(std::vector<float>& buffer, int channels, int sampleRate, float fadeSeconds, bool equalPower = true);
+void CrossfadeLoop(std::vector<float>& buffer, int channels, int sampleRate, float fadeSeconds,
+                   bool equalPower = true);
 /// Short fades at both ends of a one-shot so it never starts or stops on a step.
 void FadeEdges(std::vector<float>& buffer, int channels, int sampleRate, float inSeconds, float outSeconds);
 /// Scales so the loudest sample reaches `peak` (linear, below full scale: nothing clips) and converts.

@@ -14,9 +14,13 @@ uint32_t Hash(int x, int y, unsigned seed) {
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
-float Rand(int x, int y, unsigned seed) { return float(Hash(x, y, seed) & 0xFFFFFF) / float(0xFFFFFF); }
+float Rand(int x, int y, unsigned seed) {
+    return float(Hash(x, y, seed) & 0xFFFFFF) / float(0xFFFFFF);
+}
 
-uint8_t Byte(float v) { return uint8_t(std::lround(pf::Mathf::Clamp01(v) * 255.0f)); }
+uint8_t Byte(float v) {
+    return uint8_t(std::lround(pf::Mathf::Clamp01(v) * 255.0f));
+}
 
 // Sum of octaves of tileable noise, 0..1.
 float Fbm(int x, int y, int size, int basePeriod, int octaves, unsigned seed) {
@@ -47,7 +51,9 @@ float TileNoise(int x, int y, int size, int period, unsigned seed) {
     float tx = fx - float(x0), ty = fy - float(y0);
     tx = tx * tx * (3.0f - 2.0f * tx);
     ty = ty * ty * (3.0f - 2.0f * ty);
-    auto at = [&](int i, int j) { return Rand(((i % period) + period) % period, ((j % period) + period) % period, seed); };
+    auto at = [&](int i, int j) {
+        return Rand(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
     float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }

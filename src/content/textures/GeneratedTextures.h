@@ -13,7 +13,8 @@ std::shared_ptr<const pf::Texture> MakeAsphaltTexture(int size = 256);
 std::shared_ptr<const pf::Texture> MakeLanePaintTexture(int size = 128);
 std::shared_ptr<const pf::Texture> MakeGrassTexture(int size = 256);
 /// A vertical gradient from `top` to `bottom` (1 x height, clamped), for backdrops.
-std::shared_ptr<const pf::Texture> MakeSkyGradientTexture(const pf::Color& top, const pf::Color& bottom, int height = 256);
+std::shared_ptr<const pf::Texture> MakeSkyGradientTexture(const pf::Color& top, const pf::Color& bottom,
+                                                          int height = 256);
 /// A near-white metallic-flake pattern that a car's paint colour multiplies.
 std::shared_ptr<const pf::Texture> MakeCarPaintTexture(int size = 128);
 

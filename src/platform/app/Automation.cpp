@@ -30,23 +30,28 @@ Registry& Reg() {
 }
 
 std::string_view TrimFront(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
     return s;
 }
 
 std::string_view TrimLineEnd(std::string_view s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     return s;
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
 }
 
-std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Dump(const nlohmann::json& j) {
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 } // namespace
 
@@ -111,7 +116,8 @@ std::string Automation::Execute(std::string_view line) {
         nlohmann::json extra = it->second.handler(args);
         nlohmann::json answer = {{"ok", true}};
         if (extra.is_object())
-            for (auto& [k, v] : extra.items()) answer[k] = v;
+            for (auto& [k, v] : extra.items())
+                answer[k] = v;
         return Dump(answer);
     } catch (const Error& e) {
         return Dump({{"ok", false}, {"error", e.message}});

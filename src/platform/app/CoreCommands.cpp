@@ -24,7 +24,9 @@ using namespace automation;
 constexpr double kMaxWaitSeconds = 3600.0;
 constexpr long long kMaxFrames = 1'000'000;
 
-json Vec(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
+json Vec(const Vector3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 GameObject* Resolve(std::string_view path) {
     if (path.empty()) Fail("missing object path");
@@ -48,8 +50,10 @@ public:
     void VisitRef(const char* n, RefBase& r) override {
         Object* o = r.GetObject();
         json v = nullptr;
-        if (auto* go = dynamic_cast<GameObject*>(o)) v = go->name;
-        else if (auto* c = dynamic_cast<Component*>(o)) v = c->gameObject() ? json(c->gameObject()->name) : json(nullptr);
+        if (auto* go = dynamic_cast<GameObject*>(o))
+            v = go->name;
+        else if (auto* c = dynamic_cast<Component*>(o))
+            v = c->gameObject() ? json(c->gameObject()->name) : json(nullptr);
         Put(n, v);
     }
     void BeginList(const char* n, size_t) override { lists_.push_back({n, json::array()}); }
@@ -61,9 +65,12 @@ public:
 
 private:
     void Put(const char* n, json v, bool closingList = false) {
-        if (!lists_.empty() && !closingList) lists_.back().second.push_back(std::move(v));
-        else if (!lists_.empty()) lists_.back().second.push_back(std::move(v));
-        else out[n] = std::move(v);
+        if (!lists_.empty() && !closingList)
+            lists_.back().second.push_back(std::move(v));
+        else if (!lists_.empty())
+            lists_.back().second.push_back(std::move(v));
+        else
+            out[n] = std::move(v);
     }
     std::vector<std::pair<std::string, json>> lists_;
 };
@@ -71,8 +78,10 @@ private:
 json PrefAnswer(std::string_view key) {
     auto v = Prefs::GetRaw(key);
     if (!v) return {{"key", key}, {"present", false}};
-    if (auto* i = std::get_if<int32_t>(&*v)) return {{"key", key}, {"present", true}, {"type", "int"}, {"value", *i}};
-    if (auto* f = std::get_if<float>(&*v)) return {{"key", key}, {"present", true}, {"type", "float"}, {"value", *f}};
+    if (auto* i = std::get_if<int32_t>(&*v))
+        return {{"key", key}, {"present", true}, {"type", "int"}, {"value", *i}};
+    if (auto* f = std::get_if<float>(&*v))
+        return {{"key", key}, {"present", true}, {"type", "float"}, {"value", *f}};
     return {{"key", key}, {"present", true}, {"type", "string"}, {"value", std::get<std::string>(*v)}};
 }
 
@@ -85,7 +94,8 @@ std::pair<std::string_view, std::string_view> KeyAndRest(std::string_view args) 
 }
 
 json RunFrames(long long n, double dt) {
-    for (long long i = 0; i < n && !Engine::Get().quitRequested(); ++i) Engine::Get().Frame(dt);
+    for (long long i = 0; i < n && !Engine::Get().quitRequested(); ++i)
+        Engine::Get().Frame(dt);
     return {{"frame", Time::frameCount()}, {"time", Time::time()}};
 }
 
@@ -121,7 +131,8 @@ void RegisterCoreCommands(double dt) {
         double s = ParseNumber(w[0], "seconds");
         if (s < 0 || s > kMaxWaitSeconds) Fail("seconds must be between 0 and 3600");
         double start = Time::unscaledTime();
-        while (Time::unscaledTime() - start < s - 1e-9 && !Engine::Get().quitRequested()) Engine::Get().Frame(dt);
+        while (Time::unscaledTime() - start < s - 1e-9 && !Engine::Get().quitRequested())
+            Engine::Get().Frame(dt);
         return json{{"frame", Time::frameCount()}, {"realTime", Time::unscaledTime()}};
     });
     Automation::Register("scene", [](std::string_view a) {
@@ -139,7 +150,8 @@ void RegisterCoreCommands(double dt) {
         } catch (const Automation::Error&) {
             index = e.SceneIndex(w[0]);
         }
-        if (index < 0 || index >= e.sceneCount()) Fail("no scene '" + std::string(w[0]) + "' in the build list");
+        if (index < 0 || index >= e.sceneCount())
+            Fail("no scene '" + std::string(w[0]) + "' in the build list");
         e.LoadScene(index);
         e.Frame(dt); // the switch happens at the end of a frame
         return json{{"index", e.activeScene().buildIndex()}, {"name", e.activeScene().name()}};
@@ -155,10 +167,12 @@ void RegisterCoreCommands(double dt) {
         json names = json::array();
         if (a.empty()) {
             Scene& s = Engine::Get().activeScene();
-            for (size_t i = 0; i < s.rootCount(); ++i) names.push_back(s.GetRoot(i)->name);
+            for (size_t i = 0; i < s.rootCount(); ++i)
+                names.push_back(s.GetRoot(i)->name);
         } else {
             GameObject* go = Resolve(a);
-            for (size_t i = 0; i < go->childCount(); ++i) names.push_back(go->GetChild(i)->name);
+            for (size_t i = 0; i < go->childCount(); ++i)
+                names.push_back(go->GetChild(i)->name);
         }
         return json{{"children", names}};
     });

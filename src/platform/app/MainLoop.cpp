@@ -26,7 +26,11 @@ std::function<bool()>& LoopFrame() {
 void Fatal(const std::string& what) {
     Log::Error("App", "the game stopped: " + what);
     // The page shows it; without this a thrown error would freeze the last frame without a word.
-    EM_ASM({ if (Module.zorvexStopped) Module.zorvexStopped(UTF8ToString($0)); }, what.c_str());
+    EM_ASM(
+        {
+            if (Module.zorvexStopped) Module.zorvexStopped(UTF8ToString($0));
+        },
+        what.c_str());
     emscripten_cancel_main_loop();
 }
 
@@ -37,7 +41,9 @@ void OneFrame() {
         if (first) {
             first = false;
             // The loading screen stays until there is a picture to replace it.
-            EM_ASM({ if (Module.zorvexFirstFrame) Module.zorvexFirstFrame(); });
+            EM_ASM({
+                if (Module.zorvexFirstFrame) Module.zorvexFirstFrame();
+            });
         }
     } catch (const std::exception& e) {
         Fatal(e.what());
@@ -54,7 +60,9 @@ void RunMainLoop(std::function<bool()> frame) {
     emscripten_set_main_loop(OneFrame, 0, 1);
 }
 
-bool HostPacesFrames() { return true; }
+bool HostPacesFrames() {
+    return true;
+}
 
 // The page covers the game (a phone turned upright shows "turn your phone"): to the game that is a
 // hidden window, as a tab in the background is, and a race pauses.
@@ -77,7 +85,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zorvex_automation(const char* line) 
 }
 
 void StoreCommitted() {
-    EM_ASM({ if (Module.zorvexStoreCommitted) Module.zorvexStoreCommitted(); });
+    EM_ASM({
+        if (Module.zorvexStoreCommitted) Module.zorvexStoreCommitted();
+    });
 }
 
 #else
@@ -87,7 +97,9 @@ void RunMainLoop(std::function<bool()> frame) {
     }
 }
 
-bool HostPacesFrames() { return false; }
+bool HostPacesFrames() {
+    return false;
+}
 
 void StoreCommitted() {}
 

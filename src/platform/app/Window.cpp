@@ -15,13 +15,19 @@ State& Get() {
 
 using window_detail::Get;
 
-bool Window::isOpen() { return Get().window != nullptr; }
-bool Window::focused() { return Get().focused; }
+bool Window::isOpen() {
+    return Get().window != nullptr;
+}
+bool Window::focused() {
+    return Get().focused;
+}
 Event<bool>& Window::OnFocusChanged() {
     static Event<bool> e;
     return e;
 }
-bool Window::fullscreen() { return Get().fullscreen; }
+bool Window::fullscreen() {
+    return Get().fullscreen;
+}
 void Window::SetFullscreen(bool on) {
     auto& s = Get();
     if (!s.window || s.fullscreen == on) return;
@@ -30,7 +36,11 @@ void Window::SetFullscreen(bool on) {
 void Window::SetTitle(const std::string& title) {
     if (Get().window) SDL_SetWindowTitle(Get().window, title.c_str());
 }
-const std::string& Window::rendererName() { return Get().rendererName; }
-bool Window::vsync() { return Get().vsync; }
+const std::string& Window::rendererName() {
+    return Get().rendererName;
+}
+bool Window::vsync() {
+    return Get().vsync;
+}
 
 } // namespace pf

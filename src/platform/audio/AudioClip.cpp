@@ -85,11 +85,14 @@ int AudioClips::ReleaseUnused(size_t minBytes) {
     return released;
 }
 
-bool AudioClips::Has(std::string_view name) { return FindEntry(name) != nullptr; }
+bool AudioClips::Has(std::string_view name) {
+    return FindEntry(name) != nullptr;
+}
 
 std::vector<std::string> AudioClips::Names() {
     std::vector<std::string> out;
-    for (auto& e : Library()) out.push_back(e.name);
+    for (auto& e : Library())
+        out.push_back(e.name);
     return out;
 }
 

@@ -15,14 +15,21 @@ std::vector<AudioListener*>& Listeners() {
 }
 } // namespace
 
-AudioListener::~AudioListener() { std::erase(Listeners(), this); }
-
-AudioListener* AudioListener::Active() { return Listeners().empty() ? nullptr : Listeners().front(); }
-
-void AudioListener::OnEnable() {
-    if (std::find(Listeners().begin(), Listeners().end(), this) == Listeners().end()) Listeners().push_back(this);
+AudioListener::~AudioListener() {
+    std::erase(Listeners(), this);
 }
 
-void AudioListener::OnDisable() { std::erase(Listeners(), this); }
+AudioListener* AudioListener::Active() {
+    return Listeners().empty() ? nullptr : Listeners().front();
+}
+
+void AudioListener::OnEnable() {
+    if (std::find(Listeners().begin(), Listeners().end(), this) == Listeners().end())
+        Listeners().push_back(this);
+}
+
+void AudioListener::OnDisable() {
+    std::erase(Listeners(), this);
+}
 
 } // namespace pf

@@ -57,8 +57,12 @@ struct SentFields {
 constexpr int kStreamChunks = 4;
 constexpr size_t kStreamChunkFrames = 16384;
 
-bool Streamed(const AudioClip& clip) { return clip.pcmBytes() >= kLongClipBytes; }
-ALenum FormatOf(const AudioClip& clip) { return clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+bool Streamed(const AudioClip& clip) {
+    return clip.pcmBytes() >= kLongClipBytes;
+}
+ALenum FormatOf(const AudioClip& clip) {
+    return clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
 
 struct Voice {
     ALuint source = 0;
@@ -191,19 +195,21 @@ public:
             ++voiceCount_;
         }
         const char* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-        Log::Info("Audio", std::string("OpenAL device: ") + (name ? name : "?") + ", " + std::to_string(voiceCount_) +
-                               " voices");
+        Log::Info("Audio", std::string("OpenAL device: ") + (name ? name : "?") + ", " +
+                               std::to_string(voiceCount_) + " voices");
     }
 
     ~OpenAlAudioModule() override {
-        for (auto* s : AudioSource::Live()) s->voice = -1;
+        for (auto* s : AudioSource::Live())
+            s->voice = -1;
         Shutdown();
     }
 
     bool deviceOpen() const override { return context_ != nullptr; }
     int voicesInUse() const override {
         int n = 0;
-        for (int i = 0; i < voiceCount_; ++i) n += voices_[size_t(i)].bound ? 1 : 0;
+        for (int i = 0; i < voiceCount_; ++i)
+            n += voices_[size_t(i)].bound ? 1 : 0;
         return n;
     }
 
@@ -211,7 +217,8 @@ public:
 
     void Update(float dt) override {
         const auto& live = AudioSource::Live();
-        for (AudioSource* s : live) s->Advance(dt);
+        for (AudioSource* s : live)
+            s->Advance(dt);
         if (!context_) return;
 
         Vector3 listenerPos = Vector3::Zero();
@@ -241,14 +248,15 @@ public:
         alListenerf(AL_GAIN, 1.0f);
 
         ReleaseOrphanVoices();
-        for (AudioSource* s : live) Sync(*s, dt, listenerVel);
+        for (AudioSource* s : live)
+            Sync(*s, dt, listenerVel);
         alcProcessContext(context_);
     }
 
 private:
     void UseWaveWriter(const char* wavePath) {
-        std::string conf = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zorvex-alsoft-" +
-                           std::to_string(::getpid()) + ".conf";
+        std::string conf = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                           "/zorvex-alsoft-" + std::to_string(::getpid()) + ".conf";
         if (FILE* f = std::fopen(conf.c_str(), "w")) {
             std::fprintf(f, "[general]\ndrivers=wave\n[wave]\nfile=%s\n", wavePath);
             std::fclose(f);
@@ -270,7 +278,8 @@ private:
             v = Voice{};
         }
         voiceCount_ = 0;
-        for (auto& entry : buffers_) alDeleteBuffers(1, &entry.buffer);
+        for (auto& entry : buffers_)
+            alDeleteBuffers(1, &entry.buffer);
         buffers_.clear();
         if (context_) {
             alcMakeContextCurrent(nullptr);
@@ -389,7 +398,8 @@ private:
         }
         if (!poolFullLogged_) {
             poolFullLogged_ = true;
-            Log::Warn("Audio", "All " + std::to_string(voiceCount_) + " voices are busy; further sounds are silent");
+            Log::Warn("Audio",
+                      "All " + std::to_string(voiceCount_) + " voices are busy; further sounds are silent");
         }
         return -1;
     }
@@ -446,7 +456,8 @@ private:
             if (state == AL_PAUSED) {
                 alSourcePlay(src);
             } else if (state != AL_PLAYING && !v.started) {
-                if (v.streaming) StartStream(v, s);
+                if (v.streaming)
+                    StartStream(v, s);
                 else {
                     // A stopped source is rewound before it is seeked: some implementations throw
                     // away (or fail on) an offset set while a source is stopped.

@@ -31,7 +31,9 @@ AudioSource::~AudioSource() {
     if (liveIndex_ >= 0) OnDisable();
 }
 
-const std::vector<AudioSource*>& AudioSource::Live() { return LiveList(); }
+const std::vector<AudioSource*>& AudioSource::Live() {
+    return LiveList();
+}
 
 void AudioSource::OnEnable() {
     if (liveIndex_ < 0) {
@@ -75,7 +77,9 @@ void AudioSource::Pause() {
     if (playing_) paused_ = true;
 }
 
-void AudioSource::UnPause() { paused_ = false; }
+void AudioSource::UnPause() {
+    paused_ = false;
+}
 
 void AudioSource::SetTime(float seconds) {
     float len = clip ? clip->length() : 0.0f;

@@ -21,10 +21,10 @@ public:
     ~AudioSource() override;
 
     AudioClipPtr clip;
-    float volume = 1.0f;      ///< linear gain 0..1
-    float pitch = 1.0f;       ///< playback speed factor (also scales the time played)
+    float volume = 1.0f; ///< linear gain 0..1
+    float pitch = 1.0f;  ///< playback speed factor (also scales the time played)
     bool loop = false;
-    bool playOnAwake = true;  ///< starts playing each time it is enabled
+    bool playOnAwake = true; ///< starts playing each time it is enabled
     bool mute = false;
     float minDistance = 1.0f;   ///< metres within which the sound is at full volume
     float maxDistance = 500.0f; ///< metres beyond which it gets no quieter

@@ -68,7 +68,8 @@ bool Encode(const AudioClip& clip, std::vector<uint8_t>& packed) {
     for (size_t first = 0; ok && first < frames; first += kBlockFrames) {
         const size_t count = std::min(kBlockFrames, frames - first);
         const int16_t* from = clip.samples.data() + first * channels;
-        for (size_t i = 0; i < count * channels; ++i) block[i] = from[i];
+        for (size_t i = 0; i < count * channels; ++i)
+            block[i] = from[i];
         ok = FLAC__stream_encoder_process_interleaved(enc, block.data(), uint32_t(count));
     }
     ok = FLAC__stream_encoder_finish(enc) && ok;
@@ -109,15 +110,16 @@ struct ClipReader::Decoder {
         if (flac) FLAC__stream_decoder_delete(flac);
     }
 
-    static FLAC__StreamDecoderReadStatus ReadIn(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
-                                                void* data) {
+    static FLAC__StreamDecoderReadStatus ReadIn(const FLAC__StreamDecoder*, FLAC__byte buffer[],
+                                                size_t* bytes, void* data) {
         auto& d = *static_cast<Decoder*>(data);
         const std::vector<uint8_t>& in = d.clip->packed;
         const size_t n = std::min(*bytes, in.size() - d.at);
         std::memcpy(buffer, in.data() + d.at, n);
         d.at += n;
         *bytes = n;
-        return n > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+        return n > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE
+                     : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
     }
     static FLAC__StreamDecoderSeekStatus SeekIn(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
         auto& d = *static_cast<Decoder*>(data);
@@ -125,11 +127,13 @@ struct ClipReader::Decoder {
         d.at = size_t(offset);
         return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
     }
-    static FLAC__StreamDecoderTellStatus TellIn(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
+    static FLAC__StreamDecoderTellStatus TellIn(const FLAC__StreamDecoder*, FLAC__uint64* offset,
+                                                void* data) {
         *offset = static_cast<Decoder*>(data)->at;
         return FLAC__STREAM_DECODER_TELL_STATUS_OK;
     }
-    static FLAC__StreamDecoderLengthStatus LengthIn(const FLAC__StreamDecoder*, FLAC__uint64* length, void* data) {
+    static FLAC__StreamDecoderLengthStatus LengthIn(const FLAC__StreamDecoder*, FLAC__uint64* length,
+                                                    void* data) {
         *length = static_cast<Decoder*>(data)->clip->packed.size();
         return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
     }
@@ -149,7 +153,8 @@ struct ClipReader::Decoder {
         d.pending.resize(count * channels);
         d.pendingAt = 0;
         for (size_t i = 0; i < count; ++i)
-            for (size_t c = 0; c < channels; ++c) d.pending[i * channels + c] = int16_t(buffer[c][i]);
+            for (size_t c = 0; c < channels; ++c)
+                d.pending[i * channels + c] = int16_t(buffer[c][i]);
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     }
     static void ErrorIn(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data) {
@@ -162,13 +167,15 @@ struct ClipReader::Decoder {
         pending.clear();
         pendingAt = 0;
         damaged = false;
-        if (flac) FLAC__stream_decoder_finish(flac);
-        else flac = FLAC__stream_decoder_new();
+        if (flac)
+            FLAC__stream_decoder_finish(flac);
+        else
+            flac = FLAC__stream_decoder_new();
         // A block of our own packing, so streaming never grows the buffer.
         pending.reserve(kBlockFrames * size_t(c.channels));
-        return flac && FLAC__stream_decoder_init_stream(flac, ReadIn, SeekIn, TellIn, LengthIn, EndIn, WriteIn,
-                                                        nullptr, ErrorIn, this) ==
-                           FLAC__STREAM_DECODER_INIT_STATUS_OK;
+        return flac && FLAC__stream_decoder_init_stream(flac, ReadIn, SeekIn, TellIn, LengthIn, EndIn,
+                                                        WriteIn, nullptr, ErrorIn,
+                                                        this) == FLAC__STREAM_DECODER_INIT_STATUS_OK;
     }
 
     bool Seek(size_t frame) {

@@ -13,16 +13,22 @@ const std::string& NoName() {
 }
 } // namespace
 
-const std::string& Component::name() const { return owner_ ? owner_->name : NoName(); }
+const std::string& Component::name() const {
+    return owner_ ? owner_->name : NoName();
+}
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+    return live_;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!owner_ || !owner_->HooksLive() || !awoken_ || destroying_) return;
-    if (on && !live_) owner_->scene()->MakeLive(*this);
-    else if (!on && live_) owner_->scene()->MakeDead(*this);
+    if (on && !live_)
+        owner_->scene()->MakeLive(*this);
+    else if (!on && live_)
+        owner_->scene()->MakeDead(*this);
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
@@ -47,7 +53,8 @@ void Component::Invoke(std::string_view operation, float delaySeconds) {
 
 void Component::InvokeRepeating(std::string_view operation, float delaySeconds, float periodSeconds) {
     if (owner_ && owner_->scene())
-        owner_->scene()->Schedule(*this, operation, delaySeconds, periodSeconds > 0.0f ? periodSeconds : -1.0);
+        owner_->scene()->Schedule(*this, operation, delaySeconds,
+                                  periodSeconds > 0.0f ? periodSeconds : -1.0);
 }
 
 void Component::CancelInvoke(std::string_view operation) {

@@ -16,11 +16,15 @@ struct PointerEvent;
 
 /// Declares the boilerplate every concrete component needs: its copy (used when a tree is copied,
 /// state included) and its type name (used by automation and the log). Put it first in the class.
-#define PF_COMPONENT(Type)                                                                        \
-public:                                                                                           \
-    std::unique_ptr<::pf::Component> Clone() const override { return std::make_unique<Type>(*this); } \
-    const char* TypeName() const override { return #Type; }                                       \
-                                                                                                  \
+#define PF_COMPONENT(Type)                                                                                   \
+public:                                                                                                      \
+    std::unique_ptr<::pf::Component> Clone() const override {                                                \
+        return std::make_unique<Type>(*this);                                                                \
+    }                                                                                                        \
+    const char* TypeName() const override {                                                                  \
+        return #Type;                                                                                        \
+    }                                                                                                        \
+                                                                                                             \
 private:
 
 /// A piece of behaviour attached to a scene object. The engine calls the hooks below; see
@@ -78,7 +82,10 @@ public:
 
     /// Named operations of this class that can be called by name (send, broadcast, scheduled
     /// calls). Return true when `operation` was one of them.
-    virtual bool Call(std::string_view operation) { (void)operation; return false; }
+    virtual bool Call(std::string_view operation) {
+        (void)operation;
+        return false;
+    }
     /// Lists the component's fields for copying, automation and debugging.
     virtual void Reflect(Reflector& r) { (void)r; }
 
@@ -114,9 +121,9 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;      ///< OnEnable has run and OnDisable has not
+    bool live_ = false; ///< OnEnable has run and OnDisable has not
     bool destroying_ = false;
-    uint8_t idleHooks_ = 0;  ///< frame hooks found to be the no-ops above
+    uint8_t idleHooks_ = 0;                         ///< frame hooks found to be the no-ops above
     int hookIndex_[kFrameHookCount] = {-1, -1, -1}; ///< slots in the scene's hook lists
 };
 

@@ -25,12 +25,14 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
 }
 
 Engine::~Engine() {
-    for (auto& m : modules_) m->SceneUnloading(*scene_);
+    for (auto& m : modules_)
+        m->SceneUnloading(*scene_);
     scene_->DestroyAll();
     scene_.reset();
     asyncLoads_.clear();
     // Modules go in reverse order of creation: later ones may stand on earlier ones.
-    while (!modules_.empty()) modules_.pop_back();
+    while (!modules_.empty())
+        modules_.pop_back();
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -39,7 +41,9 @@ Engine& Engine::Get() {
     return *gCurrent;
 }
 
-bool Engine::Exists() { return gCurrent != nullptr; }
+bool Engine::Exists() {
+    return gCurrent != nullptr;
+}
 
 int Engine::AddScene(std::string name, SceneBuilder builder) {
     buildList_.push_back({std::move(name), std::move(builder)});
@@ -53,7 +57,8 @@ int Engine::SceneIndex(std::string_view name) const {
 }
 
 void Engine::LoadScene(int buildIndex) {
-    ZX_FAIL_COND(buildIndex < 0 || buildIndex >= sceneCount(), "no scene with build index " + std::to_string(buildIndex));
+    ZX_FAIL_COND(buildIndex < 0 || buildIndex >= sceneCount(),
+                 "no scene with build index " + std::to_string(buildIndex));
     pendingLoad_ = buildIndex;
 }
 
@@ -64,7 +69,8 @@ void Engine::LoadScene(std::string_view name) {
 }
 
 void Engine::LoadSceneImmediate(int buildIndex) {
-    ZX_FAIL_COND(buildIndex < 0 || buildIndex >= sceneCount(), "no scene with build index " + std::to_string(buildIndex));
+    ZX_FAIL_COND(buildIndex < 0 || buildIndex >= sceneCount(),
+                 "no scene with build index " + std::to_string(buildIndex));
     SwitchTo(buildIndex, nullptr);
 }
 
@@ -86,21 +92,25 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
 std::unique_ptr<Scene> Engine::Build(int buildIndex) {
     auto s = std::make_unique<Scene>(buildList_[size_t(buildIndex)].name, buildIndex);
     TemplateLibrary::SceneBuilding();
-    for (auto& m : modules_) m->SceneBuilding(*s);
+    for (auto& m : modules_)
+        m->SceneBuilding(*s);
     buildList_[size_t(buildIndex)].builder(*s);
-    for (auto& m : modules_) m->SceneBuildDone(*s);
+    for (auto& m : modules_)
+        m->SceneBuildDone(*s);
     return s;
 }
 
 void Engine::SwitchTo(int buildIndex, std::unique_ptr<Scene> prebuilt) {
-    for (auto& m : modules_) m->SceneUnloading(*scene_);
+    for (auto& m : modules_)
+        m->SceneUnloading(*scene_);
     scene_->DestroyAll();
     // A quiet moment: let the store do its slow housekeeping between scenes, never mid-race.
     Prefs::Backend().Maintain();
     scene_ = prebuilt ? std::move(prebuilt) : Build(buildIndex);
     // Before the modules sweep their caches, so meshes only the last scene's templates held go too.
     TemplateLibrary::ReleaseUnwanted();
-    for (auto& m : modules_) m->SceneBuilt(*scene_);
+    for (auto& m : modules_)
+        m->SceneBuilt(*scene_);
     // The last scene's objects, and what the modules let go of with it, were freed all over the heap.
     ReturnFreedMemory();
     time_.levelLoadGameTime = time_.gameTime;
@@ -150,19 +160,22 @@ void Engine::Frame(double realSeconds) {
     ++t.frame;
 
     Scene* scene = scene_.get();
-    for (auto& m : modules_) m->BeginFrame();
+    for (auto& m : modules_)
+        m->BeginFrame();
     scene->RunPendingStarts();
 
     t.physicsAccumulator += t.scaledDelta;
     int steps = 0;
-    while (t.physicsAccumulator + kStepEpsilon >= Time::kFixedStepSeconds && steps < Time::kMaxStepsPerFrame) {
+    while (t.physicsAccumulator + kStepEpsilon >= Time::kFixedStepSeconds &&
+           steps < Time::kMaxStepsPerFrame) {
         t.physicsAccumulator -= Time::kFixedStepSeconds;
         ++steps;
         ++t.fixedSteps;
         t.inFixed = true;
         scene->RunPendingStarts();
         scene->FixedUpdate();
-        for (auto& m : modules_) m->PhysicsStep(Time::kFixedStepSeconds);
+        for (auto& m : modules_)
+            m->PhysicsStep(Time::kFixedStepSeconds);
         scene->ResumeRoutines(WaitKind::FixedStep);
         t.inFixed = false;
     }
@@ -173,10 +186,12 @@ void Engine::Frame(double realSeconds) {
     scene->ResumeRoutines(WaitKind::Frame);
     scene->RunScheduledCalls();
     scene->LateUpdate();
-    for (auto& m : modules_) m->Render();
+    for (auto& m : modules_)
+        m->Render();
     scene->ProcessDestroyQueue();
     ProcessLoads();
-    for (auto& m : modules_) m->EndFrame();
+    for (auto& m : modules_)
+        m->EndFrame();
 }
 
 void Engine::StepSeconds(double gameSeconds, double frameSeconds) {
@@ -192,11 +207,13 @@ void Engine::StepSeconds(double gameSeconds, double frameSeconds) {
 
 void Engine::StepRealSeconds(double realSeconds, double frameSeconds) {
     double target = time_.realTime + realSeconds - kStepEpsilon;
-    while (time_.realTime < target) Frame(frameSeconds);
+    while (time_.realTime < target)
+        Frame(frameSeconds);
 }
 
 void Engine::StepFrames(int frames, double frameSeconds) {
-    for (int i = 0; i < frames; ++i) Frame(frameSeconds);
+    for (int i = 0; i < frames; ++i)
+        Frame(frameSeconds);
 }
 
 } // namespace pf

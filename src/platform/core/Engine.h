@@ -58,14 +58,12 @@ public:
     static bool Exists();
 
     // ---- modules ----
-    template <class T>
-    T* AddModule(std::unique_ptr<T> m) {
+    template <class T> T* AddModule(std::unique_ptr<T> m) {
         T* raw = m.get();
         modules_.push_back(std::move(m));
         return raw;
     }
-    template <class T>
-    T* GetModule() const {
+    template <class T> T* GetModule() const {
         for (auto& m : modules_)
             if (auto* t = dynamic_cast<T*>(m.get())) return t;
         return nullptr;
@@ -136,6 +134,8 @@ private:
 };
 
 /// The active scene of the current engine.
-inline Scene& ActiveScene() { return Engine::Get().activeScene(); }
+inline Scene& ActiveScene() {
+    return Engine::Get().activeScene();
+}
 
 } // namespace pf

@@ -7,8 +7,7 @@ namespace pf {
 /// A static game event. Listeners subscribe with a key (usually `this`) when enabled and
 /// unsubscribe with the same key when disabled. Raising with no listeners does nothing; listeners
 /// added or removed while it is raised take effect for the next raise.
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 

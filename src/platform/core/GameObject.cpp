@@ -29,7 +29,8 @@ void GameObject::SetLayer(int layer) {
 
 void GameObject::SetLayerRecursively(int layer) {
     SetLayer(layer);
-    for (auto& c : children_) c->SetLayerRecursively(layer);
+    for (auto& c : children_)
+        c->SetLayerRecursively(layer);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -38,14 +39,17 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-bool GameObject::HooksLive() const { return scene_ && scene_->loaded_ && activeInHierarchy(); }
+bool GameObject::HooksLive() const {
+    return scene_ && scene_->loaded_ && activeInHierarchy();
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = HooksLive();
     activeSelf_ = active;
     bool now = HooksLive();
-    if (now && !was) ActivateTree();
+    if (now && !was)
+        ActivateTree();
     else if (was && !now) {
         // Children that are themselves active were live too; deactivate the whole subtree.
         activeSelf_ = true;
@@ -80,17 +84,21 @@ void GameObject::DeactivateTree() {
         if (c->live_) scene_->MakeDead(*c);
         scene_->StopRoutines(*c);
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->DeactivateTree();
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->DeactivateTree();
 }
 
 void GameObject::CollectComponents(std::vector<Component*>& out) {
-    for (auto& c : components_) out.push_back(c.get());
-    for (auto& ch : children_) ch->CollectComponents(out);
+    for (auto& c : components_)
+        out.push_back(c.get());
+    for (auto& ch : children_)
+        ch->CollectComponents(out);
 }
 
 GameObject* GameObject::root() {
     GameObject* g = this;
-    while (g->parent_) g = g->parent_;
+    while (g->parent_)
+        g = g->parent_;
     return g;
 }
 
@@ -145,8 +153,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     }
     ZX_FAIL_COND(!self, "object " + name + " has no owner to move from");
     parent_ = newParent;
-    if (newParent) newParent->children_.push_back(std::move(self));
-    else if (scene_) scene_->AdoptRoot(std::move(self));
+    if (newParent)
+        newParent->children_.push_back(std::move(self));
+    else if (scene_)
+        scene_->AdoptRoot(std::move(self));
 
     if (worldPositionStays) {
         SetPositionAndRotation(wp, wr);
@@ -157,7 +167,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         PoseChanged();
     }
     bool now = HooksLive();
-    if (now && !was) ActivateTree();
+    if (now && !was)
+        ActivateTree();
     else if (was && !now) {
         bool keep = activeSelf_;
         activeSelf_ = true;
@@ -223,7 +234,8 @@ GameObject::WorldPose GameObject::worldPose() const {
     const GameObject* chain[kPoseChain];
     int n = 0;
     const GameObject* above = this;
-    for (; above && n < kPoseChain; above = above->parent_) chain[n++] = above;
+    for (; above && n < kPoseChain; above = above->parent_)
+        chain[n++] = above;
     WorldPose pose;
     if (above) {
         pose = above->worldPose();
@@ -251,9 +263,11 @@ Quaternion GameObject::rotation() const {
     const GameObject* chain[kPoseChain];
     int n = 0;
     const GameObject* above = this;
-    for (; above && n < kPoseChain; above = above->parent_) chain[n++] = above;
+    for (; above && n < kPoseChain; above = above->parent_)
+        chain[n++] = above;
     Quaternion r = above ? above->rotation() : chain[--n]->localRotation_;
-    while (n > 0) r = r * chain[--n]->localRotation_;
+    while (n > 0)
+        r = r * chain[--n]->localRotation_;
     return r;
 }
 
@@ -316,7 +330,8 @@ bool GameObject::SendMessage(std::string_view operation) {
 void GameObject::BroadcastMessage(std::string_view operation) {
     if (!activeInHierarchy()) return;
     SendMessage(operation);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->BroadcastMessage(operation);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->BroadcastMessage(operation);
 }
 
 // ---- copies ----
@@ -339,7 +354,6 @@ private:
 
 } // namespace
 
-
 GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* scene, const Vector3* position,
                         const Quaternion* rotation) {
     Scene* target = parent ? parent->scene() : scene;
@@ -356,7 +370,8 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* s
     RemapReflector remap(table);
     std::vector<Component*> comps;
     copy->CollectComponents(comps);
-    for (Component* c : comps) c->Reflect(remap);
+    for (Component* c : comps)
+        c->Reflect(remap);
 
     bool wantActive = original.activeSelf_;
     GameObject* raw = copy.get();
@@ -366,7 +381,8 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* s
         raw->SetLocalPosition(original.localPosition_);
         raw->SetLocalRotation(original.localRotation_);
     } else {
-        if (target) target->AdoptRoot(std::move(copy));
+        if (target)
+            target->AdoptRoot(std::move(copy));
         else {
             Log::Error(kTag, "Instantiate of " + original.name + " has no scene to go to");
             return nullptr;
@@ -407,7 +423,9 @@ void GameObject::AddComponentCopy(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
 }
 
-void GameObject::SetActiveSelfQuiet(bool active) { activeSelf_ = active; }
+void GameObject::SetActiveSelfQuiet(bool active) {
+    activeSelf_ = active;
+}
 
 void Destroy(GameObject* object, float delaySeconds) {
     if (!object) return;

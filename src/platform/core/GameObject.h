@@ -20,10 +20,11 @@ class Scene;
 /// `c` as a T, or nullptr. A final type is matched by its exact type: searching an object's
 /// components mostly meets other types, and a dynamic_cast that fails walks and compares every
 /// base of the component's type.
-template <class T>
-T* ComponentAs(Component* c) {
-    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-    else return dynamic_cast<T*>(c);
+template <class T> T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
 }
 
 /// The suffix a copy's top object gets after the original's name, the same for every copy.
@@ -97,7 +98,9 @@ public:
         return Quaternion::Inverse(rotation()) * world;
     }
     void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
-    void Rotate(const Vector3& eulerLocal) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerLocal)); }
+    void Rotate(const Vector3& eulerLocal) {
+        SetLocalRotation(localRotation_ * Quaternion::Euler(eulerLocal));
+    }
     /// Bumped whenever this object's local pose is set; physics uses it with the parents' to notice
     /// poses moved by hand.
     uint32_t poseVersion() const { return poseVersion_; }
@@ -107,23 +110,20 @@ public:
 
     // ---- components ----
     /// Adds a component. On an object active in a loaded scene its Awake and OnEnable run at once.
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         AttachComponent(std::move(c));
         return raw;
     }
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroying_)
                 if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     /// This object, then its descendants depth first; inactive objects only with `includeInactive`.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (auto& ch : children_)
@@ -131,8 +131,7 @@ public:
         return nullptr;
     }
     /// This object, then its parents.
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const GameObject* g = this; g; g = g->parent_)
             if (auto* t = g->GetComponent<T>()) return t;
         return nullptr;
@@ -143,10 +142,10 @@ public:
         for (auto& c : components_)
             if (!c->destroying_)
                 if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
-        for (auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
+        for (auto& ch : children_)
+            ch->GetComponentsInChildren(out, includeInactive);
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         GetComponentsInChildren(out, includeInactive);
         return out;
@@ -211,8 +210,8 @@ private:
 /// active in a loaded scene, its Awake and OnEnable hooks run before this returns.
 GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr, Scene* scene = nullptr,
                         const Vector3* position = nullptr, const Quaternion* rotation = nullptr);
-inline GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
-                               GameObject* parent = nullptr) {
+inline GameObject* Instantiate(const GameObject& original, const Vector3& position,
+                               const Quaternion& rotation, GameObject* parent = nullptr) {
     return Instantiate(original, parent, nullptr, &position, &rotation);
 }
 
@@ -221,16 +220,13 @@ void Destroy(GameObject* object, float delaySeconds = 0.0f);
 /// Destroys one component at the end of the frame.
 void Destroy(Component* component);
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return owner_ ? owner_->GetComponent<T>() : nullptr;
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner_ ? owner_->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
-template <class T>
-T* Component::GetComponentInParent() const {
+template <class T> T* Component::GetComponentInParent() const {
     return owner_ ? owner_->GetComponentInParent<T>() : nullptr;
 }
 

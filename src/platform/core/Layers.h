@@ -36,8 +36,7 @@ public:
     /// The bit of one layer; 0 for numbers outside 0..31.
     static constexpr uint32_t Bit(int layer) { return layer >= 0 && layer < kCount ? (1u << layer) : 0u; }
     /// A mask of the named layers; unknown names add nothing.
-    template <class... Names>
-    static int Mask(Names... names) {
+    template <class... Names> static int Mask(Names... names) {
         uint32_t m = 0;
         ((m |= Bit(NameToLayer(names))), ...);
         return int(m);

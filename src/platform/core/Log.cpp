@@ -20,9 +20,12 @@ std::unordered_set<std::string>& Warned() {
 }
 const char* LevelName(Log::Level l) {
     switch (l) {
-    case Log::Level::Info: return "info";
-    case Log::Level::Warning: return "warning";
-    case Log::Level::Error: return "error";
+    case Log::Level::Info:
+        return "info";
+    case Log::Level::Warning:
+        return "warning";
+    case Log::Level::Error:
+        return "error";
     }
     return "?";
 }
@@ -34,8 +37,8 @@ void Log::Write(Level level, std::string_view tag, std::string_view message) {
         return;
     }
     if (level == Level::Info && Quiet()) return;
-    std::fprintf(stderr, "[%s] %.*s: %.*s\n", LevelName(level), int(tag.size()), tag.data(), int(message.size()),
-                 message.data());
+    std::fprintf(stderr, "[%s] %.*s: %.*s\n", LevelName(level), int(tag.size()), tag.data(),
+                 int(message.size()), message.data());
 }
 
 void Log::WarnOnce(std::string_view tag, std::string_view message) {
@@ -63,7 +66,9 @@ Log::Sink Log::SetSink(Sink sink) {
     return previous;
 }
 
-void Log::SetQuiet(bool quiet) { Quiet() = quiet; }
+void Log::SetQuiet(bool quiet) {
+    Quiet() = quiet;
+}
 
 LogCapture::LogCapture() {
     Warned().clear();
@@ -72,7 +77,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(previous_));
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     for (auto& e : entries_)

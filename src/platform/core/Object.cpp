@@ -55,6 +55,8 @@ Object::~Object() {
     --t.live;
 }
 
-size_t Object::LiveCount() { return Table().live; }
+size_t Object::LiveCount() {
+    return Table().live;
+}
 
 } // namespace pf

@@ -9,7 +9,9 @@ namespace pf {
 struct ObjectId {
     uint32_t index = 0;
     uint32_t generation = 0; ///< 0 is never a live generation
-    constexpr bool operator==(const ObjectId& o) const { return index == o.index && generation == o.generation; }
+    constexpr bool operator==(const ObjectId& o) const {
+        return index == o.index && generation == o.generation;
+    }
     constexpr bool IsNone() const { return generation == 0; }
 };
 
@@ -42,7 +44,7 @@ inline uint32_t objectSlotCount = 0;
 class Object {
 public:
     Object();
-    Object(const Object&);            ///< a copy is a new object with its own id
+    Object(const Object&); ///< a copy is a new object with its own id
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 

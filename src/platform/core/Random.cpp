@@ -24,7 +24,9 @@ State& Rng() {
     }();
     return st;
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 uint64_t Next() {
     auto& s = Rng().s;
     uint64_t result = Rotl(s[1] * 5, 7) * 9;

@@ -16,8 +16,7 @@ public:
 
 /// Weak reference to a scene object or component. Reads as none (nullptr) once the target is
 /// destroyed, even if its memory slot is reused. Cheap to copy; check before use.
-template <class T>
-class Ref : public RefBase {
+template <class T> class Ref : public RefBase {
 public:
     constexpr Ref() = default;
     Ref(std::nullptr_t) {}

@@ -31,8 +31,7 @@ public:
     virtual void BeginList(const char* name, size_t size) { (void)name, (void)size; }
     virtual void EndList(const char* name) { (void)name; }
 
-    template <class T>
-    void Field(const char* name, T& value) {
+    template <class T> void Field(const char* name, T& value) {
         if constexpr (std::is_enum_v<T>) {
             int i = static_cast<int>(value);
             Visit(name, i);
@@ -47,16 +46,16 @@ public:
             Visit(name, value);
         }
     }
-    template <class T>
-    void Field(const char* name, std::vector<T>& list) {
+    template <class T> void Field(const char* name, std::vector<T>& list) {
         BeginList(name, list.size());
-        for (auto& e : list) Field(name, e);
+        for (auto& e : list)
+            Field(name, e);
         EndList(name);
     }
-    template <class T, size_t N>
-    void Field(const char* name, T (&arr)[N]) {
+    template <class T, size_t N> void Field(const char* name, T (&arr)[N]) {
         BeginList(name, N);
-        for (auto& e : arr) Field(name, e);
+        for (auto& e : arr)
+            Field(name, e);
         EndList(name);
     }
 };

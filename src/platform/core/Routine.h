@@ -46,13 +46,17 @@ class Routine {
 public:
     struct promise_type {
         static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
-        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
 
         RoutineState ownState;
         RoutineState* state = &ownState;
         coro::coroutine_handle<> continuation;
 
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         auto final_suspend() noexcept {
             struct Final {
@@ -100,8 +104,7 @@ public:
 
     // Awaiting a routine from another routine runs it to its end before continuing.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    template <class P>
-    void await_suspend(coro::coroutine_handle<P> parent) noexcept {
+    template <class P> void await_suspend(coro::coroutine_handle<P> parent) noexcept {
         auto& child = handle_.promise();
         child.state = parent.promise().state;
         child.continuation = parent;
@@ -124,8 +127,7 @@ struct WaitAwaiter {
     WaitKind kind;
     double seconds;
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(coro::coroutine_handle<P> h) const noexcept {
+    template <class P> void await_suspend(coro::coroutine_handle<P> h) const noexcept {
         auto* s = h.promise().state;
         s->kind = kind;
         s->seconds = seconds;
@@ -136,12 +138,20 @@ struct WaitAwaiter {
 } // namespace detail
 
 /// Waits `seconds` of game time (scaled; never ends while the time scale is 0).
-inline detail::WaitAwaiter WaitSeconds(double seconds) { return {WaitKind::GameSeconds, seconds}; }
+inline detail::WaitAwaiter WaitSeconds(double seconds) {
+    return {WaitKind::GameSeconds, seconds};
+}
 /// Waits `seconds` of real time, whatever the time scale.
-inline detail::WaitAwaiter WaitRealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds}; }
+inline detail::WaitAwaiter WaitRealSeconds(double seconds) {
+    return {WaitKind::RealSeconds, seconds};
+}
 /// Waits for the end of the next physics step.
-inline detail::WaitAwaiter NextFixedStep() { return {WaitKind::FixedStep, 0.0}; }
+inline detail::WaitAwaiter NextFixedStep() {
+    return {WaitKind::FixedStep, 0.0};
+}
 /// Waits for the next frame (resumed after that frame's Update hooks).
-inline detail::WaitAwaiter NextFrame() { return {WaitKind::Frame, 0.0}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitKind::Frame, 0.0};
+}
 
 } // namespace pf

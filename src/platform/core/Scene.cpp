@@ -9,12 +9,16 @@ namespace pf {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
-TimeState& T() { return Engine::Get().time(); }
+TimeState& T() {
+    return Engine::Get().time();
+}
 } // namespace
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent) return parent->CreateChild(std::move(name));
@@ -70,14 +74,16 @@ constexpr size_t kSmallBlockHeadroom = 32;
 
 size_t ComponentsIn(const GameObject& g) {
     size_t n = g.componentCount();
-    for (size_t i = 0; i < g.childCount(); ++i) n += ComponentsIn(*g.GetChild(i));
+    for (size_t i = 0; i < g.childCount(); ++i)
+        n += ComponentsIn(*g.GetChild(i));
     return n;
 }
 } // namespace
 
 void Scene::Activate() {
     loaded_ = true;
-    for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->ActivateTree();
+    for (size_t i = 0; i < roots_.size(); ++i)
+        roots_[i]->ActivateTree();
     ReserveHeadroom();
 }
 
@@ -85,10 +91,12 @@ void Scene::ReserveHeadroom() {
     // Pooled objects are switched on and off all through a race; their components should find
     // room in the lists rather than grow them mid-frame, the first time they go live too.
     size_t all = 0;
-    for (const auto& r : roots_) all += ComponentsIn(*r);
+    for (const auto& r : roots_)
+        all += ComponentsIn(*r);
     const size_t dormant = all > liveCount_ ? all - liveCount_ : 0;
     size_t room = std::max({kLiveHeadroom, liveCount_ / 2, dormant});
-    for (HookList& list : hookLists_) list.items.reserve(liveCount_ + room);
+    for (HookList& list : hookLists_)
+        list.items.reserve(liveCount_ + room);
     pendingStart_.reserve(pendingStart_.size() + room);
     startBatch_.reserve(pendingStart_.capacity());
     calls_.reserve(calls_.size() + kLiveHeadroom); // a pooled object's first Start often schedules its calls
@@ -187,8 +195,7 @@ void Scene::RunPendingStarts() {
     }
 }
 
-template <class Call>
-void Scene::RunHook(int hook, Call call) {
+template <class Call> void Scene::RunHook(int hook, Call call) {
     ++iterating_;
     HookList& list = hookLists_[hook];
     const size_t n = list.items.size();
@@ -240,7 +247,8 @@ Scene::RoutineEntry* Scene::AcquireRoutineEntry() {
         routineChunks_.push_back(std::make_unique<RoutineEntry[]>(kChunk));
         RoutineEntry* chunk = routineChunks_.back().get();
         freeRoutines_.reserve(freeRoutines_.size() + kChunk);
-        for (size_t i = kChunk; i-- > 0;) freeRoutines_.push_back(chunk + i);
+        for (size_t i = kChunk; i-- > 0;)
+            freeRoutines_.push_back(chunk + i);
         routines_.reserve(routineChunks_.size() * kChunk);
     }
     RoutineEntry* e = freeRoutines_.back();
@@ -272,9 +280,15 @@ void Scene::Park(RoutineEntry& e) {
     e.suspendedFrame = t.frame;
     e.suspendedStep = t.fixedSteps;
     switch (e.state->kind) {
-    case WaitKind::GameSeconds: e.deadline = t.gameTime + e.state->seconds; break;
-    case WaitKind::RealSeconds: e.deadline = t.realTime + e.state->seconds; break;
-    default: e.deadline = 0.0; break;
+    case WaitKind::GameSeconds:
+        e.deadline = t.gameTime + e.state->seconds;
+        break;
+    case WaitKind::RealSeconds:
+        e.deadline = t.realTime + e.state->seconds;
+        break;
+    default:
+        e.deadline = 0.0;
+        break;
     }
 }
 
@@ -287,7 +301,9 @@ void Scene::ResumeRoutines(WaitKind kind) {
         if (e.dead) continue;
         bool ready = false;
         switch (e.state->kind) {
-        case WaitKind::FixedStep: ready = fixedPass && t.fixedSteps > e.suspendedStep; break;
+        case WaitKind::FixedStep:
+            ready = fixedPass && t.fixedSteps > e.suspendedStep;
+            break;
         case WaitKind::GameSeconds:
             ready = !fixedPass && t.frame > e.suspendedFrame && t.gameTime + kTimeEpsilon >= e.deadline;
             break;
@@ -295,7 +311,9 @@ void Scene::ResumeRoutines(WaitKind kind) {
             ready = !fixedPass && t.frame > e.suspendedFrame && t.realTime + kTimeEpsilon >= e.deadline;
             break;
         case WaitKind::Frame:
-        case WaitKind::None: ready = !fixedPass && t.frame > e.suspendedFrame; break;
+        case WaitKind::None:
+            ready = !fixedPass && t.frame > e.suspendedFrame;
+            break;
         }
         if (ready) Resume(e);
     }
@@ -341,7 +359,8 @@ void Scene::StopRoutines(const Component& owner) {
 // ---- named calls ----
 
 void Scene::Schedule(Component& owner, std::string_view operation, double delay, double period) {
-    calls_.push_back({Ref<Component>(&owner), std::string(operation), T().gameTime + std::max(0.0, delay), period});
+    calls_.push_back(
+        {Ref<Component>(&owner), std::string(operation), T().gameTime + std::max(0.0, delay), period});
 }
 
 void Scene::CancelScheduled(const Component& owner, std::string_view operation) {
@@ -351,7 +370,8 @@ void Scene::CancelScheduled(const Component& owner, std::string_view operation) 
 
 bool Scene::IsScheduled(const Component& owner, std::string_view operation) const {
     for (auto& c : calls_)
-        if (!c.dead && c.owner.id == owner.Id() && (operation.empty() || c.operation == operation)) return true;
+        if (!c.dead && c.owner.id == owner.Id() && (operation.empty() || c.operation == operation))
+            return true;
     return false;
 }
 
@@ -371,7 +391,8 @@ void Scene::RunScheduledCalls() {
             anyDead = true;
             continue;
         }
-        if (calls_[i].period > 0.0) calls_[i].due += calls_[i].period;
+        if (calls_[i].period > 0.0)
+            calls_[i].due += calls_[i].period;
         else {
             calls_[i].dead = true;
             anyDead = true;
@@ -405,8 +426,10 @@ void Scene::ProcessDestroyQueue() {
         return true;
     });
     for (auto& d : dueBatch_) {
-        if (GameObject* g = d.object.Get()) DestroyNow(g);
-        else if (Component* c = d.component.Get()) DestroyComponentNow(c);
+        if (GameObject* g = d.object.Get())
+            DestroyNow(g);
+        else if (Component* c = d.component.Get())
+            DestroyComponentNow(c);
     }
     dueBatch_.clear();
     destroyingDue_ = false;
@@ -437,7 +460,8 @@ void Scene::DestroyNow(GameObject* object) {
     object->CollectComponents(destroyScratch_);
     const size_t end = destroyScratch_.size();
     auto comps = [&](auto&& fn) {
-        for (size_t i = base; i < end; ++i) fn(destroyScratch_[i]);
+        for (size_t i = base; i < end; ++i)
+            fn(destroyScratch_[i]);
     };
     // Disable everything first (children too), then destroy, so OnDestroy sees a quiet tree.
     comps([&](Component* c) {
@@ -473,7 +497,8 @@ void Scene::DestroyNow(GameObject* object) {
 }
 
 void Scene::DestroyAll() {
-    while (!roots_.empty()) DestroyNow(roots_.back().get());
+    while (!roots_.empty())
+        DestroyNow(roots_.back().get());
     for (RoutineEntry* e : routines_)
         if (!e->dead) e->top.destroy();
     routines_.clear();

@@ -37,16 +37,15 @@ public:
     GameObject* FindDeep(std::string_view name) const;
 
     /// The first component of type T on an active object, in hierarchy order.
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         for (auto& r : roots_)
             if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& r : roots_) r->GetComponentsInChildren(out, includeInactive);
+        for (auto& r : roots_)
+            r->GetComponentsInChildren(out, includeInactive);
         return out;
     }
 
@@ -83,8 +82,7 @@ private:
     void MakeDead(Component& c);
     void Compact();
     void DropHook(Component& c, int hook);
-    template <class Call>
-    void RunHook(int hook, Call call);
+    template <class Call> void RunHook(int hook, Call call);
     void ReserveHeadroom();
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
@@ -133,7 +131,8 @@ private:
     HookList hookLists_[Component::kFrameHookCount];
     int iterating_ = 0;
     std::vector<Component*> pendingStart_;
-    std::vector<Component*> startBatch_; ///< the starts being run; swapped with pendingStart_ to keep both buffers
+    std::vector<Component*>
+        startBatch_; ///< the starts being run; swapped with pendingStart_ to keep both buffers
     bool startingBatch_ = false;
     bool firstStartsRun_ = false; ///< the scene's first Start calls, where pools fill, have run
     // Routines in start order. Entries live in chunks that are never freed while the scene lives,
@@ -148,7 +147,7 @@ private:
     RoutineId nextRoutineId_ = 1;
     std::vector<ScheduledCall> calls_;
     std::vector<PendingDestroy> destroyQueue_;
-    std::vector<PendingDestroy> dueBatch_;     ///< the due part of the queue being destroyed
+    std::vector<PendingDestroy> dueBatch_; ///< the due part of the queue being destroyed
     bool destroyingDue_ = false;
     std::vector<Component*> destroyScratch_; ///< components of the trees being destroyed, stacked
 };

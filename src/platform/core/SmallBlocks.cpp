@@ -8,8 +8,7 @@ namespace {
 
 // Per-thread free lists of blocks in size classes of `Granule` bytes, up to Granule * Classes;
 // larger requests, and blocks beyond `Keep` per class, go to the heap as usual.
-template <std::size_t Granule, std::size_t Classes, std::size_t Keep>
-struct SizeClasses {
+template <std::size_t Granule, std::size_t Classes, std::size_t Keep> struct SizeClasses {
     struct Block {
         Block* next;
     };
@@ -76,15 +75,27 @@ thread_local SizeClasses<64, 16, 256> tFrames;
 } // namespace
 
 namespace small_blocks {
-void* Allocate(std::size_t bytes) { return tObjects.Allocate(bytes); }
-void Free(void* block, std::size_t bytes) noexcept { tObjects.Free(block, bytes); }
-void Reserve(std::size_t count) { tObjects.Reserve(count); }
-std::size_t FreeCount(std::size_t bytes) { return tObjects.FreeCount(bytes); }
+void* Allocate(std::size_t bytes) {
+    return tObjects.Allocate(bytes);
+}
+void Free(void* block, std::size_t bytes) noexcept {
+    tObjects.Free(block, bytes);
+}
+void Reserve(std::size_t count) {
+    tObjects.Reserve(count);
+}
+std::size_t FreeCount(std::size_t bytes) {
+    return tObjects.FreeCount(bytes);
+}
 } // namespace small_blocks
 
 namespace detail {
-void* AllocateRoutineFrame(std::size_t size) { return tFrames.Allocate(size); }
-void FreeRoutineFrame(void* frame, std::size_t size) noexcept { tFrames.Free(frame, size); }
+void* AllocateRoutineFrame(std::size_t size) {
+    return tFrames.Allocate(size);
+}
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    tFrames.Free(frame, size);
+}
 } // namespace detail
 
 } // namespace pf

@@ -27,26 +27,29 @@ std::size_t FreeCount(std::size_t bytes);
 } // namespace small_blocks
 
 /// Allocator for the object tree's own lists (children, components).
-template <class T>
-struct SmallBlockAllocator {
+template <class T> struct SmallBlockAllocator {
     using value_type = T;
     SmallBlockAllocator() = default;
-    template <class U>
-    SmallBlockAllocator(const SmallBlockAllocator<U>&) noexcept {}
+    template <class U> SmallBlockAllocator(const SmallBlockAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(small_blocks::Allocate(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { small_blocks::Free(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const SmallBlockAllocator<U>&) const noexcept { return true; }
+    template <class U> bool operator==(const SmallBlockAllocator<U>&) const noexcept { return true; }
 };
 
 /// Class-level operators that route a type's memory through the free lists. Over-aligned types
 /// bypass them.
-#define PF_SMALL_BLOCK_OPERATORS                                                                          \
-    static void* operator new(std::size_t size) { return ::pf::small_blocks::Allocate(size); }            \
-    static void operator delete(void* p, std::size_t size) noexcept { ::pf::small_blocks::Free(p, size); } \
-    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }    \
-    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {                  \
-        ::operator delete(p, size, a);                                                                     \
+#define PF_SMALL_BLOCK_OPERATORS                                                                             \
+    static void* operator new(std::size_t size) {                                                            \
+        return ::pf::small_blocks::Allocate(size);                                                           \
+    }                                                                                                        \
+    static void operator delete(void* p, std::size_t size) noexcept {                                        \
+        ::pf::small_blocks::Free(p, size);                                                                   \
+    }                                                                                                        \
+    static void* operator new(std::size_t size, std::align_val_t a) {                                        \
+        return ::operator new(size, a);                                                                      \
+    }                                                                                                        \
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {                    \
+        ::operator delete(p, size, a);                                                                       \
     }
 
 } // namespace pf

@@ -37,7 +37,8 @@ GameObject* TemplateLibrary::Find(std::string_view name) {
     Entry& e = it->second;
     e.wantedIn = gBuild;
     if (!e.root) {
-        ZX_FAIL_COND_V(e.building, nullptr, "template " + std::string(name) + " refers to itself while being built");
+        ZX_FAIL_COND_V(e.building, nullptr,
+                       "template " + std::string(name) + " refers to itself while being built");
         e.building = true;
         e.root = std::unique_ptr<GameObject>(new GameObject(it->first, nullptr));
         if (e.builder) e.builder(*e.root);
@@ -46,7 +47,9 @@ GameObject* TemplateLibrary::Find(std::string_view name) {
     return e.root.get();
 }
 
-bool TemplateLibrary::Has(std::string_view name) { return Library().count(name) > 0; }
+bool TemplateLibrary::Has(std::string_view name) {
+    return Library().count(name) > 0;
+}
 
 GameObject* TemplateLibrary::Create(std::string name) {
     auto& e = Library()[name];
@@ -54,9 +57,13 @@ GameObject* TemplateLibrary::Create(std::string name) {
     return e.root.get();
 }
 
-void TemplateLibrary::Clear() { Library().clear(); }
+void TemplateLibrary::Clear() {
+    Library().clear();
+}
 
-void TemplateLibrary::SceneBuilding() { ++gBuild; }
+void TemplateLibrary::SceneBuilding() {
+    ++gBuild;
+}
 
 void TemplateLibrary::ReleaseUnwanted() {
     for (auto& [name, e] : Library())

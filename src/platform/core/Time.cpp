@@ -12,17 +12,37 @@ double SystemClock::NowSeconds() {
 }
 
 namespace {
-TimeState& T() { return Engine::Get().time(); }
+TimeState& T() {
+    return Engine::Get().time();
+}
 } // namespace
 
-float Time::deltaTime() { return T().inFixed ? float(kFixedStepSeconds) : float(T().scaledDelta); }
-float Time::unscaledDeltaTime() { return float(T().realDelta); }
-double Time::time() { return T().gameTime; }
-double Time::unscaledTime() { return T().realTime; }
-float Time::timeSinceLevelLoad() { return float(T().gameTime - T().levelLoadGameTime); }
-float Time::timeScale() { return T().timeScale; }
-void Time::SetTimeScale(float scale) { T().timeScale = scale < 0.0f ? 0.0f : scale; }
-uint64_t Time::frameCount() { return T().frame; }
-bool Time::inFixedTimeStep() { return T().inFixed; }
+float Time::deltaTime() {
+    return T().inFixed ? float(kFixedStepSeconds) : float(T().scaledDelta);
+}
+float Time::unscaledDeltaTime() {
+    return float(T().realDelta);
+}
+double Time::time() {
+    return T().gameTime;
+}
+double Time::unscaledTime() {
+    return T().realTime;
+}
+float Time::timeSinceLevelLoad() {
+    return float(T().gameTime - T().levelLoadGameTime);
+}
+float Time::timeScale() {
+    return T().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    T().timeScale = scale < 0.0f ? 0.0f : scale;
+}
+uint64_t Time::frameCount() {
+    return T().frame;
+}
+bool Time::inFixedTimeStep() {
+    return T().inFixed;
+}
 
 } // namespace pf

@@ -95,7 +95,8 @@ Key* FindKey(std::string_view name) {
 Key& KeyFor(std::string_view name) {
     if (Key* k = FindKey(name)) return *k;
     std::string lower(name);
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     S().keys.push_back(Key{std::move(lower), {}});
     return S().keys.back();
 }
@@ -105,8 +106,7 @@ const Digital* KeyState(std::string_view name) {
     return k ? &k->state : nullptr;
 }
 
-template <size_t N>
-bool AnyHeld(const char* const (&names)[N]) {
+template <size_t N> bool AnyHeld(const char* const (&names)[N]) {
     for (const char* n : names)
         if (const Digital* d = KeyState(n); d && d->held) return true;
     return false;
@@ -125,8 +125,7 @@ const ButtonMap* FindButton(std::string_view name) {
     return nullptr;
 }
 
-template <class Pred>
-bool ButtonState(std::string_view name, Pred pred) {
+template <class Pred> bool ButtonState(std::string_view name, Pred pred) {
     const ButtonMap* map = FindButton(name);
     if (!map) {
         if (S().unknownButtons.insert(std::string(name)).second)
@@ -182,11 +181,17 @@ bool Input::GetButton(std::string_view buttonName) {
     return ButtonState(buttonName, [](const Digital& d) { return d.held; });
 }
 
-bool Input::PadConnected() { return S().padConnected; }
+bool Input::PadConnected() {
+    return S().padConnected;
+}
 
-bool Input::touchScreen() { return S().touchScreen; }
+bool Input::touchScreen() {
+    return S().touchScreen;
+}
 
-void Input::SetTouchScreen(bool present) { S().touchScreen = present; }
+void Input::SetTouchScreen(bool present) {
+    S().touchScreen = present;
+}
 
 bool Input::GetPadButton(PadButton b) {
     int i = int(b);
@@ -202,18 +207,28 @@ float Input::GetPadAxis(PadAxis a) {
     return S().axes[i];
 }
 
-Vector3 Input::acceleration() { return S().accelerometerOn ? S().acceleration : kRestingAcceleration; }
-void Input::SetAccelerometerEnabled(bool on) { S().accelerometerOn = on; }
-bool Input::accelerometerEnabled() { return S().accelerometerOn; }
+Vector3 Input::acceleration() {
+    return S().accelerometerOn ? S().acceleration : kRestingAcceleration;
+}
+void Input::SetAccelerometerEnabled(bool on) {
+    S().accelerometerOn = on;
+}
+bool Input::accelerometerEnabled() {
+    return S().accelerometerOn;
+}
 
-int Input::pointerCount() { return int(S().pointers.size()); }
+int Input::pointerCount() {
+    return int(S().pointers.size());
+}
 const Pointer& Input::GetPointer(int index) {
     static const Pointer none{};
     auto& ps = S().pointers;
     if (index < 0 || index >= int(ps.size())) return none;
     return ps[size_t(index)];
 }
-void Input::SetPointer(int id, float x, float y, bool down) { S().pointerChanges.push_back({id, x, y, down}); }
+void Input::SetPointer(int id, float x, float y, bool down) {
+    S().pointerChanges.push_back({id, x, y, down});
+}
 
 void Input::SetKey(std::string_view keyName, bool down) {
     if (keyName.empty()) return;
@@ -235,8 +250,10 @@ void Input::SetPadConnected(bool connected) {
     s.padConnected = connected;
     if (!connected) {
         // A pad pulled out mid-press must not leave a button or a stick stuck.
-        for (auto& d : s.pad) d.Set(false);
-        for (float& a : s.axes) a = 0.0f;
+        for (auto& d : s.pad)
+            d.Set(false);
+        for (float& a : s.axes)
+            a = 0.0f;
     }
 }
 void Input::SetAcceleration(const Vector3& g) {
@@ -246,17 +263,22 @@ void Input::SetAcceleration(const Vector3& g) {
 
 void Input::NewFrame() {
     InputState& s = S();
-    for (auto& k : s.keys) k.state.Advance();
-    for (auto& d : s.pad) d.Advance();
+    for (auto& k : s.keys)
+        k.state.Advance();
+    for (auto& d : s.pad)
+        d.Advance();
 
     // Pointers released last frame leave; then this frame's changes apply in the order they came.
     std::erase_if(s.pointers, [](const Pointer& p) { return p.released && !p.down; });
-    for (auto& p : s.pointers) p.pressed = p.released = false;
-    for (const auto& c : s.pointerChanges) ApplyPointerChange(c);
+    for (auto& p : s.pointers)
+        p.pressed = p.released = false;
+    for (const auto& c : s.pointerChanges)
+        ApplyPointerChange(c);
     s.pointerChanges.clear();
 
     if (!s.deviceAcceleration) {
-        float tilt = (AnyHeld(kTiltRightKeys) ? kStandInTiltG : 0.0f) - (AnyHeld(kTiltLeftKeys) ? kStandInTiltG : 0.0f);
+        float tilt = (AnyHeld(kTiltRightKeys) ? kStandInTiltG : 0.0f) -
+                     (AnyHeld(kTiltLeftKeys) ? kStandInTiltG : 0.0f);
         s.acceleration = Vector3{tilt, 0.0f, -std::sqrt(1.0f - tilt * tilt)};
     }
 }
@@ -264,8 +286,10 @@ void Input::NewFrame() {
 void Input::Reset() {
     InputState& s = S();
     s.keys.clear();
-    for (auto& d : s.pad) d = Digital{};
-    for (float& a : s.axes) a = 0.0f;
+    for (auto& d : s.pad)
+        d = Digital{};
+    for (float& a : s.axes)
+        a = 0.0f;
     s.padConnected = false;
     s.acceleration = kRestingAcceleration;
     s.deviceAcceleration = false;

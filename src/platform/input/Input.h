@@ -6,8 +6,24 @@
 namespace pf {
 
 /// Game controller buttons and axes, named after SDL's standard mapping.
-enum class PadButton { South, East, West, North, Back, Guide, Start, LeftStick, RightStick, LeftShoulder,
-                       RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+enum class PadButton {
+    South,
+    East,
+    West,
+    North,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
+};
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
 /// One finger on the screen, or the mouse's left button (id -1). Positions are window pixels,

@@ -44,34 +44,78 @@ void ToPixels(Uint32 windowId, int x, int y, float& px, float& py) {
 
 bool PadButtonFor(Uint8 sdlButton, PadButton& out) {
     switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_A: out = PadButton::South; return true;
-    case SDL_CONTROLLER_BUTTON_B: out = PadButton::East; return true;
-    case SDL_CONTROLLER_BUTTON_X: out = PadButton::West; return true;
-    case SDL_CONTROLLER_BUTTON_Y: out = PadButton::North; return true;
-    case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::Back; return true;
-    case SDL_CONTROLLER_BUTTON_GUIDE: out = PadButton::Guide; return true;
-    case SDL_CONTROLLER_BUTTON_START: out = PadButton::Start; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = PadButton::LeftStick; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = PadButton::RightStick; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = PadButton::LeftShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = PadButton::RightShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::DpadUp; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::DpadDown; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::DpadLeft; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::DpadRight; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_A:
+        out = PadButton::South;
+        return true;
+    case SDL_CONTROLLER_BUTTON_B:
+        out = PadButton::East;
+        return true;
+    case SDL_CONTROLLER_BUTTON_X:
+        out = PadButton::West;
+        return true;
+    case SDL_CONTROLLER_BUTTON_Y:
+        out = PadButton::North;
+        return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        out = PadButton::Back;
+        return true;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        out = PadButton::Guide;
+        return true;
+    case SDL_CONTROLLER_BUTTON_START:
+        out = PadButton::Start;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        out = PadButton::LeftStick;
+        return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        out = PadButton::RightStick;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        out = PadButton::LeftShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        out = PadButton::RightShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        out = PadButton::DpadUp;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        out = PadButton::DpadDown;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        out = PadButton::DpadLeft;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        out = PadButton::DpadRight;
+        return true;
+    default:
+        return false;
     }
 }
 
 bool PadAxisFor(Uint8 sdlAxis, PadAxis& out) {
     switch (sdlAxis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: out = PadAxis::LeftX; return true;
-    case SDL_CONTROLLER_AXIS_LEFTY: out = PadAxis::LeftY; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTX: out = PadAxis::RightX; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTY: out = PadAxis::RightY; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = PadAxis::LeftTrigger; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = PadAxis::RightTrigger; return true;
-    default: return false;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        out = PadAxis::LeftX;
+        return true;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        out = PadAxis::LeftY;
+        return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        out = PadAxis::RightX;
+        return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        out = PadAxis::RightY;
+        return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        out = PadAxis::LeftTrigger;
+        return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        out = PadAxis::RightTrigger;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -86,7 +130,8 @@ void AddPad(int deviceIndex) {
         return;
     }
     D().pads.push_back(pad);
-    Log::Info("Input", std::string("Game controller connected: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+    Log::Info("Input", std::string("Game controller connected: ") +
+                           (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
     Input::SetPadConnected(true);
 }
 
@@ -131,7 +176,8 @@ void InputDevices::Open() {
     d.open = true;
     // Pads plugged in before start-up also arrive as device-added events; opening them here as
     // well makes the first frame see them. AddPad skips duplicates.
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) AddPad(i);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        AddPad(i);
     // A phone or tablet is driven by touch. A desktop's touch screen counts once a finger uses it:
     // a laptop may have one that its player never touches.
     const std::string_view platform = SDL_GetPlatform();
@@ -146,7 +192,8 @@ void InputDevices::Open() {
 void InputDevices::Close() {
     Devices& d = D();
     if (!d.open) return;
-    for (auto* p : d.pads) SDL_GameControllerClose(p);
+    for (auto* p : d.pads)
+        SDL_GameControllerClose(p);
     d.pads.clear();
     Input::SetPadConnected(false);
     if (d.accelerometer) SDL_SensorClose(d.accelerometer);
@@ -191,8 +238,12 @@ void InputDevices::HandleEvent(const SDL_Event& e) {
                           e.type != SDL_FINGERUP);
         return;
     }
-    case SDL_CONTROLLERDEVICEADDED: AddPad(e.cdevice.which); return;
-    case SDL_CONTROLLERDEVICEREMOVED: RemovePad(e.cdevice.which); return;
+    case SDL_CONTROLLERDEVICEADDED:
+        AddPad(e.cdevice.which);
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        RemovePad(e.cdevice.which);
+        return;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         PadButton b;
@@ -215,7 +266,8 @@ void InputDevices::HandleEvent(const SDL_Event& e) {
             }
         }
         return;
-    default: return;
+    default:
+        return;
     }
 }
 

@@ -43,7 +43,8 @@ Matrix4 Matrix4::Inverse() const {
     Matrix4 r;
     if (std::fabs(det) < 1e-20f) return r;
     det = 1.0f / det;
-    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * det;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] * det;
     return r;
 }
 

@@ -71,7 +71,9 @@ struct Quaternion {
         Vector3 t = Vector3::Cross(u, v) * 2.0f;
         return v + t * w + Vector3::Cross(u, t);
     }
-    constexpr bool operator==(const Quaternion& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
+    constexpr bool operator==(const Quaternion& o) const {
+        return x == o.x && y == o.y && z == o.z && w == o.w;
+    }
 
     static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
     Quaternion Normalized() const {
@@ -90,9 +92,13 @@ struct Quaternion {
     static Quaternion Slerp(const Quaternion& a, Quaternion b, float t) {
         t = Mathf::Clamp01(t);
         float c = Dot(a, b);
-        if (c < 0.0f) { b = {-b.x, -b.y, -b.z, -b.w}; c = -c; }
+        if (c < 0.0f) {
+            b = {-b.x, -b.y, -b.z, -b.w};
+            c = -c;
+        }
         if (c > 0.9995f) {
-            Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+            Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                         a.w + (b.w - a.w) * t};
             return r.Normalized();
         }
         float th = std::acos(c);
@@ -103,7 +109,8 @@ struct Quaternion {
     static Quaternion Lerp(const Quaternion& a, Quaternion b, float t) {
         t = Mathf::Clamp01(t);
         if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
-        return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                          a.w + (b.w - a.w) * t}
             .Normalized();
     }
     /// Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.

@@ -15,7 +15,8 @@ Bounds BoxCollider::bounds() const {
     Vector3 h = Vector3::Scale(size, s) * 0.5f;
     // Extents of the rotated box along the world axes.
     Vector3 ax = q * Vector3(h.x, 0, 0), ay = q * Vector3(0, h.y, 0), az = q * Vector3(0, 0, h.z);
-    Vector3 e{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+    Vector3 e{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+              std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
               std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
     Bounds b;
     b.center = c;

@@ -7,15 +7,23 @@
 
 namespace pf {
 
-void WarnNoPhysicsWorld() { Log::WarnOnce("Physics", "no physics module: colliders and bodies are not simulated"); }
+void WarnNoPhysicsWorld() {
+    Log::WarnOnce("Physics", "no physics module: colliders and bodies are not simulated");
+}
 
-Rigidbody* Collider::attachedRigidbody() const { return proxy_ && proxy_->body ? proxy_->body->rb : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+    return proxy_ && proxy_->body ? proxy_->body->rb : nullptr;
+}
 
-Collider::~Collider() { PhysicsWorld::Release(*this); }
+Collider::~Collider() {
+    PhysicsWorld::Release(*this);
+}
 
 void Collider::OnEnable() {
-    if (auto* w = PhysicsWorld::Current()) w->Add(*this);
-    else WarnNoPhysicsWorld();
+    if (auto* w = PhysicsWorld::Current())
+        w->Add(*this);
+    else
+        WarnNoPhysicsWorld();
 }
 
 void Collider::OnDisable() {

@@ -13,21 +13,27 @@ struct Settings {
     uint32_t masks[32];
     uint32_t version = 1;
     Settings() {
-        for (auto& m : masks) m = ~0u;
+        for (auto& m : masks)
+            m = ~0u;
     }
 };
 Settings& S() {
     static Settings s;
     return s;
 }
-bool ValidLayer(int l) { return l >= 0 && l < 32; }
+bool ValidLayer(int l) {
+    return l >= 0 && l < 32;
+}
 } // namespace
 
-uint32_t PhysicsSettingsVersion() { return S().version; }
+uint32_t PhysicsSettingsVersion() {
+    return S().version;
+}
 
 uint32_t PoseSignature(const GameObject* go) {
     uint32_t sum = 0;
-    for (; go; go = go->parent()) sum += go->poseVersion();
+    for (; go; go = go->parent())
+        sum += go->poseVersion();
     return sum;
 }
 
@@ -43,13 +49,19 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-Vector3 Physics::gravity() { return S().gravity; }
+Vector3 Physics::gravity() {
+    return S().gravity;
+}
 void Physics::SetGravity(const Vector3& g) {
     S().gravity = g;
     ++S().version;
 }
-bool Physics::queriesHitTriggers() { return S().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool on) { S().queriesHitTriggers = on; }
+bool Physics::queriesHitTriggers() {
+    return S().queriesHitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool on) {
+    S().queriesHitTriggers = on;
+}
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (!ValidLayer(a) || !ValidLayer(b)) return;
@@ -69,7 +81,9 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
     return (S().masks[a] & (1u << b)) == 0;
 }
 
-uint32_t Physics::LayerCollisionMask(int layer) { return ValidLayer(layer) ? S().masks[layer] : 0u; }
+uint32_t Physics::LayerCollisionMask(int layer) {
+    return ValidLayer(layer) ? S().masks[layer] : 0u;
+}
 
 void Physics::ResetSettings() {
     uint32_t v = S().version;

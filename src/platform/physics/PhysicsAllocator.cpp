@@ -27,7 +27,8 @@ constexpr size_t kMaxKeptArray = 16;
 
 /// 1-based size class of a request, 0 when it is too large to keep.
 size_t ClassOf(size_t size) {
-    if (size <= kSmallClasses * kClassBytes) return std::max<size_t>(1, (size + kClassBytes - 1) / kClassBytes);
+    if (size <= kSmallClasses * kClassBytes)
+        return std::max<size_t>(1, (size + kClassBytes - 1) / kClassBytes);
     for (size_t i = 0; i < kArrayClasses; ++i)
         if (size <= size_t(1024) << i) return kSmallClasses + 1 + i;
     return 0;
@@ -117,10 +118,18 @@ void CountingFree(void* p) {
 
 } // namespace
 
-void* BulletAlloc(size_t size) { return CountingAlloc(size); }
-void BulletFree(void* p) { CountingFree(p); }
-void ReserveBulletBlocks() { ReserveBlocks(); }
-uint64_t BulletAllocationCount() { return gBulletAllocations.load(std::memory_order_relaxed); }
+void* BulletAlloc(size_t size) {
+    return CountingAlloc(size);
+}
+void BulletFree(void* p) {
+    CountingFree(p);
+}
+void ReserveBulletBlocks() {
+    ReserveBlocks();
+}
+uint64_t BulletAllocationCount() {
+    return gBulletAllocations.load(std::memory_order_relaxed);
+}
 void SetBulletAllocationHook(PhysicsWorld::AllocationHook hook) {
     gAllocationHook.store(hook, std::memory_order_relaxed);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Bullet's side of the physics world: which pairs may touch, the containers sized for a race, the
 // box ray test. Private to platform/physics.
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +19,15 @@ inline constexpr double kStepEpsilon = 1e-9;
 /// Below this rolling speed (m/s) tyres get their full sideways grip at once, so a parked car holds.
 inline constexpr float kParkingSpeed = 3.0f;
 
-inline uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
-inline int Group(int layer) { return int(LayerBit(layer)); }
-inline int Mask(int layer) { return int(Physics::LayerCollisionMask(layer)); }
+inline uint32_t LayerBit(int layer) {
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
+inline int Group(int layer) {
+    return int(LayerBit(layer));
+}
+inline int Mask(int layer) {
+    return int(Physics::LayerCollisionMask(layer));
+}
 
 /// Which pairs Bullet should look at: the layer matrix, never a body with itself, never two fixed
 /// things, and contacts only where something is simulated (triggers also see kinematic bodies).
@@ -44,12 +50,12 @@ struct LayerFilter final : btOverlapFilterCallback {
 // Capacities that cover a race (the player, 40 traffic cars, the road's fixed colliders and the
 // triggers they carry) with room to spare, so Bullet's arrays never grow while one is under way.
 // They only grow past these; nothing is lost if a scene needs more.
-inline constexpr int kReservedObjects = 512;       // collision objects in the world
-inline constexpr int kReservedBodies = 128;        // rigid bodies
-inline constexpr int kReservedPairs = 1024;        // overlapping pairs; a power of two, see PairCache
-inline constexpr int kReservedManifolds = 512;     // contact manifolds (their memory is the dispatcher's pool)
-inline constexpr int kReservedSolverBodies = 256;  // bodies in one solver batch, fixed ones included
-inline constexpr int kReservedContacts = 512;      // contact points in one solver batch
+inline constexpr int kReservedObjects = 512;      // collision objects in the world
+inline constexpr int kReservedBodies = 128;       // rigid bodies
+inline constexpr int kReservedPairs = 1024;       // overlapping pairs; a power of two, see PairCache
+inline constexpr int kReservedManifolds = 512;    // contact manifolds (their memory is the dispatcher's pool)
+inline constexpr int kReservedSolverBodies = 256; // bodies in one solver batch, fixed ones included
+inline constexpr int kReservedContacts = 512;     // contact points in one solver batch
 
 /// The pair cache, its pair list and hash table made for kReservedPairs at once. Bullet grows the
 /// table with the list's capacity (the hash is masked by it), so both are sized together here,
@@ -62,7 +68,8 @@ public:
         if (getOverlappingPairArray().capacity() != kReservedPairs || getNumOverlappingPairs() != 0) return;
         m_hashTable.resize(kReservedPairs);
         m_next.resize(kReservedPairs);
-        for (int i = 0; i < kReservedPairs; ++i) m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
+        for (int i = 0; i < kReservedPairs; ++i)
+            m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
     }
 };
 
@@ -96,13 +103,15 @@ public:
         // Islands are found over every object; the set is only ever resized down from here.
         m_islandManager->getUnionFind().allocate(kReservedObjects);
     }
-    const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
+    const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
+        return m_predictiveManifolds;
+    }
 };
 
 /// Ray against an oriented box; false when the ray starts inside it (a ray leaving a collider does
 /// not hit it) or misses within `maxDist`.
 inline bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& dir,
-            btScalar maxDist, btScalar& tHit, btVector3& normal) {
+                   btScalar maxDist, btScalar& tHit, btVector3& normal) {
     btVector3 o = t.invXform(from);
     btVector3 d = t.getBasis().transpose() * dir;
     btScalar tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
@@ -166,7 +175,8 @@ struct RayQuery final : btBroadphaseRayCallback {
             const btTransform& bt = obj->getWorldTransform();
             for (int i = 0; i < int(b->children.size()); ++i) {
                 btTransform ct = bt * b->shape->getChildTransform(i);
-                if (RayBox(ct, b->children[size_t(i)]->shape->getHalfExtentsWithMargin(), from, dir, limit, t, n)) {
+                if (RayBox(ct, b->children[size_t(i)]->shape->getHalfExtentsWithMargin(), from, dir, limit, t,
+                           n)) {
                     Take(e, i, t, n);
                     limit = t;
                 }
@@ -188,7 +198,9 @@ struct RayQuery final : btBroadphaseRayCallback {
     }
 };
 
-inline Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+inline Vector3 Abs(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 inline void SetDisableWorldGravity(btRigidBody* bt, bool disable) {
     int f = bt->getFlags();

@@ -16,7 +16,8 @@ void PhysicsWorld::Impl::CollectManifold(btPersistentManifold* m, bool predictiv
     if (ea->type == Entry::Type::Trigger || eb->type == Entry::Type::Trigger) {
         if (predictive) return;
         btScalar minD = BT_LARGE_FLOAT;
-        for (int i = 0; i < np; ++i) minD = std::min(minD, m->getContactPoint(i).getDistance());
+        for (int i = 0; i < np; ++i)
+            minD = std::min(minD, m->getContactPoint(i).getDistance());
         if (minD >= 0) return;
         Collider* a = ColliderOf(ea, first.m_index0);
         Collider* b = ColliderOf(eb, first.m_index1);
@@ -62,9 +63,11 @@ void PhysicsWorld::Impl::CollectReports() {
     reports.clear();
     touching.clear();
     int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) CollectManifold(dispatcher.getManifoldByIndexInternal(i), false);
+    for (int i = 0; i < n; ++i)
+        CollectManifold(dispatcher.getManifoldByIndexInternal(i), false);
     const auto& pm = world.predictiveManifolds();
-    for (int i = 0; i < pm.size(); ++i) CollectManifold(pm[i], true);
+    for (int i = 0; i < pm.size(); ++i)
+        CollectManifold(pm[i], true);
 
     std::sort(touching.begin(), touching.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
     // One entry per pair: a pair of compound bodies has a manifold per pair of boxes.

@@ -18,10 +18,18 @@ class PhysicsWorld;
 class Rigidbody;
 struct BodyProxy;
 
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 ToPf(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion ToPf(const btQuaternion& q) { return {float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 ToPf(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion ToPf(const btQuaternion& q) {
+    return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+}
 
 /// What a Bullet collision object stands for; its user pointer.
 struct Entry {
@@ -64,7 +72,7 @@ struct BodyProxy : Entry {
     int index = -1;
     int parkedSlot = -1;          ///< in the world's list of disabled bodies kept for re-enabling
     PhysicsWorld* home = nullptr; ///< the world that made it
-    Vector3 com; ///< centre of mass in use (object frame)
+    Vector3 com;                  ///< centre of mass in use (object frame)
     // Settings last taken over.
     float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f;
     uint32_t constraints = ~0u;
@@ -77,8 +85,8 @@ struct BodyProxy : Entry {
     bool movePos = false, moveRot = false;
     Vector3 movePosTarget;
     Quaternion moveRotTarget;
-    bool moved = false;  ///< moved by MovePosition/MoveRotation this step (kinematic write-back)
-    bool dying = false;  ///< being removed: skip mass and shape refreshes
+    bool moved = false; ///< moved by MovePosition/MoveRotation this step (kinematic write-back)
+    bool dying = false; ///< being removed: skip mass and shape refreshes
     btDiscreteDynamicsWorld* world = nullptr;
     btVector3 preStepOrigin{0, 0, 0};
 
@@ -86,7 +94,9 @@ struct BodyProxy : Entry {
     Quaternion ObjectRotation() const;
 };
 
-inline bool Entry::Dynamic() const { return body && !body->kinematic; }
+inline bool Entry::Dynamic() const {
+    return body && !body->kinematic;
+}
 
 /// Sum of pose versions up the parent chain: changes whenever the world pose may have.
 uint32_t PoseSignature(const GameObject* go);

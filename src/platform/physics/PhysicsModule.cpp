@@ -3,6 +3,8 @@
 
 namespace pf {
 
-std::unique_ptr<EngineModule> CreatePhysicsModule() { return std::make_unique<PhysicsWorld>(); }
+std::unique_ptr<EngineModule> CreatePhysicsModule() {
+    return std::make_unique<PhysicsWorld>();
+}
 
 } // namespace pf

@@ -4,8 +4,7 @@ namespace pf {
 
 /// A component's link to its entry in the physics world. Copying a component (a template copy)
 /// never copies the link: the copy registers itself when it is enabled.
-template <class T>
-struct PhysicsSlot {
+template <class T> struct PhysicsSlot {
     T* p = nullptr;
     PhysicsSlot() = default;
     PhysicsSlot(const PhysicsSlot&) {}

@@ -9,13 +9,15 @@ namespace pf {
 
 void PhysicsWorld::Impl::StepWheels(float dt) {
     if (wheels.empty()) return;
-    for (BodyProxy* b : bodies) b->wheelCount = 0;
+    for (BodyProxy* b : bodies)
+        b->wheelCount = 0;
     for (auto& e : wheels) {
         if (!e.body) e.body = FindBody(e.wheel->gameObject());
         if (e.body) ++e.body->wheelCount;
     }
     Vector3 g = Physics::gravity();
-    for (auto& e : wheels) StepWheel(*e.wheel, e.body, dt, g);
+    for (auto& e : wheels)
+        StepWheel(*e.wheel, e.body, dt, g);
 }
 
 Vector3 PhysicsWorld::Impl::PointVelocity(const btRigidBody* bt, const Vector3& p) {

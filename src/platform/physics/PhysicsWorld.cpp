@@ -19,7 +19,9 @@ Vector3 BodyProxy::ObjectPosition() const {
     return ToPf(t.getOrigin()) - ToPf(t.getRotation()) * com;
 }
 
-Quaternion BodyProxy::ObjectRotation() const { return ToPf(bt->getWorldTransform().getRotation()); }
+Quaternion BodyProxy::ObjectRotation() const {
+    return ToPf(bt->getWorldTransform().getRotation());
+}
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
     world.setGravity(ToBt(Physics::gravity()));
@@ -99,8 +101,10 @@ void PhysicsWorld::Impl::Place(ColliderProxy& p) {
     Vector3 pos, half;
     Quaternion rot;
     WorldBox(p, pos, rot, half);
-    if (!p.shape) p.shape = new btBoxShape(ToBt(half));
-    else Resize(p.shape, half);
+    if (!p.shape)
+        p.shape = new btBoxShape(ToBt(half));
+    else
+        Resize(p.shape, half);
     GameObject* go = p.collider->gameObject();
     BodyProxy* b = FindBody(go);
     p.body = b;
@@ -180,7 +184,8 @@ btTransform PhysicsWorld::Impl::RiderTransform(const BodyProxy& b, const Collide
 }
 
 void PhysicsWorld::Impl::UpdateRiders(BodyProxy& b) {
-    for (ColliderProxy* t : b.triggers) t->object->setWorldTransform(RiderTransform(b, *t));
+    for (ColliderProxy* t : b.triggers)
+        t->object->setWorldTransform(RiderTransform(b, *t));
 }
 
 // ---- bodies ----
@@ -274,10 +279,10 @@ void PhysicsWorld::Impl::TakeGravity(BodyProxy& b) {
 void PhysicsWorld::Impl::TakeConstraints(BodyProxy& b) {
     uint32_t c = b.rb->constraints;
     b.constraints = c;
-    b.bt->setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1,
-                                    c & kFreezePositionZ ? 0 : 1));
-    b.bt->setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1,
-                                     c & kFreezeRotationZ ? 0 : 1));
+    b.bt->setLinearFactor(
+        btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+    b.bt->setAngularFactor(
+        btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
     b.bt->setLinearVelocity(b.bt->getLinearVelocity() * b.bt->getLinearFactor());
     b.bt->setAngularVelocity(b.bt->getAngularVelocity() * b.bt->getAngularFactor());
 }
@@ -489,7 +494,8 @@ void PhysicsWorld::Impl::SyncTransforms() {
         b->prevRot = b->currRot = q;
         world.updateSingleAabb(b->bt);
         UpdateRiders(*b);
-        for (ColliderProxy* t : b->triggers) world.updateSingleAabb(t->object);
+        for (ColliderProxy* t : b->triggers)
+            world.updateSingleAabb(t->object);
     }
     for (ColliderProxy* p : colliders) {
         if (!p->object || p->body) continue;
@@ -531,7 +537,8 @@ void PhysicsWorld::Impl::SyncSettings(float dt) {
         bool readd = false;
         if (layer != b->layer) {
             b->layer = layer;
-            for (ColliderProxy* c : b->children) c->layer = layer;
+            for (ColliderProxy* c : b->children)
+                c->layer = layer;
             readd = true;
         }
         if (rb.isKinematic != b->kinematic) {
@@ -546,7 +553,8 @@ void PhysicsWorld::Impl::SyncSettings(float dt) {
         if (newDt || rb.drag != b->drag || rb.angularDrag != b->angularDrag) TakeDamping(*b, dt);
         if (b->bt->getActivationState() == ACTIVE_TAG) b->bt->forceActivationState(DISABLE_DEACTIVATION);
     }
-    for (ColliderProxy* p : colliders) SyncCollider(*p);
+    for (ColliderProxy* p : colliders)
+        SyncCollider(*p);
     fresh.clear();
 }
 
@@ -571,12 +579,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::SyncFresh() {
-    for (ColliderProxy* p : fresh) SyncCollider(*p);
+    for (ColliderProxy* p : fresh)
+        SyncCollider(*p);
     fresh.clear();
 }
 
 void PhysicsWorld::Impl::Reshape(ColliderProxy& p) {
-    if (p.object && !p.body) MoveFixed(p);
+    if (p.object && !p.body)
+        MoveFixed(p);
     else {
         // Part of a body (or riding on one): placing it again redoes the box and the mass.
         Unplace(p);
@@ -618,8 +628,8 @@ void PhysicsWorld::Impl::PreStep() {
     }
 }
 
-bool PhysicsWorld::Impl::Ray(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, bool triggers,
-         const BodyProxy* exclude, RayResult& out) {
+bool PhysicsWorld::Impl::Ray(const Vector3& origin, const Vector3& direction, float maxDistance,
+                             uint32_t mask, bool triggers, const BodyProxy* exclude, RayResult& out) {
     float len = direction.Magnitude();
     if (!(len > 1e-9f) || !(maxDistance > 0.0f)) return false;
     RayQuery q;
@@ -632,7 +642,8 @@ bool PhysicsWorld::Impl::Ray(const Vector3& origin, const Vector3& direction, fl
     q.exclude = exclude;
     btVector3 to = q.from + q.dir * q.maxDist;
     for (int i = 0; i < 3; ++i) {
-        q.m_rayDirectionInverse[i] = q.dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / q.dir[i];
+        q.m_rayDirectionInverse[i] =
+            q.dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / q.dir[i];
     }
     q.m_signs[0] = q.m_rayDirectionInverse[0] < 0;
     q.m_signs[1] = q.m_rayDirectionInverse[1] < 0;
@@ -659,12 +670,17 @@ void PhysicsWorld::Impl::Step(double dt) {
 void PhysicsWorld::Impl::Clear() {
     // Leaves every component unregistered (the world is going away under them).
     unloading = true;
-    for (auto& e : wheels) e.wheel->_slot = -1;
+    for (auto& e : wheels)
+        e.wheel->_slot = -1;
     wheels.clear();
-    while (!colliders.empty()) RemoveCollider(*colliders.back()->collider, false);
-    while (!bodies.empty()) RemoveBody(*bodies.back()->rb, false);
-    while (!parkedColliders.empty()) FreeParked(parkedColliders.back());
-    while (!parkedBodies.empty()) FreeParked(parkedBodies.back());
+    while (!colliders.empty())
+        RemoveCollider(*colliders.back()->collider, false);
+    while (!bodies.empty())
+        RemoveBody(*bodies.back()->rb, false);
+    while (!parkedColliders.empty())
+        FreeParked(parkedColliders.back());
+    while (!parkedBodies.empty())
+        FreeParked(parkedBodies.back());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -692,16 +708,22 @@ PhysicsWorld::~PhysicsWorld() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return gCurrent; }
+PhysicsWorld* PhysicsWorld::Current() {
+    return gCurrent;
+}
 
-void PhysicsWorld::BeginFrame() { impl_->Interpolate(); }
+void PhysicsWorld::BeginFrame() {
+    impl_->Interpolate();
+}
 
 void PhysicsWorld::PhysicsStep(double dt) {
     if (dt <= 0.0) return;
     impl_->Step(dt);
 }
 
-void PhysicsWorld::SceneUnloading(Scene&) { impl_->unloading = true; }
+void PhysicsWorld::SceneUnloading(Scene&) {
+    impl_->unloading = true;
+}
 
 void PhysicsWorld::SceneBuilt(Scene&) {
     impl_->unloading = false;
@@ -710,14 +732,15 @@ void PhysicsWorld::SceneBuilt(Scene&) {
     impl_->reports.clear();
 }
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     impl_->SyncFresh();
     impl_->SyncTransforms();
     bool withTriggers = triggers == QueryTriggerInteraction::Collide ||
                         (triggers == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
     RayResult r;
-    if (!impl_->Ray(origin, direction, maxDistance, uint32_t(layerMask), withTriggers, nullptr, r)) return false;
+    if (!impl_->Ray(origin, direction, maxDistance, uint32_t(layerMask), withTriggers, nullptr, r))
+        return false;
     hit.point = ToPf(r.point);
     hit.normal = ToPf(r.normal);
     hit.distance = float(r.distance);
@@ -728,10 +751,18 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     return true;
 }
 
-size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
-size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
-uint64_t PhysicsWorld::BulletAllocationCount() { return physics_detail::BulletAllocationCount(); }
-void PhysicsWorld::SetAllocationHook(AllocationHook hook) { SetBulletAllocationHook(hook); }
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.size();
+}
+size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliders.size();
+}
+uint64_t PhysicsWorld::BulletAllocationCount() {
+    return physics_detail::BulletAllocationCount();
+}
+void PhysicsWorld::SetAllocationHook(AllocationHook hook) {
+    SetBulletAllocationHook(hook);
+}
 
 void PhysicsWorld::Add(Collider& c) {
     if (!c.proxy_) impl_->AddCollider(c);

@@ -98,13 +98,11 @@ struct PhysicsWorld::Impl {
     // destroyed, so pooled objects switched on and off during a race allocate nothing. Taking one
     // back rebuilds every field as a fresh add would; only the memory (and list capacities) stay.
 
-    template <class P>
-    static void Park(std::vector<P*>& list, P* p) {
+    template <class P> static void Park(std::vector<P*>& list, P* p) {
         p->parkedSlot = int(list.size());
         list.push_back(p);
     }
-    template <class P>
-    static void Unpark(std::vector<P*>& list, P* p) {
+    template <class P> static void Unpark(std::vector<P*>& list, P* p) {
         size_t i = size_t(p->parkedSlot);
         list[i] = list.back();
         list[i]->parkedSlot = int(i);
@@ -157,8 +155,7 @@ struct PhysicsWorld::Impl {
     void CollectManifold(btPersistentManifold* m, bool predictive);
     void CollectReports();
 
-    template <class F>
-    static void Deliver(Collider& self, F&& call) {
+    template <class F> static void Deliver(Collider& self, F&& call) {
         GameObject* go = self.gameObject();
         Rigidbody* rb = self.attachedRigidbody();
         GameObject* rgo = rb ? rb->gameObject() : nullptr;

@@ -16,18 +16,24 @@ void Wake(btRigidBody* bt) {
 }
 } // namespace
 
-Rigidbody::~Rigidbody() { PhysicsWorld::Release(*this); }
+Rigidbody::~Rigidbody() {
+    PhysicsWorld::Release(*this);
+}
 
 void Rigidbody::OnEnable() {
-    if (auto* w = PhysicsWorld::Current()) w->Add(*this);
-    else WarnNoPhysicsWorld();
+    if (auto* w = PhysicsWorld::Current())
+        w->Add(*this);
+    else
+        WarnNoPhysicsWorld();
 }
 
 void Rigidbody::OnDisable() {
     if (auto* w = PhysicsWorld::Current()) w->Remove(*this);
 }
 
-Vector3 Rigidbody::velocity() const { return proxy_ ? ToPf(proxy_->bt->getLinearVelocity()) : _velocity; }
+Vector3 Rigidbody::velocity() const {
+    return proxy_ ? ToPf(proxy_->bt->getLinearVelocity()) : _velocity;
+}
 
 void Rigidbody::SetVelocity(const Vector3& v) {
     _velocity = v;
@@ -162,23 +168,33 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     btRigidBody* bt = proxy_->bt;
     Wake(bt);
     switch (mode) {
-    case ForceMode::Force: bt->applyCentralForce(ToBt(f)); break;
-    case ForceMode::Acceleration: bt->applyCentralForce(ToBt(f * mass)); break;
-    case ForceMode::Impulse: bt->applyCentralImpulse(ToBt(f)); break;
+    case ForceMode::Force:
+        bt->applyCentralForce(ToBt(f));
+        break;
+    case ForceMode::Acceleration:
+        bt->applyCentralForce(ToBt(f * mass));
+        break;
+    case ForceMode::Impulse:
+        bt->applyCentralImpulse(ToBt(f));
+        break;
     case ForceMode::VelocityChange:
         bt->setLinearVelocity(bt->getLinearVelocity() + ToBt(f) * bt->getLinearFactor());
         break;
     }
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(rotation() * f, mode); }
+void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
+    AddForce(rotation() * f, mode);
+}
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     if (!proxy_ || isKinematic || proxy_->kinematic) return;
     btRigidBody* bt = proxy_->bt;
     Wake(bt);
     switch (mode) {
-    case ForceMode::Force: bt->applyTorque(ToBt(t)); break;
+    case ForceMode::Force:
+        bt->applyTorque(ToBt(t));
+        break;
     case ForceMode::Acceleration: {
         // Torque that gives this angular acceleration whatever the inertia: I_world · a.
         const btMatrix3x3& r = bt->getWorldTransform().getBasis();
@@ -186,14 +202,18 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
         bt->applyTorque(r * (local * LocalInertia(bt)));
         break;
     }
-    case ForceMode::Impulse: bt->applyTorqueImpulse(ToBt(t)); break;
+    case ForceMode::Impulse:
+        bt->applyTorqueImpulse(ToBt(t));
+        break;
     case ForceMode::VelocityChange:
         bt->setAngularVelocity(bt->getAngularVelocity() + ToBt(t) * bt->getAngularFactor());
         break;
     }
 }
 
-void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) { AddTorque(rotation() * t, mode); }
+void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) {
+    AddTorque(rotation() * t, mode);
+}
 
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode mode) {
     if (!proxy_ || isKinematic || proxy_->kinematic) return;
@@ -201,10 +221,18 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode
     Wake(bt);
     btVector3 rel = ToBt(p) - bt->getCenterOfMassPosition();
     switch (mode) {
-    case ForceMode::Force: bt->applyForce(ToBt(f), rel); break;
-    case ForceMode::Acceleration: bt->applyForce(ToBt(f * mass), rel); break;
-    case ForceMode::Impulse: bt->applyImpulse(ToBt(f), rel); break;
-    case ForceMode::VelocityChange: bt->applyImpulse(ToBt(f * mass), rel); break;
+    case ForceMode::Force:
+        bt->applyForce(ToBt(f), rel);
+        break;
+    case ForceMode::Acceleration:
+        bt->applyForce(ToBt(f * mass), rel);
+        break;
+    case ForceMode::Impulse:
+        bt->applyImpulse(ToBt(f), rel);
+        break;
+    case ForceMode::VelocityChange:
+        bt->applyImpulse(ToBt(f * mass), rel);
+        break;
     }
 }
 
@@ -224,7 +252,9 @@ void Rigidbody::WakeUp() {
     if (proxy_) Wake(proxy_->bt);
 }
 
-bool Rigidbody::IsSleeping() const { return proxy_ && proxy_->bt->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const {
+    return proxy_ && proxy_->bt->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::Reflect(Reflector& r) {
     r.Field("mass", mass);

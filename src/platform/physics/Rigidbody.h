@@ -91,7 +91,8 @@ public:
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     /// A force applied at a world point: pushes and turns the body.
-    void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     /// World velocity of a world point moving with the body, m/s.
     Vector3 GetPointVelocity(const Vector3& worldPoint) const;
 

@@ -12,9 +12,12 @@ namespace pf {
 float WheelFrictionCurve::Evaluate(float slip) const {
     float s = std::fabs(slip);
     float v;
-    if (extremumSlip <= 0.0f) v = extremumValue;
-    else if (s <= extremumSlip) v = extremumValue * s / extremumSlip;
-    else if (s >= asymptoteSlip || asymptoteSlip <= extremumSlip) v = asymptoteValue;
+    if (extremumSlip <= 0.0f)
+        v = extremumValue;
+    else if (s <= extremumSlip)
+        v = extremumValue * s / extremumSlip;
+    else if (s >= asymptoteSlip || asymptoteSlip <= extremumSlip)
+        v = asymptoteValue;
     else {
         // A smooth fall from the extremum to the asymptote.
         float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
@@ -39,15 +42,20 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
     }
     Quaternion q = go->rotation();
     position = go->position() - (q * Vector3::Up()) * _travel;
-    rotation = q * Quaternion::AngleAxis(steerAngle, Vector3::Up()) * Quaternion::AngleAxis(_spinAngle, Vector3::Right());
+    rotation = q * Quaternion::AngleAxis(steerAngle, Vector3::Up()) *
+               Quaternion::AngleAxis(_spinAngle, Vector3::Right());
 }
 
-Rigidbody* WheelCollider::attachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
+Rigidbody* WheelCollider::attachedRigidbody() const {
+    return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
+}
 
 void WheelCollider::OnEnable() {
     _travel = suspensionDistance;
-    if (auto* w = PhysicsWorld::Current()) w->Add(*this);
-    else WarnNoPhysicsWorld();
+    if (auto* w = PhysicsWorld::Current())
+        w->Add(*this);
+    else
+        WarnNoPhysicsWorld();
 }
 
 void WheelCollider::OnDisable() {

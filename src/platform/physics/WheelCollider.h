@@ -34,8 +34,8 @@ struct WheelFrictionCurve {
 
 /// The wheel's contact with the ground during the last physics step.
 struct WheelHit {
-    Vector3 point;   ///< contact point on the ground
-    Vector3 normal;  ///< ground normal
+    Vector3 point;       ///< contact point on the ground
+    Vector3 normal;      ///< ground normal
     Vector3 forwardDir;  ///< rolling direction along the ground
     Vector3 sidewaysDir; ///< the wheel's right along the ground
     /// Longitudinal slip ratio: > 0 while the wheel spins faster than the road passes (driving,

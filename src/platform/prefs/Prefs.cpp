@@ -33,8 +33,10 @@ std::optional<PrefValue> MemoryPrefs::Get(std::string_view key) {
 
 void MemoryPrefs::Set(std::string_view key, const PrefValue& value) {
     auto it = values_.find(key);
-    if (it == values_.end()) values_.emplace(std::string(key), value);
-    else it->second = value;
+    if (it == values_.end())
+        values_.emplace(std::string(key), value);
+    else
+        it->second = value;
 }
 
 void MemoryPrefs::Delete(std::string_view key) {
@@ -42,7 +44,9 @@ void MemoryPrefs::Delete(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
 }
 
-void MemoryPrefs::DeleteAll() { values_.clear(); }
+void MemoryPrefs::DeleteAll() {
+    values_.clear();
+}
 
 void Prefs::SetBackend(std::unique_ptr<PrefsBackend> backend) {
     // A batch open on the old store ends with it; the new one starts outside any batch.
@@ -51,7 +55,9 @@ void Prefs::SetBackend(std::unique_ptr<PrefsBackend> backend) {
     if (BatchDepth() > 0) Current()->BeginBatch();
 }
 
-PrefsBackend& Prefs::Backend() { return *Current(); }
+PrefsBackend& Prefs::Backend() {
+    return *Current();
+}
 
 // A value stored under another type reads as absent for the asked type.
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
@@ -66,7 +72,8 @@ float Prefs::GetFloat(std::string_view key, float defaultValue) {
     if (v)
         if (auto* f = std::get_if<float>(&*v)) {
             if (std::isfinite(*f)) return *f;
-            Log::Error("Prefs", std::string(key) + " holds a value that is not a finite number; it reads as " +
+            Log::Error("Prefs", std::string(key) +
+                                    " holds a value that is not a finite number; it reads as " +
                                     std::to_string(defaultValue));
         }
     return defaultValue;
@@ -79,7 +86,9 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return std::string(defaultValue);
 }
 
-void Prefs::SetInt(std::string_view key, int32_t value) { Current()->Set(key, PrefValue(value)); }
+void Prefs::SetInt(std::string_view key, int32_t value) {
+    Current()->Set(key, PrefValue(value));
+}
 void Prefs::SetFloat(std::string_view key, float value) {
     // An infinity or NaN stored once would poison every later read of the key (a car's springs,
     // a volume), so it never reaches the store.
@@ -92,9 +101,17 @@ void Prefs::SetFloat(std::string_view key, float value) {
 void Prefs::SetString(std::string_view key, std::string_view value) {
     Current()->Set(key, PrefValue(std::string(value)));
 }
-bool Prefs::HasKey(std::string_view key) { return Current()->Get(key).has_value(); }
-void Prefs::DeleteKey(std::string_view key) { Current()->Delete(key); }
-void Prefs::DeleteAll() { Current()->DeleteAll(); }
-std::optional<PrefValue> Prefs::GetRaw(std::string_view key) { return Current()->Get(key); }
+bool Prefs::HasKey(std::string_view key) {
+    return Current()->Get(key).has_value();
+}
+void Prefs::DeleteKey(std::string_view key) {
+    Current()->Delete(key);
+}
+void Prefs::DeleteAll() {
+    Current()->DeleteAll();
+}
+std::optional<PrefValue> Prefs::GetRaw(std::string_view key) {
+    return Current()->Get(key);
+}
 
 } // namespace pf

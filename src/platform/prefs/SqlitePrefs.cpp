@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <system_error>
 
 #include "platform/app/MainLoop.h"
@@ -80,21 +80,25 @@ std::string QueryText(sqlite3* db, const char* sql, int* rcOut) {
 
 bool HasSchema(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs LIMIT 0", -1, &stmt, nullptr) == SQLITE_OK;
+    bool ok =
+        sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs LIMIT 0", -1, &stmt, nullptr) == SQLITE_OK;
     sqlite3_finalize(stmt);
     return ok;
 }
 
-bool IsCorruption(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT; }
+bool IsCorruption(int rc) {
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
+}
 
 // A whole number the store holds beyond 32 bits (written by hand or by another program) reads as
 // the nearest value a 32-bit key can hold, never as its wrapped low bits.
 int32_t ClampToInt32(std::string_view key, sqlite3_int64 v) {
-    constexpr sqlite3_int64 lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    constexpr sqlite3_int64 lo = std::numeric_limits<int32_t>::min(),
+                            hi = std::numeric_limits<int32_t>::max();
     if (v >= lo && v <= hi) return int32_t(v);
     int32_t clamped = int32_t(v < lo ? lo : hi);
-    Log::Error("Prefs", std::string(key) + " holds " + std::to_string(v) + ", beyond a 32-bit number; it reads as " +
-                            std::to_string(clamped));
+    Log::Error("Prefs", std::string(key) + " holds " + std::to_string(v) +
+                            ", beyond a 32-bit number; it reads as " + std::to_string(clamped));
     return clamped;
 }
 
@@ -149,8 +153,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
         return fail(OpenError::NotAStore, "it is a database of another program");
     if (appId == kApplicationId) {
         std::string verdict = QueryText(db, "PRAGMA quick_check", &rc);
-        if (rc != SQLITE_OK) return fail(IsCorruption(rc) ? OpenError::NotAStore : OpenError::Unavailable,
-                                         sqlite3_errmsg(db));
+        if (rc != SQLITE_OK)
+            return fail(IsCorruption(rc) ? OpenError::NotAStore : OpenError::Unavailable, sqlite3_errmsg(db));
         if (verdict != "ok") return fail(OpenError::NotAStore, "its integrity check failed: " + verdict);
         if (!HasSchema(db)) return fail(OpenError::NotAStore, "it has no preferences table");
     }
@@ -161,7 +165,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
     // disk when the write returns; a checkpoint only moves committed pages.
     std::string why;
     if (!Exec(db, kJournalMode, &why) || !Exec(db, "PRAGMA synchronous=NORMAL", &why) ||
-        !Exec(db, "PRAGMA wal_autocheckpoint=1000", &why) || !Exec(db, "PRAGMA journal_size_limit=4194304", &why))
+        !Exec(db, "PRAGMA wal_autocheckpoint=1000", &why) ||
+        !Exec(db, "PRAGMA journal_size_limit=4194304", &why))
         return fail(OpenError::Unavailable, why);
     if (tables == 0) {
         std::string create = "PRAGMA application_id=" + std::to_string(kApplicationId) +
@@ -175,9 +180,10 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
 }
 
 bool SqlitePrefs::Prepare() {
-    return sqlite3_prepare_v2(db_, "SELECT type, value FROM prefs WHERE key=?1", -1, &get_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1, &set_,
-                              nullptr) == SQLITE_OK &&
+    return sqlite3_prepare_v2(db_, "SELECT type, value FROM prefs WHERE key=?1", -1, &get_, nullptr) ==
+               SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                              &set_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key=?1", -1, &delete_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &deleteAll_, nullptr) == SQLITE_OK;
 }
@@ -191,8 +197,9 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
         switch (sqlite3_column_int(get_, 0)) {
         case kValueInt:
             if (stored != SQLITE_INTEGER) {
-                Log::Error("Prefs", std::string(key) + " should hold a whole number but holds something else; it reads "
-                                                       "as absent");
+                Log::Error("Prefs", std::string(key) +
+                                        " should hold a whole number but holds something else; it reads "
+                                        "as absent");
                 break;
             }
             out = PrefValue(ClampToInt32(key, sqlite3_column_int64(get_, 1)));
@@ -201,7 +208,8 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
             double d = sqlite3_column_double(get_, 1);
             if ((stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) || !std::isfinite(d) ||
                 std::fabs(d) > double(std::numeric_limits<float>::max())) {
-                Log::Error("Prefs", std::string(key) + " does not hold a finite 32-bit number; it reads as absent");
+                Log::Error("Prefs",
+                           std::string(key) + " does not hold a finite 32-bit number; it reads as absent");
                 break;
             }
             out = PrefValue(float(d));
@@ -212,7 +220,8 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
             out = PrefValue(std::string(text ? text : "", size_t(sqlite3_column_bytes(get_, 1))));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     } else if (rc != SQLITE_DONE) {
         Log::Error("Prefs", "Reading " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
@@ -224,7 +233,8 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
 
 void SqlitePrefs::Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
     const bool done = sqlite3_step(stmt) == SQLITE_DONE;
-    if (!done) Log::Error("Prefs", std::string(what) + " " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+    if (!done)
+        Log::Error("Prefs", std::string(what) + " " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (done && !inBatch_) Committed();
@@ -233,7 +243,8 @@ void SqlitePrefs::Run(sqlite3_stmt* stmt, std::string_view what, std::string_vie
 void SqlitePrefs::BeginBatch() {
     std::string why;
     inBatch_ = Exec(db_, "BEGIN IMMEDIATE", &why);
-    if (!inBatch_) Log::Error("Prefs", "Starting a batch of writes failed (" + why + "); each is written alone");
+    if (!inBatch_)
+        Log::Error("Prefs", "Starting a batch of writes failed (" + why + "); each is written alone");
 }
 
 void SqlitePrefs::CommitBatch() {
@@ -274,9 +285,13 @@ void SqlitePrefs::Delete(std::string_view key) {
     Run(delete_, "Deleting", key);
 }
 
-void SqlitePrefs::DeleteAll() { Run(deleteAll_, "Deleting", "every key"); }
+void SqlitePrefs::DeleteAll() {
+    Run(deleteAll_, "Deleting", "every key");
+}
 
-void SqlitePrefs::Maintain() { sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }
+void SqlitePrefs::Maintain() {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
 
 std::filesystem::path DefaultPrefsPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

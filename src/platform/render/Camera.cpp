@@ -18,7 +18,9 @@ Camera* Camera::main() {
         if (c->taggedMain) return c;
     return l.empty() ? nullptr : l.front();
 }
-const std::vector<Camera*>& Camera::allCameras() { return Live<Camera>(); }
+const std::vector<Camera*>& Camera::allCameras() {
+    return Live<Camera>();
+}
 
 float Camera::aspect() const {
     float w = float(Screen::width()) * rectW, h = float(Screen::height()) * rectH;
@@ -45,8 +47,12 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     return {(rectX + (ndc.x * 0.5f + 0.5f) * rectW) * w, (rectY + (ndc.y * 0.5f + 0.5f) * rectH) * h, -v.z};
 }
 
-void Camera::OnEnable() { Join(this); }
-void Camera::OnDisable() { Leave(this); }
+void Camera::OnEnable() {
+    Join(this);
+}
+void Camera::OnDisable() {
+    Leave(this);
+}
 void Camera::Reflect(Reflector& r) {
     r.Field("fieldOfView", fieldOfView);
     r.Field("nearClipPlane", nearClipPlane);

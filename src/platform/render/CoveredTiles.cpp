@@ -17,8 +17,8 @@ int RoundDown(float v, int origin, int tile) {
 
 } // namespace
 
-void CoveredTiles::Build(const PixelRect& view, const std::vector<UiOccluder>& occluders, float scale, int tile,
-                         bool tilesFromTop, int targetHeight) {
+void CoveredTiles::Build(const PixelRect& view, const std::vector<UiOccluder>& occluders, float scale,
+                         int tile, bool tilesFromTop, int targetHeight) {
     Clear();
     if (view.empty() || tile <= 0) return;
     // Tiles counted from the bottom row start at targetHeight, stepping up: the same rounding
@@ -27,7 +27,8 @@ void CoveredTiles::Build(const PixelRect& view, const std::vector<UiOccluder>& o
     for (const UiOccluder& o : occluders) {
         PixelRect r{RoundUp(o.x0 * scale, 0, tile), RoundUp(o.y0 * scale, originY, tile),
                     RoundDown(o.x1 * scale, 0, tile), RoundDown(o.y1 * scale, originY, tile)};
-        r = {std::max(r.x0, view.x0), std::max(r.y0, view.y0), std::min(r.x1, view.x1), std::min(r.y1, view.y1)};
+        r = {std::max(r.x0, view.x0), std::max(r.y0, view.y0), std::min(r.x1, view.x1),
+             std::min(r.y1, view.y1)};
         if (!r.empty()) covered_.push_back(r);
     }
     if (covered_.empty()) return;

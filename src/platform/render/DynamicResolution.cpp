@@ -14,7 +14,9 @@ constexpr double kRoomAfterStep = 0.9;
 // much (a tunnel of lights) is met over a few windows, not by dropping to the floor at once.
 constexpr float kLargestDrop = 0.2f;
 
-float OnGrid(float s) { return std::floor(s / DynamicResolution::kStep + 1e-3f) * DynamicResolution::kStep; }
+float OnGrid(float s) {
+    return std::floor(s / DynamicResolution::kStep + 1e-3f) * DynamicResolution::kStep;
+}
 } // namespace
 
 void DynamicResolution::SetTarget(float fps, float minimumScale) {

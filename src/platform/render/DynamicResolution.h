@@ -8,8 +8,8 @@ namespace pf {
 /// median of a window of frames keeps a single hitch (a load, a first draw) from moving it.
 class DynamicResolution {
 public:
-    static constexpr int kWindow = 12;     ///< frames behind each decision
-    static constexpr float kStep = 0.05f;  ///< the scale moves on a grid of this
+    static constexpr int kWindow = 12;    ///< frames behind each decision
+    static constexpr float kStep = 0.05f; ///< the scale moves on a grid of this
     /// A frame this long or longer is a stall (a load, the window dragged), not the scene's cost.
     static constexpr double kStallSeconds = 0.25;
 

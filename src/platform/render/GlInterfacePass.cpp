@@ -27,7 +27,7 @@ bool GlRenderer::Impl::EnsureLayer(int w, int h) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
         Log::Warn("Render", "no interface layer of " + std::to_string(w) + "x" + std::to_string(h) +
-                                   " here; drawing the interface over the scene every frame");
+                                " here; drawing the interface over the scene every frame");
         FreeLayer();
         layerBroken = true;
         return false;
@@ -44,7 +44,8 @@ void GlRenderer::Impl::PushRect(float x0, float y0, float x1, float y1) {
     uiList.vertices.push_back({x1, y0, 0, 0, 0});
     uiList.vertices.push_back({x1, y1, 0, 0, 0});
     uiList.vertices.push_back({x0, y1, 0, 0, 0});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) uiList.indices.push_back(base + i);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        uiList.indices.push_back(base + i);
 }
 
 void GlRenderer::Impl::PrepareUi(int W, int H, float inset, int screenAge) {
@@ -65,7 +66,8 @@ void GlRenderer::Impl::PrepareUi(int W, int H, float inset, int screenAge) {
         // Atlases stay in use while the layer shows them, drawn again or not.
         for (const UiDrawCommand& c : uiList.commands)
             if (c.texture)
-                if (auto it = uiTextures.find(c.texture); it != uiTextures.end()) it->second.lastFrame = frameNumber;
+                if (auto it = uiTextures.find(c.texture); it != uiTextures.end())
+                    it->second.lastFrame = frameNumber;
     }
     occluderFirst = uint32_t(uiList.indices.size());
     for (const UiOccluder& o : uiList.occluders) {
@@ -173,15 +175,16 @@ void GlRenderer::Impl::DrawUiCommands(int W, int H, const UiDamage::PixelRect* a
     gl::BindVertexArray(uiVao);
     GLuint lastProg = uiProg, lastTex = ~0u;
     bool scissor = area != nullptr, blending = true;
-    if (scissor) gl::Enable(GL_SCISSOR_TEST);
-    else gl::Disable(GL_SCISSOR_TEST);
+    if (scissor)
+        gl::Enable(GL_SCISSOR_TEST);
+    else
+        gl::Disable(GL_SCISSOR_TEST);
     const std::vector<UiDamage::PixelRect>& bounds = damage.commandBounds();
     for (size_t i = 0; i < uiList.commands.size(); ++i) {
         const UiDrawCommand& c = uiList.commands[i];
         if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > occluderFirst) continue;
         if (area && (i >= bounds.size() || !bounds[i].Overlaps(*area))) continue;
-        const UiDamage::PixelRect s =
-            UiDamage::ClipOf(c, area ? *area : UiDamage::PixelRect{0, 0, W, H});
+        const UiDamage::PixelRect s = UiDamage::ClipOf(c, area ? *area : UiDamage::PixelRect{0, 0, W, H});
         if (s.empty()) continue;
         if (area || c.clipW >= 0.0f) {
             if (!scissor) gl::Enable(GL_SCISSOR_TEST), scissor = true;
@@ -193,8 +196,10 @@ void GlRenderer::Impl::DrawUiCommands(int W, int H, const UiDamage::PixelRect* a
         // Opaque runs skip the read-modify-write of blending, half the cost of a big panel.
         if (c.blend != blending) {
             blending = c.blend;
-            if (blending) gl::Enable(GL_BLEND);
-            else gl::Disable(GL_BLEND);
+            if (blending)
+                gl::Enable(GL_BLEND);
+            else
+                gl::Disable(GL_BLEND);
         }
         // Untextured runs (plain colour) take the shader without a texture fetch.
         // Coverage (glyph) textures hold one channel, read as alpha by their own program.

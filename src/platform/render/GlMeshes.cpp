@@ -21,7 +21,8 @@ void GlRenderer::Impl::BuildSkyGrid() {
     gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     gl::BindVertexArray(0);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyCutIbo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), nullptr, GL_STREAM_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), nullptr,
+                   GL_STREAM_DRAW);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     const std::vector<float> stars = SkyGrid::Stars();
@@ -49,7 +50,8 @@ float GlRenderer::Impl::LongestEdge(const Mesh& m) {
         const uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
         if (a >= n || b >= n || c >= n) continue;
         const Vector3 &pa = m.vertices[a], &pb = m.vertices[b], &pc = m.vertices[c];
-        longest = std::max({longest, (pa - pb).SqrMagnitude(), (pb - pc).SqrMagnitude(), (pc - pa).SqrMagnitude()});
+        longest =
+            std::max({longest, (pa - pb).SqrMagnitude(), (pb - pc).SqrMagnitude(), (pc - pa).SqrMagnitude()});
     }
     return std::sqrt(longest);
 }
@@ -88,7 +90,8 @@ GlRenderer::Impl::GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const 
     gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * 4), m.indices.data(),
+                   GL_STATIC_DRAW);
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, px));
     gl::EnableVertexAttribArray(1);

@@ -4,8 +4,10 @@ namespace pf {
 
 void GlRenderer::Impl::FreeTarget(Target& t) {
     if (t.fbo) gl::DeleteFramebuffers(1, &t.fbo);
-    if (t.color && t.colorTexture) gl::DeleteTextures(1, &t.color);
-    else if (t.color) gl::DeleteRenderbuffers(1, &t.color);
+    if (t.color && t.colorTexture)
+        gl::DeleteTextures(1, &t.color);
+    else if (t.color)
+        gl::DeleteRenderbuffers(1, &t.color);
     if (t.depth) gl::DeleteRenderbuffers(1, &t.depth);
     t = Target{};
 }

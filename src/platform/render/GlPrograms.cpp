@@ -24,12 +24,14 @@ GLuint Compile(GLenum type, const std::string& src, std::string& error) {
 } // namespace
 
 std::string GlRenderer::Impl::Header(const char* defines) const {
-    std::string h = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    std::string h =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     h += defines;
     return h;
 }
 
-GLuint GlRenderer::Impl::Link(const char* vs, const char* fs, const char* defines, std::string& error, bool lit) {
+GLuint GlRenderer::Impl::Link(const char* vs, const char* fs, const char* defines, std::string& error,
+                              bool lit) {
     std::string common = shaders::kCommon;
     if (lit) common += shaders::kLitCommon;
     GLuint v = Compile(GL_VERTEX_SHADER, Header(defines) + common + vs, error);
@@ -57,7 +59,8 @@ GLuint GlRenderer::Impl::Link(const char* vs, const char* fs, const char* define
     return p;
 }
 
-bool GlRenderer::Impl::InitLit(LitProgram& lp, const std::string& defines, int fixedPixelLights, std::string& error) {
+bool GlRenderer::Impl::InitLit(LitProgram& lp, const std::string& defines, int fixedPixelLights,
+                               std::string& error) {
     lp.fixedPixelLights = fixedPixelLights;
     lp.id = Link(shaders::kLitVertex, shaders::kLitFragment, defines.c_str(), error, true);
     if (!lp.id) return false;
@@ -136,11 +139,11 @@ bool GlRenderer::Impl::LinkLit(int fog, int lighting, std::string& error) {
                                                   "#define LIGHT_SLOTS 1\n",
                                                   "#define SHADOWS 1\n#define LIGHT_SLOTS 0\n",
                                                   "#define SHADOWS 1\n#define LIGHT_SLOTS 1\n"};
-    int fixedLights = lighting == kPerVertexWithLights                               ? kVertexLitPixelLights
-                      : lighting == kPerVertexWithLight || lighting == kPerPixelOneLight ||
-                                lighting == kShadowedOneLight
-                          ? 1
-                          : 0;
+    int fixedLights =
+        lighting == kPerVertexWithLights ? kVertexLitPixelLights
+        : lighting == kPerVertexWithLight || lighting == kPerPixelOneLight || lighting == kShadowedOneLight
+            ? 1
+            : 0;
     std::string defines = variants[lighting] + (fog ? "#define FOG_EXP 1\n" : "");
     if (Shadowed(lighting) && shadowTapsLinked == 1) defines += "#define SHADOW_ONE_TAP 1\n";
     LitPair& pair = lit[fog][lighting];
@@ -159,8 +162,8 @@ const GlRenderer::Impl::LitPair& GlRenderer::Impl::LitFor(int fog, int lighting)
     if (!litTried[fog][lighting]) {
         std::string error;
         if (!LinkLit(fog, lighting, error))
-            Log::Error("Render", "lighting program " + std::to_string(fog) + "/" +
-                                     std::to_string(lighting) + " does not build here (" + error +
+            Log::Error("Render", "lighting program " + std::to_string(fog) + "/" + std::to_string(lighting) +
+                                     " does not build here (" + error +
                                      "); drawing with plain vertex lighting");
     }
     return lit[fog][lighting][0].id ? lit[fog][lighting] : lit[0][kPerVertex];
@@ -171,7 +174,8 @@ GLuint GlRenderer::Impl::LinkOnce(bool& tried, const char* vs, const char* fs, c
     std::string error;
     GLuint prog = Link(vs, fs, "", error);
     if (!prog)
-        Log::Error("Render", std::string(what) + " program does not build here (" + error + "); drawn without");
+        Log::Error("Render",
+                   std::string(what) + " program does not build here (" + error + "); drawn without");
     return prog;
 }
 
@@ -202,7 +206,8 @@ bool GlRenderer::Impl::UpscaleProgram(int filtered) {
 }
 
 bool GlRenderer::Impl::StarProgram() {
-    if (!starTried && (starProg = LinkOnce(starTried, shaders::kStarVertex, shaders::kStarFragment, "star"))) {
+    if (!starTried &&
+        (starProg = LinkOnce(starTried, shaders::kStarVertex, shaders::kStarFragment, "star"))) {
         starViewProj = gl::GetUniformLocation(starProg, "uViewProj");
         starParams = gl::GetUniformLocation(starProg, "uStars");
     }
@@ -220,7 +225,8 @@ void GlRenderer::Impl::FreeLit(int fog, int lighting) {
 void GlRenderer::Impl::SweepPrograms() {
     for (int fog = 0; fog < 2; ++fog)
         for (int lighting = 0; lighting < kLightingKinds; ++lighting) {
-            if ((fog == 0 && lighting == kPerVertex) || !litTried[fog][lighting]) continue; // the fallback stays
+            if ((fog == 0 && lighting == kPerVertex) || !litTried[fog][lighting])
+                continue; // the fallback stays
             if (litUsed[fog][lighting] > sceneSwitchFrame) continue;
             FreeLit(fog, lighting);
         }

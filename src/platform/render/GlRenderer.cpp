@@ -20,7 +20,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
     uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
     occluderProg = Link(shaders::kOccluderVertex, shaders::kDepthOnlyFragment, "", error);
     uiLayerProg = Link(shaders::kUiVertex, shaders::kUiLayerFragment, "", error);
-    if (!haloProg || !uiProg || !uiCoverageProg || !uiSolidProg || !occluderProg || !uiLayerProg) return false;
+    if (!haloProg || !uiProg || !uiCoverageProg || !uiSolidProg || !occluderProg || !uiLayerProg)
+        return false;
     uiLayerScreen = gl::GetUniformLocation(uiLayerProg, "uScreen");
     uiLayerTex = gl::GetUniformLocation(uiLayerProg, "uLayer");
     gl::UseProgram(uiLayerProg);
@@ -53,7 +54,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
     gl::EnableVertexAttribArray(1);
     gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(HaloVertex), (void*)offsetof(HaloVertex, u));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(HaloVertex), (void*)offsetof(HaloVertex, rgba));
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(HaloVertex),
+                            (void*)offsetof(HaloVertex, rgba));
 
     gl::GenVertexArrays(1, &uiVao);
     gl::GenBuffers(1, &uiVbo);
@@ -66,7 +68,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
     gl::EnableVertexAttribArray(1);
     gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, u));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), (void*)offsetof(UiVertex, rgba));
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                            (void*)offsetof(UiVertex, rgba));
     gl::BindVertexArray(0);
 
     opaque.reserve(512);
@@ -78,9 +81,12 @@ bool GlRenderer::Impl::Init(std::string& error) {
 }
 
 GlRenderer::Impl::~Impl() {
-    for (auto& [k, m] : meshes) FreeMesh(m);
-    for (auto& [k, t] : textures) gl::DeleteTextures(1, &t.id);
-    for (auto& [k, t] : uiTextures) gl::DeleteTextures(1, &t.id);
+    for (auto& [k, m] : meshes)
+        FreeMesh(m);
+    for (auto& [k, t] : textures)
+        gl::DeleteTextures(1, &t.id);
+    for (auto& [k, t] : uiTextures)
+        gl::DeleteTextures(1, &t.id);
     FreeTarget(scene);
     FreeTarget(resolve);
     FreeLayer();
@@ -89,7 +95,7 @@ GlRenderer::Impl::~Impl() {
     if (emptyVao) gl::DeleteVertexArrays(1, &emptyVao);
     if (shadowFbo) gl::DeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) gl::DeleteTextures(1, &shadowTex);
-    GLuint progs[] = {shadowProg, sky[0].id, sky[1].id, starProg,     haloProg,
+    GLuint progs[] = {shadowProg, sky[0].id,   sky[1].id,    starProg,    haloProg,
                       uiProg,     uiSolidProg, occluderProg, uiLayerProg, uiCoverageProg};
     for (GLuint p : progs)
         if (p) gl::DeleteProgram(p);
@@ -158,8 +164,7 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
     float inset = sw != W ? 1.5f * float(W) / float(sw) : 0.0f;
 
     cameras = Camera::allCameras();
-    StableSortSmall(cameras.begin(), cameras.end(),
-                    [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    StableSortSmall(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     // What the interface laid in an earlier frame stays on screen only if this frame's scene
     // keeps off it: every camera keeping the occluders, and a scene drawn offscreen laid only
     // around the opaque panels.
@@ -205,7 +210,8 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
             Color c = cam->backgroundColor;
             gl::ClearColor(c.r, c.g, c.b, 1.0f);
             clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        } else if (cam->clearFlags == Camera::ClearFlags::Skybox || cam->clearFlags == Camera::ClearFlags::Depth) {
+        } else if (cam->clearFlags == Camera::ClearFlags::Skybox ||
+                   cam->clearFlags == Camera::ClearFlags::Depth) {
             clear = GL_DEPTH_BUFFER_BIT;
         }
         if (clear) gl::Clear(clear);
@@ -254,8 +260,9 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
         const LitPair* withLights = pixelCount > 1 ? &LitFor(fog, kind[1]) : nullptr;
         const LitPair* withLight = pixelCount > 0 ? &LitFor(fog, kind[2]) : nullptr;
         auto needsPixelFog = [](const DrawItem& it) { return it.fogPerPixel; };
-        const bool pixelFogged = perVertex && (std::any_of(opaque.begin(), opaque.end(), needsPixelFog) ||
-                                               std::any_of(transparent.begin(), transparent.end(), needsPixelFog));
+        const bool pixelFogged =
+            perVertex && (std::any_of(opaque.begin(), opaque.end(), needsPixelFog) ||
+                          std::any_of(transparent.begin(), transparent.end(), needsPixelFog));
         const LitPair* pixelFog = pixelFogged ? &LitFor(fog, kPerVertexPixelFog) : nullptr;
         const LitSet programs{&lp, withLights, withLight, pixelFog};
         Vector3 camFwd = cgo->forward();
@@ -306,15 +313,18 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
             gl::Disable(GL_BLEND);
             gl::Disable(GL_CULL_FACE);
             gl::UseProgram(upscaleProg[filtered]);
-            gl::Uniform4f(upscaleMap[filtered], float(sw) / float(W), float(sh) / float(H), float(sw), float(sh));
+            gl::Uniform4f(upscaleMap[filtered], float(sw) / float(W), float(sh) / float(H), float(sw),
+                          float(sh));
             gl::Uniform2f(upscaleTargetSize[filtered], float(from->w), float(from->h));
             gl::ActiveTexture(GL_TEXTURE0);
             gl::BindTexture(GL_TEXTURE_2D, from->color);
             gl::BindVertexArray(emptyVao);
         }
         auto blit = [&] {
-            if (pass) gl::DrawArrays(GL_TRIANGLES, 0, 3);
-            else gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter);
+            if (pass)
+                gl::DrawArrays(GL_TRIANGLES, 0, 3);
+            else
+                gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, filter);
         };
         if (uiReady && layerOk) {
             // The scissor keeps the mapping of the whole picture: a filtered upscale shows
@@ -348,7 +358,8 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
     stats.litPrograms = 0;
     for (const auto& byFog : lit)
         for (const LitPair& pair : byFog)
-            for (const LitProgram& lp : pair) stats.litPrograms += lp.id ? 1 : 0;
+            for (const LitProgram& lp : pair)
+                stats.litPrograms += lp.id ? 1 : 0;
     auto targetBytes = [](const Target& t) {
         return t.fbo ? int64_t(t.w) * t.h * std::max(t.samples, 1) * 8 : int64_t(0); // RGBA8 + depth
     };
@@ -387,7 +398,8 @@ bool GlRenderer::ReadBack(int w, int h, std::vector<uint8_t>& rgba) {
     if (gl::GetError() != GL_NO_ERROR) return false;
     rgba.resize(raw.size());
     size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(&rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&rgba[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
     return true;
 }
 
@@ -398,7 +410,8 @@ void GlRenderer::SweepCaches() {
     // The interface's textures are made again from their images on first use: the last scene's
     // (its glyph pages above all, which the font library lets go of on a switch) go now, not
     // ten seconds into the next scene.
-    for (auto& [image, texture] : impl_->uiTextures) gl::DeleteTextures(1, &texture.id);
+    for (auto& [image, texture] : impl_->uiTextures)
+        gl::DeleteTextures(1, &texture.id);
     impl_->uiTextures.clear();
     impl_->sceneSwitchFrame = impl_->frameNumber;
     impl_->programSweepDue = true;

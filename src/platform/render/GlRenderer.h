@@ -36,7 +36,7 @@ struct RenderStats {
     /// the dynamic one where the frame rate decides it.
     float sceneScale = 1.0f;
     bool software = false; ///< a software rasteriser, for which the dearest per-pixel details are left out
-    int litPrograms = 0; ///< lit programs linked; a software rasteriser holds a megabyte or more for each
+    int litPrograms = 0;   ///< lit programs linked; a software rasteriser holds a megabyte or more for each
     int64_t offscreenBytes = 0; ///< held by the offscreen scene targets and the shadow map
 };
 

@@ -7,8 +7,8 @@
 #include "platform/render/GlRenderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -20,11 +20,11 @@
 #include "platform/core/StableSort.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CoveredTiles.h"
+#include "platform/render/DynamicResolution.h"
 #include "platform/render/GlFunctions.h"
 #include "platform/render/Halo.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/DynamicResolution.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
@@ -88,7 +88,8 @@ struct Frustum {
     }
     bool Visible(const Bounds& b) const {
         for (const Plane& pl : p) {
-            float r = std::fabs(pl.n.x) * b.extents.x + std::fabs(pl.n.y) * b.extents.y + std::fabs(pl.n.z) * b.extents.z;
+            float r = std::fabs(pl.n.x) * b.extents.x + std::fabs(pl.n.y) * b.extents.y +
+                      std::fabs(pl.n.z) * b.extents.z;
             if (Vector3::Dot(pl.n, b.center) + pl.d < -r) return false;
         }
         return true;
@@ -110,12 +111,14 @@ struct GlRenderer::Impl {
 
     struct LitProgram {
         GLuint id = 0;
-        GLint uModel, uNormalMat, uViewProj, uUvST, uVLightMask, uVLightPos, uVLightDir, uVLightColor, uShadowMat;
+        GLint uModel, uNormalMat, uViewProj, uUvST, uVLightMask, uVLightPos, uVLightDir, uVLightColor,
+            uShadowMat;
         GLint uShadowMap, uShadowParams, uTex, uBaseColor, uEmission, uSurface, uCamPos, uSunDir, uSunColor;
         GLint uAmbSky, uAmbGround, uSkyTop, uSkyHorizon, uFog, uFogColor, uPLightMask, uPLightPos, uPLightDir;
-        GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb, uCamFwd, uTexMax;
+        GLint uPLightColor, uReceiveShadows, uPLightCount, uVLightCount, uSpecPower, uTexSrgb, uCamFwd,
+            uTexMax;
         GLint uTexLo, uTexHi;
-        int fixedPixelLights = 0; ///< light slots the program always reads, 0: as many as are picked
+        int fixedPixelLights = 0;   ///< light slots the program always reads, 0: as many as are picked
         mutable int slot0Light = 0; ///< which picked pixel light its first slot holds (one-slot programs)
     };
     // [fog][lighting][texture]. Fog: linear or none, exponential. Lighting: per pixel, per pixel
@@ -176,7 +179,8 @@ struct GlRenderer::Impl {
     GLuint haloProg = 0;
     GLint haloViewProj = -1;
     GLuint uiProg = 0, uiCoverageProg = 0, uiSolidProg = 0, occluderProg = 0, uiLayerProg = 0;
-    GLint uiScreen = -1, uiTex = -1, uiCoverageScreen = -1, uiSolidScreen = -1, occluderScreen = -1, uiLayerScreen = -1, uiLayerTex = -1;
+    GLint uiScreen = -1, uiTex = -1, uiCoverageScreen = -1, uiSolidScreen = -1, occluderScreen = -1,
+          uiLayerScreen = -1, uiLayerTex = -1;
 
     GLuint skyVao = 0, skyVbo = 0, skyIbo = 0, skyCutIbo = 0;
     GLsizei skyIndexCount = 0;
@@ -238,9 +242,9 @@ struct GlRenderer::Impl {
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t uiVboBytes = 0, uiIboBytes = 0;
     UiDrawList uiList;
-    bool uiReady = false;                      ///< this frame's list is filled and uploaded
+    bool uiReady = false;                          ///< this frame's list is filled and uploaded
     uint32_t occluderFirst = 0, occluderCount = 0; ///< index range of the occluder quads
-    std::vector<UiOccluder> occluderRects;     ///< as drawn (inset), window pixels from the top left
+    std::vector<UiOccluder> occluderRects;         ///< as drawn (inset), window pixels from the top left
     // This camera's tiles behind the panels, for drawing around them (PlanAroundCovered).
     CoveredTiles coveredTiles;
     std::vector<UiDamage::PixelRect> occluderAreas; ///< where in them the occluders are drawn
@@ -375,8 +379,7 @@ struct GlRenderer::Impl {
 
     /// Runs `draw` once per rectangle the interface leaves uncovered that `box` overlaps, each
     /// scissored to it. Leaves the scissor off.
-    template <class Draw>
-    void DrawAround(const UiDamage::PixelRect& box, Draw&& draw) {
+    template <class Draw> void DrawAround(const UiDamage::PixelRect& box, Draw&& draw) {
         gl::Enable(GL_SCISSOR_TEST);
         for (const UiDamage::PixelRect& u : coveredTiles.uncovered()) {
             if (!u.Overlaps(box)) continue;
@@ -388,8 +391,7 @@ struct GlRenderer::Impl {
     }
 
     /// Runs `draw` once, or around the covered tiles when this camera has any.
-    template <class Draw>
-    void DrawAroundIfCovered(Draw&& draw) {
+    template <class Draw> void DrawAroundIfCovered(Draw&& draw) {
         if (!coveredTiles.any()) {
             draw();
             ++draws;
@@ -427,8 +429,8 @@ struct GlRenderer::Impl {
     int draws = 0;
     int tris = 0;
 
-    bool RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd, const QualitySettings::Level& q,
-                         Matrix4& shadowMat);
+    bool RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd,
+                         const QualitySettings::Level& q, Matrix4& shadowMat);
 
     void SetFrameUniforms(const LitProgram& lp, const Matrix4& viewProj, const Vector3& camPos,
                           const Vector3& camFwd, Light* sun, bool shadowsOn, const Matrix4& shadowMat,

@@ -43,16 +43,19 @@ void GlRenderer::Impl::PickLights(const Vector3& camPos, Light* sun, const Quali
         if (l->renderMode == Light::RenderMode::ForcePixel) score += 1e6f;
         picks.push_back({l, score});
     }
-    std::sort(picks.begin(), picks.end(), [](const LightPick& a, const LightPick& b) { return a.score > b.score; });
+    std::sort(picks.begin(), picks.end(),
+              [](const LightPick& a, const LightPick& b) { return a.score > b.score; });
     pixelCount = vertexCount = 0;
-    int maxPixel =
-        std::min(q.pixelLightCount, q.perPixelLighting ? kMaxPixelLights : kVertexLitPixelLights);
+    int maxPixel = std::min(q.pixelLightCount, q.perPixelLighting ? kMaxPixelLights : kVertexLitPixelLights);
     for (const LightPick& p : picks) {
         bool wantPixel = p.light->renderMode != Light::RenderMode::ForceVertex && pixelCount < maxPixel;
         LightSlot* slot = nullptr;
-        if (wantPixel) slot = &pixel[pixelCount++];
-        else if (vertexCount < kMaxVertexLights) slot = &vertexL[vertexCount++];
-        else continue;
+        if (wantPixel)
+            slot = &pixel[pixelCount++];
+        else if (vertexCount < kMaxVertexLights)
+            slot = &vertexL[vertexCount++];
+        else
+            continue;
         Light* l = p.light;
         GameObject* go = l->gameObject();
         slot->light = l;
@@ -73,7 +76,8 @@ void GlRenderer::Impl::PickLights(const Vector3& camPos, Light* sun, const Quali
             spot ? std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::kDeg2Rad) : -2.0f;
         slot->dir[0] = fwd.x, slot->dir[1] = fwd.y, slot->dir[2] = fwd.z, slot->dir[3] = outer;
         slot->cone = spot && l->spotAngle < 179.0f;
-        if (slot->cone) slot->spotCone = SpotCone::Of(slot->worldPos, fwd, go->right(), go->up(), l->spotAngle);
+        if (slot->cone)
+            slot->spotCone = SpotCone::Of(slot->worldPos, fwd, go->right(), go->up(), l->spotAngle);
         Vector3 c = Lin(l->color, l->intensity);
         slot->color[0] = c.x, slot->color[1] = c.y, slot->color[2] = c.z;
         slot->color[3] = spot ? 1.0f / std::max(0.35f * (1.0f - outer), 1e-6f) : 1.0f;
@@ -101,7 +105,8 @@ bool GlRenderer::Impl::HiddenByUi(const Bounds& b, const Matrix4& viewProj, cons
     return false;
 }
 
-bool GlRenderer::Impl::ScreenBox(const Bounds& b, const Matrix4& viewProj, const UiOccluder& view, UiOccluder& box) {
+bool GlRenderer::Impl::ScreenBox(const Bounds& b, const Matrix4& viewProj, const UiOccluder& view,
+                                 UiOccluder& box) {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const Vector3 mn = b.Min(), mx = b.Max();
     const float* m = viewProj.m;
@@ -162,14 +167,14 @@ float GlRenderer::Impl::NearestDepth(const Bounds& b, const Vector3& camPos, con
 void GlRenderer::Impl::SetView(const QualitySettings::Level& q) {
     const RenderSettings::State& rs = RenderSettings::Get();
     viewScale = rs.fog ? Mathf::Clamp(q.viewDistance, 0.1f, 1.0f) : 1.0f;
-    fogHidesBeyond = rs.fog && rs.fogMode == RenderSettings::FogMode::Linear &&
-                             rs.fogEndDistance > rs.fogStartDistance
-                         ? rs.fogEndDistance * viewScale
-                         : 1e30f;
+    fogHidesBeyond =
+        rs.fog && rs.fogMode == RenderSettings::FogMode::Linear && rs.fogEndDistance > rs.fogStartDistance
+            ? rs.fogEndDistance * viewScale
+            : 1e30f;
 }
 
-void GlRenderer::Impl::Collect(const Camera& cam, const Frustum& fr, const Vector3& camPos, const Matrix4& viewProj,
-                               const UiOccluder* uiView) {
+void GlRenderer::Impl::Collect(const Camera& cam, const Frustum& fr, const Vector3& camPos,
+                               const Matrix4& viewProj, const UiOccluder* uiView) {
     opaque.clear();
     transparent.clear();
     fogSlope = RenderSettings::MaxFogSlope() / viewScale;
@@ -199,20 +204,22 @@ void GlRenderer::Impl::Collect(const Camera& cam, const Frustum& fr, const Vecto
         const float grow = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         const bool fogPerPixel = gm->longestEdge * grow * fogSlope > kMaxFogPerTriangle;
         if (mesh->sections().size() > 1) {
-            AddSections(list, {r, gm, model, b, dist, layer, 0, 0, 0, fogPerPixel}, *mesh, fr, camPos, viewProj,
-                        uiView);
+            AddSections(list, {r, gm, model, b, dist, layer, 0, 0, 0, fogPerPixel}, *mesh, fr, camPos,
+                        viewProj, uiView);
             continue;
         }
-        list.push_back({r, gm, model, b, dist, layer, 0, gm->indexCount, LightMask(pixel, pixelCount, layer, b),
-                        fogPerPixel});
+        list.push_back({r, gm, model, b, dist, layer, 0, gm->indexCount,
+                        LightMask(pixel, pixelCount, layer, b), fogPerPixel});
     }
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist < b.dist; });
+    std::sort(opaque.begin(), opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.dist < b.dist; });
     std::sort(transparent.begin(), transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.dist > b.dist; });
 }
 
-void GlRenderer::Impl::AddSections(std::vector<DrawItem>& list, const DrawItem& whole, const Mesh& mesh, const Frustum& fr,
-                                   const Vector3& camPos, const Matrix4& viewProj, const UiOccluder* uiView) {
+void GlRenderer::Impl::AddSections(std::vector<DrawItem>& list, const DrawItem& whole, const Mesh& mesh,
+                                   const Frustum& fr, const Vector3& camPos, const Matrix4& viewProj,
+                                   const UiOccluder* uiView) {
     DrawItem run = whole;
     bool open = false;
     auto close = [&] {
@@ -257,8 +264,8 @@ void GlRenderer::Impl::CollectCasters(const Frustum& fr) {
     }
 }
 
-bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd, const QualitySettings::Level& q,
-                                       Matrix4& shadowMat) {
+bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd,
+                                       const QualitySettings::Level& q, Matrix4& shadowMat) {
     if (!ShadowProgram() || !EnsureShadowMap(q.shadowMapSize)) return false;
     float distance = q.shadowDistance;
     float radius = distance * 0.55f;
@@ -270,8 +277,8 @@ bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const 
     float texel = 2.0f * radius / float(q.shadowMapSize);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
-    Matrix4 proj = Matrix4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - 300.0f,
-                                  -c.z + 300.0f);
+    Matrix4 proj =
+        Matrix4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - 300.0f, -c.z + 300.0f);
     Matrix4 vp = proj * view;
     Frustum fr;
     fr.From(vp);
@@ -304,8 +311,8 @@ bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const 
 }
 
 void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lp, const Matrix4& viewProj, const Vector3& camPos,
-                                        const Vector3& camFwd, Light* sun, bool shadowsOn, const Matrix4& shadowMat,
-                                        const QualitySettings::Level& q) {
+                                        const Vector3& camFwd, Light* sun, bool shadowsOn,
+                                        const Matrix4& shadowMat, const QualitySettings::Level& q) {
     const RenderSettings::State& rs = RenderSettings::Get();
     gl::UseProgram(lp.id);
     gl::UniformMatrix4fv(lp.uViewProj, 1, GL_FALSE, viewProj.m);
@@ -318,7 +325,8 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lp, const Matrix4& vie
     }
     gl::Uniform3f(lp.uSunDir, sunDir.x, sunDir.y, sunDir.z);
     gl::Uniform3f(lp.uSunColor, sunCol.x, sunCol.y, sunCol.z);
-    Vector3 a = Lin(rs.ambientSkyColor, rs.ambientIntensity), g = Lin(rs.ambientGroundColor, rs.ambientIntensity);
+    Vector3 a = Lin(rs.ambientSkyColor, rs.ambientIntensity),
+            g = Lin(rs.ambientGroundColor, rs.ambientIntensity);
     gl::Uniform3f(lp.uAmbSky, a.x, a.y, a.z);
     gl::Uniform3f(lp.uAmbGround, g.x, g.y, g.z);
     Vector3 st = Lin(rs.skyTopColor), sh = Lin(rs.skyHorizonColor);
@@ -336,7 +344,9 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lp, const Matrix4& vie
             fog[1] = -rs.fogStartDistance / span;
             break;
         }
-        case RenderSettings::FogMode::Exponential: fog[2] = rs.fogDensity * kLog2e / viewScale; break;
+        case RenderSettings::FogMode::Exponential:
+            fog[2] = rs.fogDensity * kLog2e / viewScale;
+            break;
         default:
             fog[2] = rs.fogDensity * std::sqrt(kLog2e) / viewScale;
             fog[3] = 1.0f;
@@ -570,7 +580,8 @@ void GlRenderer::Impl::DrawHalos(const Camera& cam, const Matrix4& viewProj, con
                            {p.x + r.x + u.x, p.y + r.y + u.y, p.z + r.z + u.z, 1, 1, rgba},
                            {p.x - r.x + u.x, p.y - r.y + u.y, p.z - r.z + u.z, 0, 1, rgba}};
         const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int i : order) haloVerts.push_back(q[i]);
+        for (int i : order)
+            haloVerts.push_back(q[i]);
     }
     if (haloVerts.empty()) return;
     gl::UseProgram(haloProg);

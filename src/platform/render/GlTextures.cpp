@@ -7,7 +7,9 @@ namespace {
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT), core in 4.6, common everywhere
 
 // The lit shader's sRGB decode (ToLinear), for bounds the CPU works out on what it will sample.
-float ShaderToLinear(float c) { return c * (c * (c * 0.305306011f + 0.682171111f) + 0.012522878f); }
+float ShaderToLinear(float c) {
+    return c * (c * (c * 0.305306011f + 0.682171111f) + 0.012522878f);
+}
 
 } // namespace
 

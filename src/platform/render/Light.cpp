@@ -11,8 +11,12 @@ using render_detail::Join;
 using render_detail::Leave;
 using render_detail::Live;
 
-const std::vector<Light*>& Light::all() { return Live<Light>(); }
-void Light::OnEnable() { Join(this); }
+const std::vector<Light*>& Light::all() {
+    return Live<Light>();
+}
+void Light::OnEnable() {
+    Join(this);
+}
 void Light::OnDisable() {
     Leave(this);
     if (RenderSettings::Get().sun == this) RenderSettings::Get().sun = nullptr;
@@ -21,14 +25,16 @@ SpotCone SpotCone::Of(const Vector3& apex, const Vector3& forward, const Vector3
                       float spotAngle) {
     const float half = Mathf::Clamp(spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::kDeg2Rad;
     const float c = std::cos(half), s = std::sin(half);
-    return {apex, {right * c - forward * s, right * -c - forward * s, up * c - forward * s, up * -c - forward * s}};
+    return {apex,
+            {right * c - forward * s, right * -c - forward * s, up * c - forward * s, up * -c - forward * s}};
 }
 
 bool SpotCone::Excludes(const Bounds& box) const {
     const Vector3 toBox = box.center - apex;
     for (const Vector3& n : side) {
         // How far the box reaches towards the plane from its centre.
-        const float reach = std::fabs(n.x) * box.extents.x + std::fabs(n.y) * box.extents.y + std::fabs(n.z) * box.extents.z;
+        const float reach =
+            std::fabs(n.x) * box.extents.x + std::fabs(n.y) * box.extents.y + std::fabs(n.z) * box.extents.z;
         if (Vector3::Dot(n, toBox) > reach) return true;
     }
     return false;

@@ -5,8 +5,12 @@
 namespace pf {
 
 namespace {
-bool IsBase(std::string_view p) { return p == "_BaseColor" || p == "_Color" || p == "_MainColor"; }
-bool IsEmission(std::string_view p) { return p == "_EmissionColor"; }
+bool IsBase(std::string_view p) {
+    return p == "_BaseColor" || p == "_Color" || p == "_MainColor";
+}
+bool IsEmission(std::string_view p) {
+    return p == "_EmissionColor";
+}
 } // namespace
 
 void Material::SetColor(std::string_view property, const Color& c) {

@@ -62,7 +62,8 @@ void Mesh::RecalculateNormals() {
         normals[b] += n;
         normals[c] += n;
     }
-    for (auto& n : normals) n = n.Normalized();
+    for (auto& n : normals)
+        n = n.Normalized();
 }
 
 } // namespace pf

@@ -11,7 +11,9 @@ using render_detail::Join;
 using render_detail::Leave;
 using render_detail::Live;
 
-MeshRenderer::~MeshRenderer() { Leave(this); }
+MeshRenderer::~MeshRenderer() {
+    Leave(this);
+}
 
 const std::shared_ptr<const Mesh>& MeshRenderer::meshAt(float distance) const {
     static const std::shared_ptr<const Mesh> kNothing;
@@ -31,17 +33,22 @@ Bounds MeshRenderer::WorldBounds(const Matrix4& world, const Bounds& local) {
     // Box of the transformed box: centre moves with the matrix, extents by its absolute values.
     Vector3 c = world.MultiplyPoint3x4(local.center);
     Vector3 e = local.extents;
-    Vector3 ext{std::fabs(world.at(0, 0)) * e.x + std::fabs(world.at(0, 1)) * e.y + std::fabs(world.at(0, 2)) * e.z,
-                std::fabs(world.at(1, 0)) * e.x + std::fabs(world.at(1, 1)) * e.y + std::fabs(world.at(1, 2)) * e.z,
-                std::fabs(world.at(2, 0)) * e.x + std::fabs(world.at(2, 1)) * e.y + std::fabs(world.at(2, 2)) * e.z};
+    Vector3 ext{
+        std::fabs(world.at(0, 0)) * e.x + std::fabs(world.at(0, 1)) * e.y + std::fabs(world.at(0, 2)) * e.z,
+        std::fabs(world.at(1, 0)) * e.x + std::fabs(world.at(1, 1)) * e.y + std::fabs(world.at(1, 2)) * e.z,
+        std::fabs(world.at(2, 0)) * e.x + std::fabs(world.at(2, 1)) * e.y + std::fabs(world.at(2, 2)) * e.z};
     Bounds b;
     b.center = c;
     b.extents = ext;
     return b;
 }
 
-void MeshRenderer::OnEnable() { Join(this); }
-void MeshRenderer::OnDisable() { Leave(this); }
+void MeshRenderer::OnEnable() {
+    Join(this);
+}
+void MeshRenderer::OnDisable() {
+    Leave(this);
+}
 void MeshRenderer::Reflect(Reflector& r) {
     r.Field("castShadows", castShadows);
     r.Field("receiveShadows", receiveShadows);
@@ -52,6 +59,8 @@ void MeshRenderer::Reflect(Reflector& r) {
     r.Field("color", c);
     material.SetBaseColor(c);
 }
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return Live<MeshRenderer>(); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() {
+    return Live<MeshRenderer>();
+}
 
 } // namespace pf

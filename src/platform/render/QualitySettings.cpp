@@ -26,16 +26,22 @@ const QualitySettings::Level kLevels[QualitySettings::kLevelCount] = {
 int gQuality = 1;
 } // namespace
 
-int QualitySettings::GetQualityLevel() { return gQuality; }
+int QualitySettings::GetQualityLevel() {
+    return gQuality;
+}
 void QualitySettings::SetQualityLevel(int level) {
     if (level < 0 || level >= kLevelCount)
         Log::Warn("Render", "quality level " + std::to_string(level) + " is out of range; clamped");
     gQuality = Mathf::Clamp(level, 0, kLevelCount - 1);
 }
-const QualitySettings::Level& QualitySettings::current() { return kLevels[gQuality]; }
+const QualitySettings::Level& QualitySettings::current() {
+    return kLevels[gQuality];
+}
 const QualitySettings::Level& QualitySettings::level(int index) {
     return kLevels[Mathf::Clamp(index, 0, kLevelCount - 1)];
 }
-std::string QualitySettings::LevelName(int index) { return level(index).name; }
+std::string QualitySettings::LevelName(int index) {
+    return level(index).name;
+}
 
 } // namespace pf

@@ -11,13 +11,15 @@ public:
 
     struct Level {
         const char* name;
-        float resolutionScale; ///< of the window's drawable size for the 3D scene (the interface is always full)
+        float resolutionScale; ///< of the window's drawable size for the 3D scene (the interface is always
+                               ///< full)
         int msaaSamples;       ///< 0 or 2/4
         bool shadows;          ///< sun shadow map
         int shadowMapSize;     ///< texels per side
         int pixelLightCount;   ///< point/spot lights lit per fragment; the rest per vertex
         float shadowDistance;  ///< metres in front of the camera that receive shadows
-        bool perPixelLighting; ///< false: sun, ambient, highlights and fog per vertex (only the pixel lights per fragment)
+        bool perPixelLighting; ///< false: sun, ambient, highlights and fog per vertex (only the pixel lights
+                               ///< per fragment)
         int shadowTaps;        ///< filtered shadow-map comparisons per pixel: 1 or 4
         /// On a software rasteriser, the frame rate the scene's resolution is scaled to hold (see
         /// DynamicResolution), down to `minResolutionScale` of `resolutionScale`; 0: a fixed scale.

@@ -11,8 +11,7 @@ namespace pf::render_detail {
 // on, mid-race: the lists start with room for a whole race scene with its pooled cars on (a long
 // day-highway race has had over 500 mesh renderers live at once), so they do not grow then.
 inline constexpr size_t kLiveRoom = 2048;
-template <class T>
-std::vector<T*>& Live() {
+template <class T> std::vector<T*>& Live() {
     static auto* list = [] {
         auto* l = new std::vector<T*>();
         l->reserve(kLiveRoom);
@@ -20,13 +19,11 @@ std::vector<T*>& Live() {
     }();
     return *list;
 }
-template <class T>
-void Join(T* t) {
+template <class T> void Join(T* t) {
     auto& l = Live<T>();
     if (std::find(l.begin(), l.end(), t) == l.end()) l.push_back(t);
 }
-template <class T>
-void Leave(T* t) {
+template <class T> void Leave(T* t) {
     auto& l = Live<T>();
     auto it = std::find(l.begin(), l.end(), t);
     if (it != l.end()) l.erase(it);

@@ -13,7 +13,8 @@ void RegisterRenderCommands() {
         auto words = automation::Words(args);
         if (!words.empty()) {
             long long level = automation::ParseInt(words[0], "quality level");
-            if (level < 0 || level >= QualitySettings::kLevelCount) automation::Fail("quality level must be 0 to 3");
+            if (level < 0 || level >= QualitySettings::kLevelCount)
+                automation::Fail("quality level must be 0 to 3");
             QualitySettings::SetQualityLevel(int(level));
         }
         int q = QualitySettings::GetQualityLevel();
@@ -28,7 +29,8 @@ void RegisterRenderCommands() {
         return nlohmann::json{{"drawn", InterfaceDrawn()}};
     });
     Automation::Register("render-stats", [](std::string_view) {
-        nlohmann::json j{{"renderer", Window::rendererName()}, {"quality", QualitySettings::GetQualityLevel()}};
+        nlohmann::json j{{"renderer", Window::rendererName()},
+                         {"quality", QualitySettings::GetQualityLevel()}};
         if (const RenderStats* s = CurrentRenderStats()) {
             j["drawCalls"] = s->drawCalls;
             j["triangles"] = s->triangles;

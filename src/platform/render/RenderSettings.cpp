@@ -15,7 +15,9 @@ RenderSettings::State& RenderSettings::Get() {
     static State s;
     return s;
 }
-void RenderSettings::Reset() { Get() = State{}; }
+void RenderSettings::Reset() {
+    Get() = State{};
+}
 
 float RenderSettings::FogAmount(float d) {
     const State& s = Get();
@@ -26,7 +28,8 @@ float RenderSettings::FogAmount(float d) {
         if (span <= 0.0f) return d >= s.fogEndDistance ? 1.0f : 0.0f;
         return Mathf::Clamp01((d - s.fogStartDistance) / span);
     }
-    case FogMode::Exponential: return 1.0f - std::exp(-s.fogDensity * d);
+    case FogMode::Exponential:
+        return 1.0f - std::exp(-s.fogDensity * d);
     case FogMode::ExponentialSquared: {
         float x = s.fogDensity * d;
         return 1.0f - std::exp(-x * x);
@@ -43,7 +46,8 @@ float RenderSettings::MaxFogSlope() {
         float span = s.fogEndDistance - s.fogStartDistance;
         return span > 0.0f ? 1.0f / span : std::numeric_limits<float>::infinity();
     }
-    case FogMode::Exponential: return std::max(s.fogDensity, 0.0f); // steepest at the eye
+    case FogMode::Exponential:
+        return std::max(s.fogDensity, 0.0f); // steepest at the eye
     case FogMode::ExponentialSquared:
         // 1 - exp(-(a d)^2) rises fastest at d = 1 / (a sqrt 2): a sqrt(2 / e) there.
         return std::fabs(s.fogDensity) * 0.85776f;

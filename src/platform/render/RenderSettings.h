@@ -16,9 +16,9 @@ public:
         bool fog = false;
         FogMode fogMode = FogMode::Linear;
         Color fogColor = Color::Hex(0xB4C8DC);
-        float fogStartDistance = 60.0f;  ///< metres, Linear
-        float fogEndDistance = 450.0f;   ///< metres, Linear
-        float fogDensity = 0.01f;        ///< per metre, Exponential modes
+        float fogStartDistance = 60.0f; ///< metres, Linear
+        float fogEndDistance = 450.0f;  ///< metres, Linear
+        float fogDensity = 0.01f;       ///< per metre, Exponential modes
 
         /// Hemispheric ambient: light from above (sky) and below (ground).
         Color ambientSkyColor = Color::Hex(0x8FA6C4);
@@ -30,7 +30,7 @@ public:
         Color skyTopColor = Color::Hex(0x3A6FB8);
         Color skyHorizonColor = Color::Hex(0xBFD6EA);
         Color skyGroundColor = Color::Hex(0x6F6A62);
-        float sunSize = 1.0f;     ///< disc size multiplier, 0 hides it
+        float sunSize = 1.0f;       ///< disc size multiplier, 0 hides it
         float starIntensity = 0.0f; ///< 0 day .. 1 a clear night sky
         /// The scene's ground reaches the horizon all round (a highway between verges and hills),
         /// so the sky is drawn only down to a little below the horizon. Leave it off where the

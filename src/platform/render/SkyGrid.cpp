@@ -23,7 +23,8 @@ namespace {
 void AddCell(int i, int j, std::vector<uint16_t>& idx) {
     constexpr int kStride = SkyGrid::kCols + 1;
     auto a = uint16_t(j * kStride + i), b = uint16_t(a + 1), c = uint16_t(a + kStride), d = uint16_t(c + 1);
-    for (uint16_t k : {a, b, d, a, d, c}) idx.push_back(k);
+    for (uint16_t k : {a, b, d, a, d, c})
+        idx.push_back(k);
 }
 
 } // namespace
@@ -32,7 +33,8 @@ std::vector<uint16_t> SkyGrid::Indices() {
     std::vector<uint16_t> idx;
     idx.reserve(size_t(kRows) * kIndicesPerRow);
     for (int j = 0; j < kRows; ++j)
-        for (int i = 0; i < kCols; ++i) AddCell(i, j, idx);
+        for (int i = 0; i < kCols; ++i)
+            AddCell(i, j, idx);
     return idx;
 }
 
@@ -42,14 +44,16 @@ void SkyGrid::IndicesOutside(int firstRow, const std::vector<UiOccluder>& hidden
     const float w = view.x1 - view.x0, h = view.y1 - view.y0;
     for (int j = std::max(firstRow, 0); j < kRows; ++j) {
         // Rows count up from the bottom; window pixels down from the top.
-        const float top = view.y0 + (1.0f - RowY(j + 1)) * 0.5f * h, bottom = view.y0 + (1.0f - RowY(j)) * 0.5f * h;
+        const float top = view.y0 + (1.0f - RowY(j + 1)) * 0.5f * h,
+                    bottom = view.y0 + (1.0f - RowY(j)) * 0.5f * h;
         for (int i = 0; i < kCols; ++i) {
             const float left = view.x0 + w * float(i) / kCols, right = view.x0 + w * float(i + 1) / kCols;
             // A hundredth of a pixel of rounding holds no pixel centre outside the panel.
             constexpr float e = 0.01f;
             bool inside = false;
             for (const UiOccluder& o : hidden)
-                inside = inside || (o.x0 <= left + e && right - e <= o.x1 && o.y0 <= top + e && bottom - e <= o.y1);
+                inside = inside ||
+                         (o.x0 <= left + e && right - e <= o.x1 && o.y0 <= top + e && bottom - e <= o.y1);
             if (!inside) AddCell(i, j, out);
         }
     }
@@ -64,14 +68,17 @@ int SkyGrid::FirstVisibleRow(const Matrix4& invViewProj, const Vector3& camPos) 
     };
     for (int row = 0; row < kRows; ++row) {
         const float y0 = RowY(row), y1 = RowY(row + 1);
-        if (seesSky(-1, y0) || seesSky(1, y0) || seesSky(-1, y1) || seesSky(1, y1)) return std::max(0, row - 1);
+        if (seesSky(-1, y0) || seesSky(1, y0) || seesSky(-1, y1) || seesSky(1, y1))
+            return std::max(0, row - 1);
     }
     return kRows;
 }
 
 namespace {
 
-float Fract(float v) { return v - std::floor(v); }
+float Fract(float v) {
+    return v - std::floor(v);
+}
 
 float StarHash(float x, float y, float z) {
     x = Fract(x * 0.3183099f + 0.1f) * 17.0f;
@@ -81,7 +88,9 @@ float StarHash(float x, float y, float z) {
 }
 
 // GLSL's smoothstep: 0 below a, 1 above b, a smooth edge between.
-float SmoothEdge(float a, float b, float v) { return Mathf::SmoothStep(0.0f, 1.0f, Mathf::InverseLerp(a, b, v)); }
+float SmoothEdge(float a, float b, float v) {
+    return Mathf::SmoothStep(0.0f, 1.0f, Mathf::InverseLerp(a, b, v));
+}
 
 } // namespace
 

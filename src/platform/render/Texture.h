@@ -15,7 +15,7 @@ struct Texture {
     std::vector<uint8_t> pixels; ///< width * height * 4, straight alpha
     bool repeat = true;          ///< wrap (true) or clamp at the edges
     bool mipmaps = true;
-    bool srgb = true;            ///< false for data textures (masks) sampled as-is
+    bool srgb = true; ///< false for data textures (masks) sampled as-is
     /// Only fine grain around its mean colour: where every texel fetched is CPU time and the
     /// lighting is coarse anyway, the renderer may draw the mean colour instead.
     bool grain = false;

@@ -120,8 +120,8 @@ void UiDamage::Update(const UiDrawList& list, int width, int height, int screenA
                     t = MixBits(t, h) | 1; // never 0: 0 is a tile nothing touches
                     PixelRect& b = touched_[index];
                     b = b.empty() ? r
-                                  : PixelRect{std::min(b.x0, r.x0), std::min(b.y0, r.y0), std::max(b.x1, r.x1),
-                                              std::max(b.y1, r.y1)};
+                                  : PixelRect{std::min(b.x0, r.x0), std::min(b.y0, r.y0),
+                                              std::max(b.x1, r.x1), std::max(b.y1, r.y1)};
                 }
             if (bounds.empty()) bounds = r;
             bounds = {std::min(bounds.x0, r.x0), std::min(bounds.y0, r.y0), std::max(bounds.x1, r.x1),
@@ -186,7 +186,8 @@ UiDamage::PixelRect UiDamage::TileRect(TileSet which, int tx, int ty) const {
                          std::min((ty + 1) * kTilePixels, height_)};
     if (which != TileSet::Blended) return tile;
     const PixelRect& b = touched_[size_t(ty) * size_t(cols_) + size_t(tx)];
-    return {std::max(tile.x0, b.x0), std::max(tile.y0, b.y0), std::min(tile.x1, b.x1), std::min(tile.y1, b.y1)};
+    return {std::max(tile.x0, b.x0), std::max(tile.y0, b.y0), std::min(tile.x1, b.x1),
+            std::min(tile.y1, b.y1)};
 }
 
 // Runs of tiles along each row, grown downwards while the next row has a run of the same extent:

@@ -21,15 +21,17 @@
 #include "platform/render/GlFunctions.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/PngFile.h"
-#include "platform/render/RenderCommands.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
 
 namespace pf {
 
 namespace {
 
-void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* GetProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 /// Each scene's environment (sky, fog, ambient light, sun). A builder sets it from defaults for
 /// its own scene; one built in the background, while another scene is shown, has it kept aside
@@ -46,7 +48,8 @@ public:
         RenderSettings::Get() = running_;
     }
     void TakeOver(const Scene& scene) {
-        auto it = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.scene == &scene; });
+        auto it =
+            std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.scene == &scene; });
         if (it == built_.end()) {
             RenderSettings::Reset();
             return;
@@ -111,21 +114,28 @@ public:
         auto& st = window_detail::Get();
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: Engine::Get().Quit(); break;
+            case SDL_QUIT:
+                Engine::Get().Quit();
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
                 else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
                     backBufferAge_.Lose();
                 // A hidden window (a browser tab in the background, a minimised window) has lost
                 // the player as surely as one without focus; a browser may say only that.
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                         e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                         e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                         e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                         e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                         e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                         e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                         e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
                         backBufferAge_.Lose();
                     bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                   e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED;
+                                   e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                   e.window.event == SDL_WINDOWEVENT_RESTORED;
                     if (focused != st.focused) {
                         st.focused = focused;
                         Window::OnFocusChanged().Raise(focused);
@@ -140,7 +150,8 @@ public:
                     backBufferAge_.Lose();
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
             InputDevices::HandleEvent(e);
         }
@@ -154,7 +165,11 @@ public:
         // The page sizes the drawing buffer; its pixel-density cap follows the quality level.
         if (int q = QualitySettings::GetQualityLevel(); q != reportedQuality_) {
             reportedQuality_ = q;
-            EM_ASM({ if (Module.zorvexSetQuality) Module.zorvexSetQuality($0); }, q);
+            EM_ASM(
+                {
+                    if (Module.zorvexSetQuality) Module.zorvexSetQuality($0);
+                },
+                q);
         }
 #endif
         // The frame drawn last time is shown only now, once this frame's game logic has run: a
@@ -170,8 +185,12 @@ public:
         Pace();
     }
 
-    void SceneBuilding(Scene&) override { looks_.Building(); }
-    void SceneBuildDone(Scene& scene) override { looks_.BuildDone(scene); }
+    void SceneBuilding(Scene&) override {
+        looks_.Building();
+    }
+    void SceneBuildDone(Scene& scene) override {
+        looks_.BuildDone(scene);
+    }
     void SceneBuilt(Scene& scene) override {
         looks_.TakeOver(scene);
         renderer_->SweepCaches();
@@ -186,7 +205,9 @@ public:
         return renderer_->ReadBack(w, h, rgba);
     }
 
-    const RenderStats& stats() const { return renderer_->stats(); }
+    const RenderStats& stats() const {
+        return renderer_->stats();
+    }
 
 private:
     SdlVideoModule() = default;
@@ -198,7 +219,8 @@ private:
         for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
             bool gles = attempt == 1;
             SDL_GL_ResetAttributes();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                                gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -207,7 +229,8 @@ private:
             SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
             SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
             if (window_) SDL_DestroyWindow(window_);
-            window_ = SDL_CreateWindow("Zorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+            window_ = SDL_CreateWindow("Zorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                       o.height, flags);
             if (!window_) {
                 Log::Error("Video", std::string("cannot open a window: ") + SDL_GetError());
                 return false;
@@ -216,7 +239,8 @@ private:
             gles_ = gles;
         }
         if (!context_) {
-            Log::Error("Video", std::string("cannot create an OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError());
+            Log::Error("Video",
+                       std::string("cannot create an OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError());
             return false;
         }
         SDL_GL_MakeCurrent(window_, context_);
@@ -330,9 +354,15 @@ bool SaveScreenshot(const std::string& path) {
 namespace {
 bool gInterfaceDrawn = true;
 }
-void SetInterfaceDrawn(bool on) { gInterfaceDrawn = on; }
-bool InterfaceDrawn() { return gInterfaceDrawn; }
+void SetInterfaceDrawn(bool on) {
+    gInterfaceDrawn = on;
+}
+bool InterfaceDrawn() {
+    return gInterfaceDrawn;
+}
 
-const RenderStats* CurrentRenderStats() { return gActive ? &gActive->stats() : nullptr; }
+const RenderStats* CurrentRenderStats() {
+    return gActive ? &gActive->stats() : nullptr;
+}
 
 } // namespace pf

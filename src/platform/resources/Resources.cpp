@@ -38,7 +38,9 @@ const std::filesystem::path& Resources::Directory() {
     return Dir();
 }
 
-void Resources::SetDirectory(std::filesystem::path dir) { Dir() = std::move(dir); }
+void Resources::SetDirectory(std::filesystem::path dir) {
+    Dir() = std::move(dir);
+}
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view name) {
     // Asset names are plain names, never paths: nothing outside the resources folder is read.

@@ -23,8 +23,7 @@ public:
     /// Loads a typed asset once and keeps it for the life of the process. T provides
     /// `static std::unique_ptr<T> FromJson(const nlohmann::json&)`. Returns nullptr when the
     /// asset cannot be loaded (callers fail on use, as the game expects).
-    template <class T>
-    static T* Load(const std::string& name) {
+    template <class T> static T* Load(const std::string& name) {
         auto& cache = Cache<T>();
         if (auto it = cache.find(name); it != cache.end()) return it->second.get();
         std::unique_ptr<T> asset;
@@ -34,20 +33,15 @@ public:
         return raw;
     }
     /// Installs an asset under a name without a file (tests).
-    template <class T>
-    static T* Put(const std::string& name, std::unique_ptr<T> asset) {
+    template <class T> static T* Put(const std::string& name, std::unique_ptr<T> asset) {
         T* raw = asset.get();
         Cache<T>()[name] = std::move(asset);
         return raw;
     }
-    template <class T>
-    static void Forget(const std::string& name) {
-        Cache<T>().erase(name);
-    }
+    template <class T> static void Forget(const std::string& name) { Cache<T>().erase(name); }
 
 private:
-    template <class T>
-    static std::map<std::string, std::unique_ptr<T>, std::less<>>& Cache() {
+    template <class T> static std::map<std::string, std::unique_ptr<T>, std::less<>>& Cache() {
         static std::map<std::string, std::unique_ptr<T>, std::less<>> cache;
         return cache;
     }

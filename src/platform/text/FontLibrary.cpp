@@ -108,7 +108,8 @@ void FontLibrary::Load() {
         return;
     }
     ft_ = lib;
-    paths_[0] = Locate("DejaVuSans.ttf", "DejaVu Sans", false, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    paths_[0] =
+        Locate("DejaVuSans.ttf", "DejaVu Sans", false, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     paths_[1] = Locate("DejaVuSans-Bold.ttf", "DejaVu Sans", true,
                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     paths_[2] = Locate("wqy-microhei.ttc", "WenQuanYi Micro Hei", false,
@@ -117,7 +118,8 @@ void FontLibrary::Load() {
     for (int i = 0; i < 2; ++i) {
         FT_Face face = nullptr;
         if (paths_[i].empty() || FT_New_Face(lib, paths_[i].c_str(), 0, &face) != 0) {
-            Log::Warn(kTag, std::string("no ") + roles[i] + (paths_[i].empty() ? " found" : " at " + paths_[i]));
+            Log::Warn(kTag,
+                      std::string("no ") + roles[i] + (paths_[i].empty() ? " found" : " at " + paths_[i]));
             paths_[i].clear();
             continue;
         }

@@ -11,12 +11,12 @@ namespace pf {
 
 /// Where one rasterised glyph sits in the atlas and how it is placed on the baseline (pixels).
 struct GlyphInfo {
-    int page = -1;            ///< atlas page, -1 when the glyph has no pixels (space) or is missing
+    int page = -1; ///< atlas page, -1 when the glyph has no pixels (space) or is missing
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     int width = 0, height = 0;
-    int left = 0, top = 0;    ///< bitmap offset from the pen: right of it, above the baseline
+    int left = 0, top = 0; ///< bitmap offset from the pen: right of it, above the baseline
     float advance = 0;
-    bool missing = false;     ///< no face has this character
+    bool missing = false; ///< no face has this character
 };
 
 struct FontMetrics {
@@ -70,8 +70,8 @@ private:
     void Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h, int pitch);
 
     bool loaded_ = false;
-    void* ft_ = nullptr;      // FT_Library
-    void* faces_[3] = {};     // FT_Face: regular, bold, fallback (opened on first need)
+    void* ft_ = nullptr;  // FT_Library
+    void* faces_[3] = {}; // FT_Face: regular, bold, fallback (opened on first need)
     int faceSize_[3] = {0, 0, 0};
     std::string paths_[3];
     std::unordered_map<uint64_t, GlyphInfo> glyphs_;

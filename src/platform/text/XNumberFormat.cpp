@@ -25,8 +25,10 @@ void AppendRounded(std::string& out, std::string_view repr, int decimals) {
     char digits[400];
     size_t n = 0;
     digits[n++] = '0'; // room for a carry out of the top digit
-    for (char c : whole) digits[n++] = c;
-    for (int i = 0; i < decimals; ++i) digits[n++] = i < static_cast<int>(frac.size()) ? frac[i] : '0';
+    for (char c : whole)
+        digits[n++] = c;
+    for (int i = 0; i < decimals; ++i)
+        digits[n++] = i < static_cast<int>(frac.size()) ? frac[i] : '0';
     if (static_cast<int>(frac.size()) > decimals && frac[decimals] >= '5') {
         size_t i = n;
         while (i-- > 0) {
@@ -40,7 +42,8 @@ void AppendRounded(std::string& out, std::string_view repr, int decimals) {
     }
     size_t wholeEnd = n - static_cast<size_t>(decimals);
     size_t first = 0;
-    while (first + 1 < wholeEnd && digits[first] == '0') ++first;
+    while (first + 1 < wholeEnd && digits[first] == '0')
+        ++first;
     bool allZero = std::all_of(digits + first, digits + n, [](char c) { return c == '0'; });
     if (negative && !allZero) out.push_back('-');
     out.append(digits + first, digits + wholeEnd);
@@ -50,8 +53,7 @@ void AppendRounded(std::string& out, std::string_view repr, int decimals) {
     }
 }
 
-template <class F>
-void AppendFixedImpl(std::string& out, F value, int decimals) {
+template <class F> void AppendFixedImpl(std::string& out, F value, int decimals) {
     if (std::isnan(value)) {
         out += "NaN";
         return;
@@ -71,8 +73,12 @@ void AppendFixedImpl(std::string& out, F value, int decimals) {
     AppendRounded(out, std::string_view(buf, n), decimals);
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -109,8 +115,10 @@ void XNumberFormat::AppendInteger(std::string& out, long long value) {
 }
 
 std::optional<double> XNumberFormat::Parse(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';

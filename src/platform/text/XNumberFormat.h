@@ -16,8 +16,7 @@ public:
     static std::string Fixed(double value, int decimals);
     /// The same for a single float, rounded on the float's own shortest form (3.456f -> "3.46").
     static std::string Fixed(float value, int decimals);
-    template <std::integral T>
-    static std::string Fixed(T value, int decimals) {
+    template <std::integral T> static std::string Fixed(T value, int decimals) {
         return Fixed(static_cast<double>(value), decimals);
     }
 

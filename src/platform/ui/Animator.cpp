@@ -4,10 +4,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Rect.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/RectTransform.h"
 
 namespace pf {
@@ -46,9 +46,11 @@ void Animator::SetTrigger(const std::string& name) {
             Play(t.clip);
             return;
         }
-    if (Find(name)) Play(name);
-    else Log::Warn("UI", "Animator on " + (gameObject() ? gameObject()->Path() : std::string("?")) +
-                             " has no transition or clip for trigger " + name);
+    if (Find(name))
+        Play(name);
+    else
+        Log::Warn("UI", "Animator on " + (gameObject() ? gameObject()->Path() : std::string("?")) +
+                            " has no transition or clip for trigger " + name);
 }
 
 // Triggers fire at once, so there is nothing pending to reset; kept for callers that pair the two.
@@ -85,8 +87,10 @@ void Animator::Update() {
     float dt = useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     time_ += dt * speed;
     float len = c->length();
-    if (c->loop && len > 0) time_ = Mathf::Repeat(time_, len);
-    else time_ = std::min(time_, len);
+    if (c->loop && len > 0)
+        time_ = Mathf::Repeat(time_, len);
+    else
+        time_ = std::min(time_, len);
     Sample();
 }
 
@@ -95,7 +99,8 @@ void Animator::Sample() {
     if (!c || c->keys.empty() || !gameObject()) return;
     const auto& keys = c->keys;
     size_t i = 0;
-    while (i + 1 < keys.size() && keys[i + 1].time <= time_) ++i;
+    while (i + 1 < keys.size() && keys[i + 1].time <= time_)
+        ++i;
     const UiKeyframe& a = keys[i];
     const UiKeyframe& b = keys[std::min(i + 1, keys.size() - 1)];
     float span = b.time - a.time;

@@ -2,9 +2,13 @@
 
 namespace pf {
 
-void Button::OnPointerClick(const PointerEvent&) { Press(); }
+void Button::OnPointerClick(const PointerEvent&) {
+    Press();
+}
 
-void Button::OnSubmit() { Press(); }
+void Button::OnSubmit() {
+    Press();
+}
 
 bool Button::Press() {
     if (!IsInteractable()) return false;

@@ -16,7 +16,9 @@ float Canvas::ScaleFactorFor(float w, float h) const {
     return std::exp2(Mathf::Lerp(lw, lh, Mathf::Clamp01(matchWidthOrHeight)));
 }
 
-float Canvas::scaleFactor() const { return ScaleFactorFor(float(Screen::width()), float(Screen::height())); }
+float Canvas::scaleFactor() const {
+    return ScaleFactorFor(float(Screen::width()), float(Screen::height()));
+}
 
 Vector2 Canvas::size() const {
     float k = scaleFactor();

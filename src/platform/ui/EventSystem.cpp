@@ -61,8 +61,7 @@ GameObject* Raycast(const UiLayout& layout, Vector2 p, size_t* drawn = nullptr) 
     return nullptr;
 }
 
-template <class Fn>
-void Deliver(GameObject* target, Fn fn) {
+template <class Fn> void Deliver(GameObject* target, Fn fn) {
     Ref<GameObject> keep(target);
     // Index loop: a handler may add components or destroy the object.
     for (size_t i = 0; keep && i < target->componentCount(); ++i) {
@@ -87,7 +86,9 @@ EventSystem::~EventSystem() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-EventSystem* EventSystem::current() { return gCurrent; }
+EventSystem* EventSystem::current() {
+    return gCurrent;
+}
 
 Selectable* EventSystem::selected() {
     if (!gCurrent) return nullptr;
@@ -122,7 +123,8 @@ void EventSystem::Process(Scene& scene, const Pointer* pointers, int count) {
     // A press whose pointer vanished without a release (device reset, focus loss) still gets its up.
     for (size_t i = 0; i < presses_.size();) {
         bool present = false;
-        for (int j = 0; j < count; ++j) present = present || pointers[j].id == presses_[i].pointerId;
+        for (int j = 0; j < count; ++j)
+            present = present || pointers[j].id == presses_[i].pointerId;
         if (present) {
             ++i;
             continue;
@@ -188,7 +190,9 @@ void EventSystem::Process(Scene& scene, const Pointer* pointers, int count) {
     }
 }
 
-bool EventSystem::cancelTaken() { return gCurrent && gCurrent->cancelTaken_; }
+bool EventSystem::cancelTaken() {
+    return gCurrent && gCurrent->cancelTaken_;
+}
 
 void EventSystem::ProcessNavigation(Scene& scene) {
     cancelTaken_ = false;
@@ -217,7 +221,8 @@ void EventSystem::ProcessNavigation(Scene& scene) {
         selected_.Reset();
     }
     scratch_.clear();
-    for (size_t i = 0; i < scene.rootCount(); ++i) scene.GetRoot(i)->GetComponentsInChildren(scratch_);
+    for (size_t i = 0; i < scene.rootCount(); ++i)
+        scene.GetRoot(i)->GetComponentsInChildren(scratch_);
 
     if (cancel) {
         // Two panels side by side may both show a way back: the one drawn over the other goes.

@@ -6,7 +6,9 @@
 
 namespace pf {
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 void Graphic::Reflect(Reflector& r) {
     r.Field("color", color);

@@ -11,9 +11,15 @@ namespace {
 
 // Shapes are written as inside tests on a unit square (x right, y down), so each icon reads as
 // the sum of the parts a designer would draw.
-float Len(float x, float y) { return std::sqrt(x * x + y * y); }
-bool Disc(float x, float y, float cx, float cy, float r) { return Len(x - cx, y - cy) <= r; }
-bool Box(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+float Len(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
+bool Disc(float x, float y, float cx, float cy, float r) {
+    return Len(x - cx, y - cy) <= r;
+}
+bool Box(float x, float y, float x0, float y0, float x1, float y1) {
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+}
 bool RoundBox(float x, float y, float x0, float y0, float x1, float y1, float r) {
     float cx = Mathf::Clamp(x, x0 + r, x1 - r), cy = Mathf::Clamp(y, y0 + r, y1 - r);
     return Box(x, y, x0, y0, x1, y1) && Len(x - cx, y - cy) <= r;
@@ -29,31 +35,41 @@ bool Triangle(float x, float y, float ax, float ay, float bx, float by, float cx
         return (px - rx) * (qy - ry) - (qx - rx) * (py - ry);
     };
     float d1 = side(x, y, ax, ay, bx, by), d2 = side(x, y, bx, by, cx, cy), d3 = side(x, y, cx, cy, ax, ay);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 bool Ring(float x, float y, float cx, float cy, float r, float halfWidth) {
     return std::fabs(Len(x - cx, y - cy) - r) <= halfWidth;
 }
 bool Chevron(float x, float y) { // pointing right
-    return Segment(x, y, 0.36f, 0.18f, 0.68f, 0.5f, 0.085f) || Segment(x, y, 0.68f, 0.5f, 0.36f, 0.82f, 0.085f);
+    return Segment(x, y, 0.36f, 0.18f, 0.68f, 0.5f, 0.085f) ||
+           Segment(x, y, 0.68f, 0.5f, 0.36f, 0.82f, 0.085f);
 }
 
 bool Inside(ImageKind kind, float x, float y) {
     switch (kind) {
     case ImageKind::Solid:
     case ImageKind::Rounded:
-    case ImageKind::Circle: return Disc(x, y, 0.5f, 0.5f, 0.5f);
-    case ImageKind::Ring: return Ring(x, y, 0.5f, 0.5f, 0.42f, 0.07f);
-    case ImageKind::ArrowRight: return Chevron(x, y);
-    case ImageKind::ArrowLeft: return Chevron(1 - x, y);
-    case ImageKind::ArrowDown: return Chevron(y, x);
-    case ImageKind::ArrowUp: return Chevron(1 - y, x);
+    case ImageKind::Circle:
+        return Disc(x, y, 0.5f, 0.5f, 0.5f);
+    case ImageKind::Ring:
+        return Ring(x, y, 0.5f, 0.5f, 0.42f, 0.07f);
+    case ImageKind::ArrowRight:
+        return Chevron(x, y);
+    case ImageKind::ArrowLeft:
+        return Chevron(1 - x, y);
+    case ImageKind::ArrowDown:
+        return Chevron(y, x);
+    case ImageKind::ArrowUp:
+        return Chevron(1 - y, x);
     case ImageKind::Pause:
-        return RoundBox(x, y, 0.24f, 0.18f, 0.42f, 0.82f, 0.05f) || RoundBox(x, y, 0.58f, 0.18f, 0.76f, 0.82f, 0.05f);
-    case ImageKind::Play: return Triangle(x, y, 0.28f, 0.16f, 0.84f, 0.5f, 0.28f, 0.84f);
+        return RoundBox(x, y, 0.24f, 0.18f, 0.42f, 0.82f, 0.05f) ||
+               RoundBox(x, y, 0.58f, 0.18f, 0.76f, 0.82f, 0.05f);
+    case ImageKind::Play:
+        return Triangle(x, y, 0.28f, 0.16f, 0.84f, 0.5f, 0.28f, 0.84f);
     case ImageKind::Camera: {
-        bool body = RoundBox(x, y, 0.08f, 0.3f, 0.92f, 0.84f, 0.09f) || RoundBox(x, y, 0.32f, 0.18f, 0.62f, 0.36f, 0.05f);
+        bool body = RoundBox(x, y, 0.08f, 0.3f, 0.92f, 0.84f, 0.09f) ||
+                    RoundBox(x, y, 0.32f, 0.18f, 0.62f, 0.36f, 0.05f);
         bool lensGap = Ring(x, y, 0.5f, 0.57f, 0.19f, 0.04f);
         return body && !lensGap;
     }
@@ -82,15 +98,18 @@ bool Inside(ImageKind kind, float x, float y) {
         return false;
     }
     case ImageKind::Check:
-        return Segment(x, y, 0.18f, 0.52f, 0.42f, 0.76f, 0.08f) || Segment(x, y, 0.42f, 0.76f, 0.84f, 0.26f, 0.08f);
+        return Segment(x, y, 0.18f, 0.52f, 0.42f, 0.76f, 0.08f) ||
+               Segment(x, y, 0.42f, 0.76f, 0.84f, 0.26f, 0.08f);
     case ImageKind::Cross:
-        return Segment(x, y, 0.22f, 0.22f, 0.78f, 0.78f, 0.08f) || Segment(x, y, 0.78f, 0.22f, 0.22f, 0.78f, 0.08f);
+        return Segment(x, y, 0.22f, 0.22f, 0.78f, 0.78f, 0.08f) ||
+               Segment(x, y, 0.78f, 0.22f, 0.22f, 0.78f, 0.08f);
     case ImageKind::Star: {
         float dx = x - 0.5f, dy = y - 0.54f;
         float a = std::atan2(dx, -dy); // 0 at the top
         float r = Len(dx, dy);
         float seg = Mathf::kPi * 2.0f / 5.0f;
-        float local = std::fabs(std::fmod(a + Mathf::kPi * 2.0f + seg * 0.5f, seg) - seg * 0.5f) / (seg * 0.5f);
+        float local =
+            std::fabs(std::fmod(a + Mathf::kPi * 2.0f + seg * 0.5f, seg) - seg * 0.5f) / (seg * 0.5f);
         float edge = Mathf::Lerp(0.46f, 0.19f, local);
         return r <= edge;
     }
@@ -98,7 +117,8 @@ bool Inside(ImageKind kind, float x, float y) {
         return RoundBox(x, y, 0.2f, 0.44f, 0.8f, 0.9f, 0.07f) ||
                (Ring(x, y, 0.5f, 0.44f, 0.19f, 0.06f) && y <= 0.46f);
     case ImageKind::Speaker:
-        return Box(x, y, 0.12f, 0.38f, 0.3f, 0.62f) || Triangle(x, y, 0.22f, 0.5f, 0.52f, 0.16f, 0.52f, 0.84f) ||
+        return Box(x, y, 0.12f, 0.38f, 0.3f, 0.62f) ||
+               Triangle(x, y, 0.22f, 0.5f, 0.52f, 0.16f, 0.52f, 0.84f) ||
                (Ring(x, y, 0.52f, 0.5f, 0.18f, 0.045f) && x > 0.6f) ||
                (Ring(x, y, 0.52f, 0.5f, 0.32f, 0.045f) && x > 0.66f);
     case ImageKind::Home:
@@ -120,7 +140,8 @@ bool Inside(ImageKind kind, float x, float y) {
         bool wheelGap = Ring(x, y, 0.26f, 0.72f, 0.145f, 0.025f) || Ring(x, y, 0.74f, 0.72f, 0.145f, 0.025f);
         return ((body || cabin) && !window && !wheelGap) || wheels;
     }
-    case ImageKind::Count: break;
+    case ImageKind::Count:
+        break;
     }
     return false;
 }
@@ -129,8 +150,10 @@ int SlotOf(ImageKind kind) {
     switch (kind) {
     case ImageKind::Solid:
     case ImageKind::Rounded:
-    case ImageKind::Circle: return 0;
-    default: return int(kind) - int(ImageKind::Circle);
+    case ImageKind::Circle:
+        return 0;
+    default:
+        return int(kind) - int(ImageKind::Circle);
     }
 }
 

@@ -6,10 +6,10 @@ namespace pf {
 /// The shapes an image can draw. Every icon is generated into the interface atlas at start-up;
 /// no art files. Icons keep their aspect (square, centred in the rectangle).
 enum class ImageKind {
-    Solid,        ///< a plain rectangle
-    Rounded,      ///< a rectangle with rounded corners (`cornerRadius`)
-    Circle,       ///< a filled disc
-    Ring,         ///< a circle outline
+    Solid,   ///< a plain rectangle
+    Rounded, ///< a rectangle with rounded corners (`cornerRadius`)
+    Circle,  ///< a filled disc
+    Ring,    ///< a circle outline
     ArrowLeft,
     ArrowRight,
     ArrowUp,
@@ -19,7 +19,7 @@ enum class ImageKind {
     Camera,
     Gear,
     Coin,
-    Flame,        ///< nitrous flame
+    Flame, ///< nitrous flame
     Check,
     Cross,
     Star,

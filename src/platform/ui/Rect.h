@@ -4,7 +4,9 @@
 namespace pf {
 
 /// Component-wise helpers for 2D interface maths.
-inline constexpr Vector2 Scale2(const Vector2& a, const Vector2& b) { return {a.x * b.x, a.y * b.y}; }
+inline constexpr Vector2 Scale2(const Vector2& a, const Vector2& b) {
+    return {a.x * b.x, a.y * b.y};
+}
 inline constexpr Vector2 Lerp2(const Vector2& a, const Vector2& b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
@@ -21,7 +23,9 @@ struct Rect {
     constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr Vector2 size() const { return {width, height}; }
     /// Inclusive of the minimum edges, exclusive of the maximum ones, so neighbours never share a point.
-    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+    }
     constexpr bool operator==(const Rect& o) const {
         return x == o.x && y == o.y && width == o.width && height == o.height;
     }

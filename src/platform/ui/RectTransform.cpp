@@ -33,8 +33,9 @@ void RectTransform::SetAnchored(Vector2 anchor, Vector2 size, Vector2 position) 
 
 Rect RectTransform::rect() const {
     float k = 1;
-    UiNode n = gameObject() ? UiLayout::NodeOf(*gameObject(), float(Screen::width()), float(Screen::height()), &k)
-                            : UiNode{};
+    UiNode n = gameObject()
+                   ? UiLayout::NodeOf(*gameObject(), float(Screen::width()), float(Screen::height()), &k)
+                   : UiNode{};
     return {-pivot.x * n.size.x, -pivot.y * n.size.y, n.size.x, n.size.y};
 }
 
@@ -52,7 +53,9 @@ Vector2 RectTransform::lossyScale2D() const {
     return UiLayout::NodeOf(*gameObject(), float(Screen::width()), float(Screen::height()), &k).scale;
 }
 
-Canvas* RectTransform::canvas() const { return GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return GetComponentInParent<Canvas>();
+}
 
 void RectTransform::Reflect(Reflector& r) {
     VisitVec2(r, "anchorMin", anchorMin);

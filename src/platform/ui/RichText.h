@@ -19,15 +19,13 @@ bool ParseHexColor(std::string_view s, Color& out);
 /// Splits rich text into spans of plain text with their style. Understands nested
 /// `<color=#RRGGBB>…</color>` (and #RRGGBBAA) and `<b>…</b>`; anything else that looks like a tag,
 /// including a malformed colour and a closing tag with nothing open, is plain text.
-template <class Fn>
-void ForEachRichSpan(std::string_view text, Fn&& fn);
+template <class Fn> void ForEachRichSpan(std::string_view text, Fn&& fn);
 
 namespace detail {
 constexpr int kMaxRichDepth = 8;
 }
 
-template <class Fn>
-void ForEachRichSpan(std::string_view text, Fn&& fn) {
+template <class Fn> void ForEachRichSpan(std::string_view text, Fn&& fn) {
     RichStyle stack[detail::kMaxRichDepth + 1];
     char kinds[detail::kMaxRichDepth + 1] = {};
     int depth = 0;
@@ -63,7 +61,8 @@ void ForEachRichSpan(std::string_view text, Fn&& fn) {
             stack[depth + 1].bold = true;
             kinds[++depth] = 'b';
             handled = true;
-        } else if ((tag == "/color" || tag == "/b") && depth > 0 && kinds[depth] == (tag == "/b" ? 'b' : 'c')) {
+        } else if ((tag == "/color" || tag == "/b") && depth > 0 &&
+                   kinds[depth] == (tag == "/b" ? 'b' : 'c')) {
             flush(i);
             --depth;
             handled = true;

@@ -13,7 +13,9 @@ bool Selectable::IsInteractable() const {
     return true;
 }
 
-bool Selectable::isSelected() const { return EventSystem::selected() == this; }
+bool Selectable::isSelected() const {
+    return EventSystem::selected() == this;
+}
 
 Graphic* Selectable::ResolveTarget() const {
     if (Graphic* g = targetGraphic.Get()) return g;
@@ -23,10 +25,14 @@ Graphic* Selectable::ResolveTarget() const {
 void Selectable::ApplyTint() {
     Graphic* g = ResolveTarget();
     if (!g) return;
-    if (!IsInteractable()) g->SetTint(disabledColor);
-    else if (isPressed()) g->SetTint(pressedColor);
-    else if (isSelected()) g->SetTint(selectedColor);
-    else g->SetTint(normalColor);
+    if (!IsInteractable())
+        g->SetTint(disabledColor);
+    else if (isPressed())
+        g->SetTint(pressedColor);
+    else if (isSelected())
+        g->SetTint(selectedColor);
+    else
+        g->SetTint(normalColor);
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) {
@@ -40,7 +46,9 @@ void Selectable::OnPointerUp(const PointerEvent&) {
     ApplyTint();
 }
 
-void Selectable::OnEnable() { ApplyTint(); }
+void Selectable::OnEnable() {
+    ApplyTint();
+}
 
 void Selectable::OnDisable() {
     pressCount_ = 0;
@@ -49,7 +57,9 @@ void Selectable::OnDisable() {
 
 // The interactable flag and groups can change at any time from game code; the tint follows
 // once per frame instead of asking every writer to refresh it.
-void Selectable::LateUpdate() { ApplyTint(); }
+void Selectable::LateUpdate() {
+    ApplyTint();
+}
 
 void Selectable::Reflect(Reflector& r) {
     r.Field("interactable", interactable);

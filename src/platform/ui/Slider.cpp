@@ -33,7 +33,9 @@ float Slider::normalizedValue() const {
     return Mathf::Clamp01((value_ - minValue) / (maxValue - minValue));
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t))); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t)));
+}
 
 void Slider::UpdateVisuals() {
     float t = normalizedValue();
@@ -58,9 +60,13 @@ void Slider::OnPointerDown(const PointerEvent& e) {
     SetFromPointer(e);
 }
 
-void Slider::OnDrag(const PointerEvent& e) { SetFromPointer(e); }
+void Slider::OnDrag(const PointerEvent& e) {
+    SetFromPointer(e);
+}
 
-void Slider::Start() { SetValueWithoutNotify(value_); }
+void Slider::Start() {
+    SetValueWithoutNotify(value_);
+}
 
 void Slider::Reflect(Reflector& r) {
     Selectable::Reflect(r);

@@ -9,9 +9,15 @@ namespace pf {
 
 /// Where the lines of a text sit in its rectangle.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 enum class FontStyle { Normal, Bold };
@@ -61,8 +67,8 @@ public:
     struct Quad {
         float x0, y0, x1, y1; ///< pixels relative to the rectangle's top left, y down
         float u0, v0, u1, v1;
-        int page;             ///< glyph atlas page
-        Color color;          ///< span colour before the graphic's colour and tint
+        int page;    ///< glyph atlas page
+        Color color; ///< span colour before the graphic's colour and tint
     };
     struct Layout {
         std::string sourceText;

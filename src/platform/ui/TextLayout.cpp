@@ -24,12 +24,14 @@ struct Line {
     float width;
 };
 
-bool IsBreakingSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
+bool IsBreakingSpace(uint32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0x3000;
+}
 
 // Chinese, Japanese and Korean text may break between any two characters.
 bool IsCjk(uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFF00 && cp <= 0xFFEF);
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
 // Scratch shared by every layout: the interface lays out on one thread.
@@ -47,10 +49,13 @@ void Decode(const Text& t, std::vector<Char>& out) {
     bool baseBold = t.fontStyle == FontStyle::Bold;
     auto add = [&](std::string_view span, const RichStyle& st) {
         Color c = st.hasColor ? st.color : Color::White();
-        for (size_t i = 0; i < span.size();) out.push_back({DecodeUtf8(span, i), c, baseBold || st.bold, 0, nullptr});
+        for (size_t i = 0; i < span.size();)
+            out.push_back({DecodeUtf8(span, i), c, baseBold || st.bold, 0, nullptr});
     };
-    if (t.richText) ForEachRichSpan(t.text, add);
-    else add(t.text, RichStyle{});
+    if (t.richText)
+        ForEachRichSpan(t.text, add);
+    else
+        add(t.text, RichStyle{});
 }
 
 // Greedy wrapping: break at the last space that fits, else between CJK characters, else
@@ -75,14 +80,18 @@ void Wrap(std::vector<Char>& chars, float boxWidth, bool wrap, std::vector<Line>
             size_t cut = lastBreak != SIZE_MAX && lastBreak > lineStart ? lastBreak : i;
             size_t end = cut;
             // Spaces at the break are dropped from both lines.
-            while (end > lineStart && IsBreakingSpace(chars[end - 1].cp)) --end;
+            while (end > lineStart && IsBreakingSpace(chars[end - 1].cp))
+                --end;
             float w = 0;
-            for (size_t j = lineStart; j < end; ++j) w += chars[j].advance;
+            for (size_t j = lineStart; j < end; ++j)
+                w += chars[j].advance;
             lines.push_back({lineStart, end, w});
             lineStart = cut;
-            while (lineStart < i && IsBreakingSpace(chars[lineStart].cp)) ++lineStart;
+            while (lineStart < i && IsBreakingSpace(chars[lineStart].cp))
+                ++lineStart;
             x = 0;
-            for (size_t j = lineStart; j < i; ++j) x += chars[j].advance;
+            for (size_t j = lineStart; j < i; ++j)
+                x += chars[j].advance;
             lastBreak = SIZE_MAX;
         }
         x += adv;
@@ -90,7 +99,8 @@ void Wrap(std::vector<Char>& chars, float boxWidth, bool wrap, std::vector<Line>
     }
     float w = 0;
     size_t end = chars.size();
-    for (size_t j = lineStart; j < end; ++j) w += chars[j].advance;
+    for (size_t j = lineStart; j < end; ++j)
+        w += chars[j].advance;
     lines.push_back({lineStart, end, w});
 }
 
@@ -174,7 +184,8 @@ void LayoutText(const Text& t, float boxW, float boxH, float k) {
         lineAdvance = std::round(m.lineHeight * t.lineSpacing);
         total = lineAdvance * float(lines.size() - 1) + m.ascender + m.descender;
         widest = 0;
-        for (auto& l : lines) widest = std::max(widest, l.width);
+        for (auto& l : lines)
+            widest = std::max(widest, l.width);
         bool fits = total <= boxH + 0.5f && (t.wordWrap || widest <= boxW + 0.5f);
         if (!t.bestFit || fits || size <= t.minFontSize) break;
         size = std::max(t.minFontSize, size - std::max(1.0f, size * 0.06f));
@@ -196,8 +207,8 @@ void LayoutText(const Text& t, float boxW, float boxH, float k) {
                 const GlyphInfo& g = *c.glyph;
                 float gx = std::round(x) + float(g.left);
                 float gy = baseline - float(g.top);
-                L.quads.push_back({gx, gy, gx + float(g.width), gy + float(g.height), g.u0, g.v0, g.u1, g.v1, g.page,
-                                   c.color});
+                L.quads.push_back({gx, gy, gx + float(g.width), gy + float(g.height), g.u0, g.v0, g.u1, g.v1,
+                                   g.page, c.color});
                 if (halo > 0) {
                     const GlyphInfo& o = fonts.Halo(c.cp, px, c.bold, halo);
                     float ox = std::round(x) + float(o.left), oy = baseline - float(o.top);

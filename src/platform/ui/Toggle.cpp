@@ -5,8 +5,12 @@
 
 namespace pf {
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
 void Toggle::Set(bool on, bool notify) {
     if (Graphic* g = graphic.Get(); g && g->enabled() != on) g->SetEnabled(on);
@@ -26,8 +30,12 @@ void Toggle::Flip() {
     SetIsOn(!isOn_);
 }
 
-void Toggle::OnPointerClick(const PointerEvent&) { Flip(); }
-void Toggle::OnSubmit() { Flip(); }
+void Toggle::OnPointerClick(const PointerEvent&) {
+    Flip();
+}
+void Toggle::OnSubmit() {
+    Flip();
+}
 
 void Toggle::OnEnable() {
     Selectable::OnEnable();
@@ -48,6 +56,8 @@ Toggle* ToggleGroup::ActiveToggle() const {
     return nullptr;
 }
 
-void ToggleGroup::Reflect(Reflector& r) { r.Field("allowSwitchOff", allowSwitchOff); }
+void ToggleGroup::Reflect(Reflector& r) {
+    r.Field("allowSwitchOff", allowSwitchOff);
+}
 
 } // namespace pf

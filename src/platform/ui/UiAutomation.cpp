@@ -54,8 +54,10 @@ std::map<std::string, int, std::less<>>& Held() {
 
 void CollectTexts(GameObject& go, json& out) {
     if (!go.activeInHierarchy()) return;
-    if (auto* t = go.GetComponent<Text>(); t && t->enabled()) out.push_back({{"path", go.Path()}, {"text", t->text}});
-    for (size_t i = 0; i < go.childCount(); ++i) CollectTexts(*go.GetChild(i), out);
+    if (auto* t = go.GetComponent<Text>(); t && t->enabled())
+        out.push_back({{"path", go.Path()}, {"text", t->text}});
+    for (size_t i = 0; i < go.childCount(); ++i)
+        CollectTexts(*go.GetChild(i), out);
 }
 
 // A button's caption: its own text or any active child's, as the player reads it.
@@ -76,7 +78,8 @@ Button& ButtonByCaption(std::string_view caption) {
     if (found.empty()) Fail("no active, interactable button reads '" + std::string(caption) + "'");
     if (found.size() > 1) {
         std::string paths;
-        for (Button* b : found) paths += (paths.empty() ? "" : ", ") + b->gameObject()->Path();
+        for (Button* b : found)
+            paths += (paths.empty() ? "" : ", ") + b->gameObject()->Path();
         Fail(std::to_string(found.size()) + " buttons read '" + std::string(caption) + "': " + paths);
     }
     return *found[0];
@@ -131,7 +134,8 @@ void RegisterUiCommands() {
         json list = json::array();
         if (Engine::Exists()) {
             Scene& s = Engine::Get().activeScene();
-            for (size_t i = 0; i < s.rootCount(); ++i) CollectTexts(*s.GetRoot(i), list);
+            for (size_t i = 0; i < s.rootCount(); ++i)
+                CollectTexts(*s.GetRoot(i), list);
         }
         return json{{"texts", list}};
     });

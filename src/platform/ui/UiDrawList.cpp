@@ -6,7 +6,11 @@ namespace {
 UiDrawSource gSource = nullptr;
 } // namespace
 
-void SetUiDrawSource(UiDrawSource source) { gSource = source; }
-UiDrawSource GetUiDrawSource() { return gSource; }
+void SetUiDrawSource(UiDrawSource source) {
+    gSource = source;
+}
+UiDrawSource GetUiDrawSource() {
+    return gSource;
+}
 
 } // namespace pf

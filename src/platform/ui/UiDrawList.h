@@ -24,7 +24,7 @@ struct UiImage {
 };
 
 struct UiVertex {
-    float x, y;    ///< pixels, origin at the top left of the window's drawable area
+    float x, y; ///< pixels, origin at the top left of the window's drawable area
     float u, v;
     uint32_t rgba; ///< 0xAABBGGRR (byte order R, G, B, A in memory)
 };

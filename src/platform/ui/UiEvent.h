@@ -12,8 +12,7 @@ namespace pf {
 /// What a control raises: runtime listeners (functions, added by code) and persistent calls
 /// (a component and one of its named operations, as a scene's data wires a control). A copied
 /// control keeps both; persistent targets inside a copied tree are remapped into the copy.
-template <class... Args>
-class UiEvent {
+template <class... Args> class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -34,7 +33,8 @@ public:
     void Invoke(Args... args) {
         // A listener may add or remove listeners (or destroy the control): work on a snapshot.
         auto snapshot = listeners_;
-        for (auto& e : snapshot) e.fn(args...);
+        for (auto& e : snapshot)
+            e.fn(args...);
         auto calls = targets;
         auto ops = operations;
         for (size_t i = 0; i < calls.size() && i < ops.size(); ++i)

@@ -69,7 +69,8 @@ Rect UiLayout::ToScreen(const UiNode& n, float k, float screenHeight) {
 void UiLayout::Build(Scene& scene, float w, float h) {
     canvases_.clear();
     items_.clear();
-    for (size_t i = 0; i < scene.rootCount(); ++i) scene.GetRoot(i)->GetComponentsInChildren(canvases_);
+    for (size_t i = 0; i < scene.rootCount(); ++i)
+        scene.GetRoot(i)->GetComponentsInChildren(canvases_);
     std::erase_if(canvases_, [](Canvas* c) {
         return !c->isActiveAndEnabled() || RootCanvasObject(*c->gameObject()) != c->gameObject();
     });
@@ -107,7 +108,8 @@ void UiLayout::Visit(GameObject& go, const UiNode& parent, float alpha, bool hit
         item.hittable = hittable && gr->raycastTarget;
         items_.push_back(item);
     }
-    for (size_t i = 0; i < go.childCount(); ++i) Visit(*go.GetChild(i), node, alpha, hittable, k, h, false);
+    for (size_t i = 0; i < go.childCount(); ++i)
+        Visit(*go.GetChild(i), node, alpha, hittable, k, h, false);
 }
 
 } // namespace pf

@@ -1,10 +1,10 @@
+#include "platform/ui/UiModule.h"
 #include "platform/app/Backends.h"
 #include "platform/app/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiAutomation.h"
-#include "platform/ui/UiModule.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace pf {
@@ -37,15 +37,20 @@ UiModule::~UiModule() {
     }
 }
 
-UiModule* UiModule::current() { return gModule; }
+UiModule* UiModule::current() {
+    return gModule;
+}
 
-void UiModule::Fill(UiDrawList& out, int w, int h) { renderer_->Fill(Engine::Get().activeScene(), out, w, h); }
+void UiModule::Fill(UiDrawList& out, int w, int h) {
+    renderer_->Fill(Engine::Get().activeScene(), out, w, h);
+}
 
 void UiModule::BeginFrame() {
     if (!Engine::Exists()) return;
     Scene& scene = Engine::Get().activeScene();
     pointers_.clear();
-    for (int i = 0; i < Input::pointerCount(); ++i) pointers_.push_back(Input::GetPointer(i));
+    for (int i = 0; i < Input::pointerCount(); ++i)
+        pointers_.push_back(Input::GetPointer(i));
     // Synthetic pointers (automation) go down one frame and up in a later one, like a finger.
     for (auto& s : synthetic_) {
         if (s.step == Synthetic::Done) continue;
@@ -77,11 +82,17 @@ void UiModule::SceneUnloading(Scene&) {
 
 // The last screen's glyphs (the language list's Chinese and Korean above all) would stay in the
 // atlas, and the CJK font's pages in memory, for the whole of the next scene.
-void UiModule::SceneBuilt(Scene&) { FontLibrary::Get().Trim(); }
+void UiModule::SceneBuilt(Scene&) {
+    FontLibrary::Get().Trim();
+}
 
-int UiModule::SyntheticId(int slot) { return 1000 + slot; }
+int UiModule::SyntheticId(int slot) {
+    return 1000 + slot;
+}
 
-void UiModule::QueueTap(Vector2 at) { synthetic_.push_back({NextId(), at, at, Synthetic::Down, true}); }
+void UiModule::QueueTap(Vector2 at) {
+    synthetic_.push_back({NextId(), at, at, Synthetic::Down, true});
+}
 
 void UiModule::QueueDrag(Vector2 from, Vector2 to) {
     synthetic_.push_back({NextId(), from, to, Synthetic::Down, true});
@@ -116,6 +127,8 @@ std::unique_ptr<EngineModule> CreateUiModule() {
     return m;
 }
 
-void UiModule::SetRenderer(std::unique_ptr<UiRenderer> r) { renderer_ = std::move(r); }
+void UiModule::SetRenderer(std::unique_ptr<UiRenderer> r) {
+    renderer_ = std::move(r);
+}
 
 } // namespace pf

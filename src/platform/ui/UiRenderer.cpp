@@ -65,7 +65,8 @@ void Quad(UiDrawList& out, float x0, float y0, float x1, float y1, float u0, flo
     out.vertices.push_back({x1, y0, u1, v0, top});
     out.vertices.push_back({x1, y1, u1, v1, bottom});
     out.vertices.push_back({x0, y1, u0, v1, bottom});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + i);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        out.indices.push_back(base + i);
     out.commands.back().indexCount += 6;
 }
 
@@ -77,8 +78,10 @@ void UiRenderer::Fill(Scene& scene, UiDrawList& out, int w, int h) {
     for (const UiDrawItem& it : layout_.items()) {
         if (!it.graphic->isActiveAndEnabled() || it.alpha <= 0.0f) continue;
         if (it.screen.width <= 0 || it.screen.height <= 0) continue;
-        if (auto* img = dynamic_cast<const Image*>(it.graphic)) DrawImage(*img, it, out);
-        else if (auto* txt = dynamic_cast<const Text*>(it.graphic)) DrawText(*txt, it, out);
+        if (auto* img = dynamic_cast<const Image*>(it.graphic))
+            DrawImage(*img, it, out);
+        else if (auto* txt = dynamic_cast<const Text*>(it.graphic))
+            DrawText(*txt, it, out);
     }
 }
 
@@ -163,7 +166,8 @@ void UiRenderer::DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& o
                 out.vertices.push_back({bx, ay, U(bx), V(ay), Col(ay)});
                 out.vertices.push_back({bx, by, U(bx), V(by), Col(by)});
                 out.vertices.push_back({ax, by, U(ax), V(by), Col(by)});
-                for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + k);
+                for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+                    out.indices.push_back(base + k);
                 out.commands.back().indexCount += 6;
             };
             if (img.fillCenter) {
@@ -196,12 +200,14 @@ void UiRenderer::DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& o
         for (int j = 0; j < 4; ++j) {
             float t = r.height > 0 ? (ys[j] - r.y) / r.height : 0;
             uint32_t col = img.gradient ? Pack(Color::Lerp(c, bottomColor, t)) : top;
-            for (int i = 0; i < 4; ++i) out.vertices.push_back({xs[i], ys[j], us[i], vs[j], col});
+            for (int i = 0; i < 4; ++i)
+                out.vertices.push_back({xs[i], ys[j], us[i], vs[j], col});
         }
         for (uint32_t j = 0; j < 3; ++j)
             for (uint32_t i = 0; i < 3; ++i) {
                 uint32_t a = base + j * 4 + i;
-                for (uint32_t k : {a, a + 1, a + 5, a, a + 5, a + 4}) out.indices.push_back(k);
+                for (uint32_t k : {a, a + 1, a + 5, a, a + 5, a + 4})
+                    out.indices.push_back(k);
                 out.commands.back().indexCount += 6;
             }
         return;
@@ -231,8 +237,8 @@ void UiRenderer::DrawText(const Text& txt, const UiDrawItem& it, UiDrawList& out
             Color c = solid ? *solid : q.color * base;
             if (solid) c.a *= base.a * q.color.a;
             uint32_t packed = Pack(c);
-            Quad(out, r.x + (q.x0 + dx) * sx, r.y + (q.y0 + dy) * sy, r.x + (q.x1 + dx) * sx, r.y + (q.y1 + dy) * sy,
-                 q.u0, q.v0, q.u1, q.v1, packed, packed);
+            Quad(out, r.x + (q.x0 + dx) * sx, r.y + (q.y0 + dy) * sy, r.x + (q.x1 + dx) * sx,
+                 r.y + (q.y1 + dy) * sy, q.u0, q.v0, q.u1, q.v1, packed, packed);
         }
     };
     float k = it.pixelsPerUnit;

@@ -27,9 +27,15 @@ TEST_F(AutomationNumbers, NumbersAKeyCannotHoldAreRefused) {
     pf::Prefs::SetFloat("Spring", 35000.0f);
     pf::Prefs::SetInt("Currency", 5);
     const char* refused[] = {
-        "pref set-float Spring 1e39", "pref set-float Spring -1e39", "pref set-float Spring inf",
-        "pref set-float Spring nan",  "pref set-float Spring 0x10",  "pref set-float Spring 0x1p3",
-        "pref set-int Currency 0x10", "pref set-int Currency 99999999999", "timescale nan",
+        "pref set-float Spring 1e39",
+        "pref set-float Spring -1e39",
+        "pref set-float Spring inf",
+        "pref set-float Spring nan",
+        "pref set-float Spring 0x10",
+        "pref set-float Spring 0x1p3",
+        "pref set-int Currency 0x10",
+        "pref set-int Currency 99999999999",
+        "timescale nan",
         "wait 0x1",
     };
     for (const char* line : refused) {

@@ -83,7 +83,8 @@ TEST(ClipPacking, AReaderStartsAndSeeksToAnyFrameOfAPackedOrPlainClip) {
             ASSERT_TRUE(reader.Open(*clip, at));
             const size_t from = std::min(at, frames);
             std::vector<int16_t> want(plain.samples.begin() + std::ptrdiff_t(from * 2),
-                                      plain.samples.begin() + std::ptrdiff_t(std::min(from + 5000, frames) * 2));
+                                      plain.samples.begin() +
+                                          std::ptrdiff_t(std::min(from + 5000, frames) * 2));
             EXPECT_EQ(ReadAll(reader, 5000, 2, 1000), want);
         }
         // Back to the start after reading to the end, as a loop does at its seam.
@@ -126,7 +127,8 @@ TEST(ClipPacking, DamagedPackedDataIsReadAsFarAsItGoesAndLogged) {
         std::vector<int16_t> got = ReadAll(reader, cut.frames(), 2, 16384);
         EXPECT_GT(got.size(), plain.samples.size() / 4);
         EXPECT_LT(got.size(), plain.samples.size());
-        EXPECT_TRUE(std::equal(got.begin(), got.end(), plain.samples.begin())) << "what is read is the clip's";
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), plain.samples.begin()))
+            << "what is read is the clip's";
     }
 
     pf::AudioClip garbage = packed;

@@ -27,7 +27,8 @@ float TypicalLargeStep(const std::vector<int16_t>& samples, int channels, int ch
     std::vector<float> d;
     const size_t ch = size_t(channels), frames = samples.size() / ch;
     for (size_t i = 1; i < frames; ++i)
-        d.push_back(std::fabs(float(samples[i * ch + size_t(channel)]) - float(samples[(i - 1) * ch + size_t(channel)])));
+        d.push_back(std::fabs(float(samples[i * ch + size_t(channel)]) -
+                              float(samples[(i - 1) * ch + size_t(channel)])));
     std::sort(d.begin(), d.end());
     return d.empty() ? 0.0f : d[d.size() * 999 / 1000];
 }
@@ -35,8 +36,8 @@ float TypicalLargeStep(const std::vector<int16_t>& samples, int channels, int ch
 TEST(GeneratedSounds, RegistersEveryNameLazilyAndRendersIt) {
     zx::RegisterGeneratedSounds();
     zx::RegisterGeneratedSounds(); // twice is harmless
-    const std::set<std::string> loops = {"EngineIdle", "EngineLow", "EngineHigh", "TrafficEngine", "Horn",
-                                         "Siren",      "CountTick", "NitrousHiss", "Music1", "Music2",
+    const std::set<std::string> loops = {"EngineIdle", "EngineLow", "EngineHigh",  "TrafficEngine", "Horn",
+                                         "Siren",      "CountTick", "NitrousHiss", "Music1",        "Music2",
                                          "Music3",     "Music4",    "Music5",      "Music6"};
     ASSERT_GE(zx::GeneratedSoundNames().size(), 21u);
     for (const std::string& name : zx::GeneratedSoundNames()) {
@@ -56,7 +57,8 @@ TEST(GeneratedSounds, RegistersEveryNameLazilyAndRendersIt) {
         const std::vector<int16_t> samples = Samples(*clip);
         ASSERT_EQ(samples.size(), clip->frames() * size_t(clip->channels));
         int peak = 0;
-        for (int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
+        for (int16_t s : samples)
+            peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 8000) << "audible";
         EXPECT_LT(peak, 32000) << "never at full scale, so nothing clips";
         // The loops are levelled from their loudest frame without the mix ever being held whole, so
@@ -70,7 +72,8 @@ TEST(GeneratedSounds, RegistersEveryNameLazilyAndRendersIt) {
             float first = samples[size_t(ch)], end = samples[last];
             if (loops.count(name)) {
                 // Wrapping from the end to the start must be no bigger a step than the sound takes anyway.
-                EXPECT_LE(std::fabs(first - end), TypicalLargeStep(samples, clip->channels, ch)) << "seam, channel " << ch;
+                EXPECT_LE(std::fabs(first - end), TypicalLargeStep(samples, clip->channels, ch))
+                    << "seam, channel " << ch;
             } else {
                 // One-shots start and end at rest: no click as they begin or stop.
                 EXPECT_LT(std::fabs(first), 400.0f);

@@ -120,7 +120,8 @@ TEST_F(Copies, ReferencesReadNoneAfterDestroyEvenWhenSlotsAreReused) {
     StepFrames(1);
     EXPECT_FALSE(rg);
     EXPECT_FALSE(rl);
-    for (int i = 0; i < 10; ++i) scene().CreateObject("Filler");
+    for (int i = 0; i < 10; ++i)
+        scene().CreateObject("Filler");
     EXPECT_FALSE(rg);
     EXPECT_FALSE(rl);
 }

@@ -43,7 +43,8 @@ TEST(Guard, ReturnsTheSafeValueAndLogsTagFileAndLineOnce) {
 
 TEST(Log, WarnOnceWarnsOncePerTagAndMessage) {
     LogCapture log;
-    for (int i = 0; i < 3; ++i) Log::WarnOnce("Physics", "no world");
+    for (int i = 0; i < 3; ++i)
+        Log::WarnOnce("Physics", "no world");
     Log::WarnOnce("Physics", "no body");
     Log::WarnOnce("Audio", "no world");
     ASSERT_EQ(log.Entries().size(), 3u);

@@ -66,8 +66,8 @@ TEST_F(Lifecycle, SceneLoadRunsAwakeAndEnableInHierarchyOrderThenStartBeforeFirs
     EXPECT_EQ(log, (std::vector<std::string>{"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable"}));
     log.clear();
     engine->Frame(0.02); // exactly one physics step
-    EXPECT_EQ(log, (std::vector<std::string>{"A:Start", "B:Start", "A:FixedUpdate", "B:FixedUpdate", "A:Update",
-                                             "B:Update", "A:LateUpdate", "B:LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"A:Start", "B:Start", "A:FixedUpdate", "B:FixedUpdate",
+                                             "A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ActivationAndDestructionHooks) {
@@ -84,7 +84,8 @@ TEST_F(Lifecycle, ActivationAndDestructionHooks) {
     log.clear();
     off->SetActive(false);
     off->SetActive(true);
-    EXPECT_EQ(log, (std::vector<std::string>{"Off:OnDisable", "Kid:OnDisable", "Off:OnEnable", "Kid:OnEnable"}))
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Off:OnDisable", "Kid:OnDisable", "Off:OnEnable", "Kid:OnEnable"}))
         << "Awake runs once";
     log.clear();
     Ref<GameObject> ref(off);
@@ -95,7 +96,8 @@ TEST_F(Lifecycle, ActivationAndDestructionHooks) {
     EXPECT_EQ(ref.Get(), nullptr);
     // Start, a frame, then teardown.
     std::vector<std::string> tail(log.end() - 4, log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Off:OnDisable", "Kid:OnDisable", "Off:OnDestroy", "Kid:OnDestroy"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"Off:OnDisable", "Kid:OnDisable", "Off:OnDestroy", "Kid:OnDestroy"}));
 }
 
 // Destroys another object from its own OnDestroy, with or without a delay.
@@ -200,7 +202,8 @@ TEST_F(Lifecycle, AddComponentOnLiveObjectRunsHooksAtOnceAndStartsNextFrame) {
 }
 
 TEST_F(Lifecycle, SceneSwitchDestroysThePreviousScene) {
-    int second = engine->AddScene("Second", [](Scene& s) { s.CreateObject("New")->AddComponent<Recorder>(); });
+    int second =
+        engine->AddScene("Second", [](Scene& s) { s.CreateObject("New")->AddComponent<Recorder>(); });
     LoadScene([](Scene& s) { s.CreateObject("Old")->AddComponent<Recorder>(); });
     Ref<GameObject> old(scene().Find("Old"));
     StepFrames(1, 0.01);
@@ -210,8 +213,8 @@ TEST_F(Lifecycle, SceneSwitchDestroysThePreviousScene) {
     EXPECT_FALSE(old);
     EXPECT_EQ(scene().name(), "Second");
     // Two 0.01 s frames make the first 0.02 s physics step, so the last frame has one.
-    EXPECT_EQ(log, (std::vector<std::string>{"Old:FixedUpdate", "Old:Update", "Old:LateUpdate", "Old:OnDisable",
-                                             "Old:OnDestroy", "New:Awake", "New:OnEnable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Old:FixedUpdate", "Old:Update", "Old:LateUpdate",
+                                             "Old:OnDisable", "Old:OnDestroy", "New:Awake", "New:OnEnable"}));
 }
 
 // A module that records its hooks into the same log as the components.
@@ -254,15 +257,15 @@ TEST_F(Lifecycle, OneFrameRunsInTheWrittenDownOrder) {
     Destroy(doomed);
     log.clear();
     StepFrames(1, 0.02);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "Module:BeginFrame", "R:Start", "Doomed:Start", "R:FixedUpdate", "Doomed:FixedUpdate",
-                       "Module:PhysicsStep", "Waiter:AfterFixedStep", "R:Update", "Doomed:Update", "R:Ping",
-                       "R:LateUpdate", "Doomed:LateUpdate", "Module:Render", "Doomed:OnDisable",
-                       "Doomed:OnDestroy", "Module:EndFrame"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Module:BeginFrame", "R:Start", "Doomed:Start", "R:FixedUpdate",
+                                             "Doomed:FixedUpdate", "Module:PhysicsStep",
+                                             "Waiter:AfterFixedStep", "R:Update", "Doomed:Update", "R:Ping",
+                                             "R:LateUpdate", "Doomed:LateUpdate", "Module:Render",
+                                             "Doomed:OnDisable", "Doomed:OnDestroy", "Module:EndFrame"}));
     log.clear();
     StepFrames(1, 0.01);
-    EXPECT_EQ(log, (std::vector<std::string>{"Module:BeginFrame", "R:Update", "Waiter:AfterFrame", "R:LateUpdate",
-                                             "Module:Render", "Module:EndFrame"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Module:BeginFrame", "R:Update", "Waiter:AfterFrame",
+                                             "R:LateUpdate", "Module:Render", "Module:EndFrame"}));
 }
 
 TEST_F(Lifecycle, PhysicsStepsFollowGameTimeWithACap) {
@@ -345,10 +348,12 @@ TEST_F(Lifecycle, WorldPosesOfDeepChainsFollowTheDefinition) {
     for (int depth : {1, 5, 33, 70}) {
         LoadScene([depth](Scene& s) {
             GameObject* g = s.CreateObject("L0");
-            for (int i = 1; i < depth; ++i) g = g->CreateChild("L" + std::to_string(i));
+            for (int i = 1; i < depth; ++i)
+                g = g->CreateChild("L" + std::to_string(i));
         });
         std::vector<GameObject*> chain{scene().Find("L0")};
-        while (chain.back()->childCount() > 0) chain.push_back(chain.back()->GetChild(0));
+        while (chain.back()->childCount() > 0)
+            chain.push_back(chain.back()->GetChild(0));
         ASSERT_EQ(int(chain.size()), depth);
         Pose ref{};
         for (size_t i = 0; i < chain.size(); ++i) {
@@ -357,12 +362,15 @@ TEST_F(Lifecycle, WorldPosesOfDeepChainsFollowTheDefinition) {
             g->SetLocalPosition({1.0f + 0.1f * f, 0.3f, -0.2f * f});
             g->SetLocalRotation(Quaternion::Euler(3.0f + f, 9.0f, -2.0f));
             g->SetLocalScale({1.0f + 0.001f * f, 1.0f, 0.99f});
-            if (i == 0) ref = {g->localPosition(), g->localRotation(), g->localScale()};
-            else ref = {ref.p + ref.q * Vector3::Scale(ref.s, g->localPosition()), ref.q * g->localRotation(),
-                        Vector3::Scale(ref.s, g->localScale())};
+            if (i == 0)
+                ref = {g->localPosition(), g->localRotation(), g->localScale()};
+            else
+                ref = {ref.p + ref.q * Vector3::Scale(ref.s, g->localPosition()), ref.q * g->localRotation(),
+                       Vector3::Scale(ref.s, g->localScale())};
             EXPECT_EQ(g->position(), ref.p) << "depth " << depth << ", level " << i;
             Quaternion q = g->rotation();
-            EXPECT_TRUE(q.x == ref.q.x && q.y == ref.q.y && q.z == ref.q.z && q.w == ref.q.w) << "level " << i;
+            EXPECT_TRUE(q.x == ref.q.x && q.y == ref.q.y && q.z == ref.q.z && q.w == ref.q.w)
+                << "level " << i;
             EXPECT_EQ(g->lossyScale(), ref.s);
         }
         GameObject* leaf = chain.back();
@@ -416,4 +424,3 @@ TEST_F(Lifecycle, FrameHooksRunOnlyWhereATypeHasThemInTheOrderTheyBecameLive) {
 }
 
 } // namespace
-

@@ -57,7 +57,8 @@ protected:
 
 TEST_F(ReEnableOrder, ComponentSwitchedBackOnRunsAfterThoseAlreadyLiveEvenAfterManyToggles) {
     LoadScene([](Scene& s) {
-        for (const char* n : {"A", "B", "C"}) s.CreateObject(n)->AddComponent<Ticker>();
+        for (const char* n : {"A", "B", "C"})
+            s.CreateObject(n)->AddComponent<Ticker>();
     });
     GameObject* a = scene().Find("A");
     auto* ta = a->GetComponent<Ticker>();
@@ -81,7 +82,8 @@ TEST_F(ReEnableOrder, ComponentSwitchedBackOnRunsAfterThoseAlreadyLiveEvenAfterM
 
 TEST_F(ReEnableOrder, ObjectSwitchedDuringAPassJoinsTheNextFrameAtTheEnd) {
     LoadScene([](Scene& s) {
-        for (const char* n : {"A", "B", "C"}) s.CreateObject(n)->AddComponent<Ticker>();
+        for (const char* n : {"A", "B", "C"})
+            s.CreateObject(n)->AddComponent<Ticker>();
     });
     GameObject* c = scene().Find("C");
     scene().Find("A")->GetComponent<Ticker>()->toggleOnUpdate = c;

@@ -47,9 +47,11 @@ public:
         co_return;
     }
     Routine ManyImmediate(int n) {
-        for (int i = 0; i < n; ++i) co_await Immediate();
+        for (int i = 0; i < n; ++i)
+            co_await Immediate();
         co_await NextFrame();
-        for (int i = 0; i < n; ++i) co_await Immediate();
+        for (int i = 0; i < n; ++i)
+            co_await Immediate();
     }
     bool Call(std::string_view op) override {
         if (op == "Ping") {

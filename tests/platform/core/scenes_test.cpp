@@ -68,7 +68,8 @@ TEST(Random, RangesHonourTheirBoundsAndSeeds) {
         minHit |= f < -0.999f;
         maxHit |= f > 0.999f;
     }
-    for (int n : seen) EXPECT_GT(n, 6000);
+    for (int n : seen)
+        EXPECT_GT(n, 6000);
     EXPECT_TRUE(minHit && maxHit);
     EXPECT_EQ(Random::Range(5, 5), 5);
     Random::InitState(7);

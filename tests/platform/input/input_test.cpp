@@ -47,13 +47,11 @@ TEST_F(InputTest, TapWithinOneFrameStillReadsAsPressAndRelease) {
 TEST_F(InputTest, VirtualButtonsMapKeysAndPad) {
     struct Case {
         const char* button;
-        const char* key;     // or nullptr for the pad button
+        const char* key; // or nullptr for the pad button
         PadButton pad;
     } cases[] = {
-        {"Submit", "Return", PadButton::South},
-        {"Submit", "Keypad Enter", PadButton::South},
-        {"Submit", nullptr, PadButton::South},
-        {"Cancel", "Escape", PadButton::East},
+        {"Submit", "Return", PadButton::South}, {"Submit", "Keypad Enter", PadButton::South},
+        {"Submit", nullptr, PadButton::South},  {"Cancel", "Escape", PadButton::East},
         {"Cancel", nullptr, PadButton::East},
     };
     for (const Case& c : cases) {

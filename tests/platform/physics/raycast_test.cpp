@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/PhysicsFixture.h"
 #include "platform/core/Layers.h"
+#include "support/PhysicsFixture.h"
 
 using namespace pf;
 

@@ -78,7 +78,8 @@ TEST_F(ReEnable, BodySwitchedBackOnCollidesAndTriggersAtItsNewPose) {
     EXPECT_NEAR(car->position().y, 0.5f, 0.05f);
     EXPECT_NEAR(car->position().x, 40.0f, 0.05f);
     ASSERT_FALSE(lookAhead->stays.empty());
-    for (const auto& n : lookAhead->stays) EXPECT_NE(n, "Car") << "the trigger still skips its own body";
+    for (const auto& n : lookAhead->stays)
+        EXPECT_NE(n, "Car") << "the trigger still skips its own body";
     EXPECT_EQ(lookAhead->stays.back(), obstacle->name);
 }
 
@@ -139,9 +140,11 @@ TEST_F(ReEnable, AWarmWorldAllocatesNothingForSwitchingACarOffAndOn) {
         go->SetActive(true);
         Steps(2);
     };
-    for (int i = 0; i < 3; ++i) cycle(float(i)); // grows the lists and the pair cache once
+    for (int i = 0; i < 3; ++i)
+        cycle(float(i)); // grows the lists and the pair cache once
     uint64_t before = PhysicsWorld::BulletAllocationCount();
-    for (int i = 0; i < 20; ++i) cycle(float(i % 4));
+    for (int i = 0; i < 20; ++i)
+        cycle(float(i % 4));
     EXPECT_EQ(PhysicsWorld::BulletAllocationCount() - before, 0u);
     EXPECT_EQ(world->bodyCount(), 2u);
 
@@ -163,16 +166,18 @@ TEST_F(ReEnable, APileUpOfPooledCarsMakesNoBulletAllocation) {
     constexpr int kCars = 24; // more than ever pile up in a race
     Ground();
     std::vector<GameObject*> cars;
-    for (int i = 0; i < kCars; ++i) cars.push_back(Car({float(i) * 30.0f, 0.5f, 0})->gameObject());
+    for (int i = 0; i < kCars; ++i)
+        cars.push_back(Car({float(i) * 30.0f, 0.5f, 0})->gameObject());
     Steps(2);
-    for (GameObject* go : cars) go->SetActive(false); // the pool at the start of a race
+    for (GameObject* go : cars)
+        go->SetActive(false); // the pool at the start of a race
     Steps(1);
 
     uint64_t before = PhysicsWorld::BulletAllocationCount();
     // Two leaning columns side by side: they topple into each other and onto the road.
     for (int i = 0; i < kCars; ++i) {
-        cars[size_t(i)]->SetPositionAndRotation({float(i % 2) * 1.5f + float(i) * 0.05f, 0.6f + float(i / 2), 0},
-                                                Quaternion::Identity());
+        cars[size_t(i)]->SetPositionAndRotation(
+            {float(i % 2) * 1.5f + float(i) * 0.05f, 0.6f + float(i / 2), 0}, Quaternion::Identity());
         cars[size_t(i)]->SetActive(true);
     }
     Steps(180);

@@ -66,7 +66,8 @@ TEST_F(Reports, TriggerOnAMovingBodyFollowsItAndSkipsItsOwnBody) {
     car->SetVelocity({0, 0, 10});
     Steps(50); // one second: the trigger has reached the other car
     ASSERT_FALSE(carLog->stays.empty()) << "the body's object hears its child trigger";
-    for (const auto& n : carLog->stays) EXPECT_EQ(n, "Other");
+    for (const auto& n : carLog->stays)
+        EXPECT_EQ(n, "Other");
     EXPECT_GT(car->position().z, 9.0f);
 }
 

@@ -16,14 +16,17 @@ struct Car {
     WheelCollider* wheels[4] = {}; // front left, front right, rear left, rear right
 
     float speed() const { return body->velocity().Magnitude(); }
-    float forwardSpeed() const { return Vector3::Dot(body->velocity(), body->rotation() * Vector3::Forward()); }
+    float forwardSpeed() const {
+        return Vector3::Dot(body->velocity(), body->rotation() * Vector3::Forward());
+    }
     float yawDegrees() const {
         Vector3 f = body->rotation() * Vector3::Forward();
         return std::atan2(f.x, f.z) * Mathf::kRad2Deg;
     }
     void Motor(float torque) { wheels[2]->motorTorque = wheels[3]->motorTorque = torque; }
     void Brake(float torque) {
-        for (auto* w : wheels) w->brakeTorque = torque;
+        for (auto* w : wheels)
+            w->brakeTorque = torque;
     }
     void Steer(float degrees) { wheels[0]->steerAngle = wheels[1]->steerAngle = degrees; }
 };
@@ -41,7 +44,8 @@ protected:
         car.body->mass = 1500.0f;
         car.body->angularDrag = 0.05f;
         car.body->SetCenterOfMass({0, 0.45f, 0});
-        const Vector3 at[4] = {{-0.8f, 0.5f, 1.3f}, {0.8f, 0.5f, 1.3f}, {-0.8f, 0.5f, -1.3f}, {0.8f, 0.5f, -1.3f}};
+        const Vector3 at[4] = {
+            {-0.8f, 0.5f, 1.3f}, {0.8f, 0.5f, 1.3f}, {-0.8f, 0.5f, -1.3f}, {0.8f, 0.5f, -1.3f}};
         for (int i = 0; i < 4; ++i) {
             GameObject* w = scene().CreateObject("Wheel" + std::to_string(i), root);
             w->SetLocalPosition(at[i]);
@@ -57,7 +61,8 @@ TEST_F(Wheels, CarSettlesOnItsSuspensionAndRestsWithoutJitter) {
     Ground();
     Car car = MakeCar({0, 0.3f, 0}); // dropped from a little above its resting height
     Steps(150);
-    for (auto* w : car.wheels) EXPECT_TRUE(w->isGrounded());
+    for (auto* w : car.wheels)
+        EXPECT_TRUE(w->isGrounded());
     // Target position 0.5 of 0.2 m: the wheel centres sit 0.1 m below their mounts.
     WheelHit hit;
     ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
@@ -148,7 +153,8 @@ TEST_F(Wheels, StableAtThreeHundredKilometresPerHour) {
     Steps(100);
     EXPECT_LT(std::fabs(car.body->angularVelocity().y), 0.2f);
     EXPECT_LT(std::fabs(car.yawDegrees()), 20.0f);
-    for (auto* w : car.wheels) EXPECT_TRUE(w->isGrounded());
+    for (auto* w : car.wheels)
+        EXPECT_TRUE(w->isGrounded());
 }
 
 TEST_F(Wheels, BrakedCarHoldsOnASlope) {

@@ -37,7 +37,8 @@ protected:
     }
     std::vector<fs::path> Siblings() const {
         std::vector<fs::path> out;
-        for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+        for (auto& e : fs::directory_iterator(dir))
+            out.push_back(e.path().filename());
         return out;
     }
     fs::path dir, file;
@@ -65,7 +66,8 @@ TEST_F(SqlitePrefsTest, ValuesOfEveryTypeSurviveReopening) {
 }
 
 TEST_F(SqlitePrefsTest, AFileThatIsNotAStoreIsKeptAsideAndReplaced) {
-    for (std::string content : {std::string("this is not a database at all, just some text"), std::string()}) {
+    for (std::string content :
+         {std::string("this is not a database at all, just some text"), std::string()}) {
         SCOPED_TRACE(content.empty() ? "foreign database" : "garbage");
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -74,7 +76,8 @@ TEST_F(SqlitePrefsTest, AFileThatIsNotAStoreIsKeptAsideAndReplaced) {
         } else {
             sqlite3* db = nullptr;
             sqlite3_open(file.c_str(), &db);
-            sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES(42)", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES(42)", nullptr, nullptr,
+                         nullptr);
             sqlite3_close(db);
         }
         auto before = fs::file_size(file);
@@ -155,7 +158,8 @@ TEST_F(SqlitePrefsTest, ADamagedStoreIsKeptAsideByteForByte) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         Prefs::SetBackend(OpenPrefsFile(file));
-        for (int i = 0; i < 400; ++i) Prefs::SetInt("key" + std::to_string(i), i);
+        for (int i = 0; i < 400; ++i)
+            Prefs::SetInt("key" + std::to_string(i), i);
         Prefs::SetBackend(std::make_unique<MemoryPrefs>());
         c.damage(file);
         const std::string original = Bytes(file);
@@ -189,13 +193,15 @@ TEST_F(SqlitePrefsTest, AbsurdStoredNumbersReadSafelyAndAreLogged) {
     };
     const Case cases[] = {
         {"Currency", true, 2147483647.0}, {"Debt", true, -2147483648.0}, {"SelectedModeIndex", true, 7},
-        {"MasterVolume", false, 7},      {"MusicVolume", false, 7},    {"Spring", false, 7},
+        {"MasterVolume", false, 7},       {"MusicVolume", false, 7},     {"Spring", false, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         LogCapture capture;
-        if (c.isInt) EXPECT_EQ(Prefs::GetInt(c.key, 7), int32_t(c.expected));
-        else EXPECT_EQ(Prefs::GetFloat(c.key, 7.0f), float(c.expected));
+        if (c.isInt)
+            EXPECT_EQ(Prefs::GetInt(c.key, 7), int32_t(c.expected));
+        else
+            EXPECT_EQ(Prefs::GetFloat(c.key, 7.0f), float(c.expected));
         EXPECT_TRUE(capture.Contains(c.key)) << "the log names the key";
     }
     LogCapture quiet;
@@ -250,7 +256,8 @@ TEST_F(SqlitePrefsTest, ABatchIsKeptWholeOrNotAtAll) {
 // a file of hundreds of megabytes.
 TEST_F(SqlitePrefsTest, TheWriteAheadLogStaysBounded) {
     Prefs::SetBackend(OpenPrefsFile(file));
-    for (int i = 0; i < 4000; ++i) Prefs::SetInt("key" + std::to_string(i % 50), i);
+    for (int i = 0; i < 4000; ++i)
+        Prefs::SetInt("key" + std::to_string(i % 50), i);
     std::error_code ec;
     auto wal = fs::file_size(fs::path(file.string() + "-wal"), ec);
     EXPECT_LE(wal, 5u * 1024 * 1024) << "4000 writes of a page each would be 16 MB unbounded";
@@ -267,8 +274,10 @@ TEST(DefaultPrefsPathTest, FollowsXdgDataHomeAndFallsBackToHome) {
     setenv("HOME", "/home/me", 1);
     EXPECT_EQ(DefaultPrefsPath(), fs::path("/home/me/.local/share/zorvex/prefs.sqlite"));
     setenv("HOME", savedHome.c_str(), 1);
-    if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

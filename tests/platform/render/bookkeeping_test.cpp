@@ -46,7 +46,8 @@ TEST(MaterialTest, ColourPropertiesByName) {
     m.SetColor("_EmissionColor", Color(2.0f, 1.0f, 0.0f));
     m.SetColor("_RimColor", Color(0.1f, 0.1f, 0.1f));
     EXPECT_EQ(m.GetColor("_BaseColor"), Color(0.2f, 0.4f, 0.6f, 0.5f));
-    EXPECT_EQ(m.GetColor("_Color"), m.GetColor("_BaseColor")) << "_Color is the legacy name of the base colour";
+    EXPECT_EQ(m.GetColor("_Color"), m.GetColor("_BaseColor"))
+        << "_Color is the legacy name of the base colour";
     EXPECT_EQ(m.color(), m.GetColor("_BaseColor"));
     EXPECT_EQ(m.GetColor("_EmissionColor"), Color(2.0f, 1.0f, 0.0f)) << "emission may exceed 1";
     EXPECT_EQ(m.emissionColor(), Color(2.0f, 1.0f, 0.0f));
@@ -135,7 +136,8 @@ TEST_F(RenderBookkeeping, BoundsFollowTheObjectAndItsParents) {
 
 TEST_F(RenderBookkeeping, LiveListsFollowActivationAndDestruction) {
     LoadScene([](pf::Scene& s) {
-        for (const char* n : {"A", "B"}) s.CreateObject(n)->AddComponent<MeshRenderer>()->mesh = zx::MakeCube();
+        for (const char* n : {"A", "B"})
+            s.CreateObject(n)->AddComponent<MeshRenderer>()->mesh = zx::MakeCube();
     });
     GameObject* a = scene().Find("A");
     EXPECT_EQ(MeshRenderer::all().size(), 2u);
@@ -285,7 +287,8 @@ TEST(MeshTest, SectionsSplitTheIndicesAndBoxTheirOwnVertices) {
 
 TEST(SpotConeTest, OnlyBoxesWhollyOutsideTheConeAreLeftUnlit) {
     // A 60 degree beam from the origin along +z, as a car's headlights down the road.
-    const pf::SpotCone cone = pf::SpotCone::Of({0, 0, 0}, Vector3::Forward(), Vector3::Right(), Vector3::Up(), 60.0f);
+    const pf::SpotCone cone =
+        pf::SpotCone::Of({0, 0, 0}, Vector3::Forward(), Vector3::Right(), Vector3::Up(), 60.0f);
     struct Case {
         const char* what;
         Vector3 center, size;
@@ -294,19 +297,21 @@ TEST(SpotConeTest, OnlyBoxesWhollyOutsideTheConeAreLeftUnlit) {
         {"on the axis ahead", {0, 0, 20}, {1, 1, 1}, false},
         {"behind the lamp", {0, 0, -5}, {2, 2, 2}, true},
         {"around the lamp", {0, 0, 0}, {2, 2, 2}, false},
-        {"beside it, past the edge", {15, 0, 20}, {2, 2, 2}, true},   // edge at x = 11.5
+        {"beside it, past the edge", {15, 0, 20}, {2, 2, 2}, true}, // edge at x = 11.5
         {"a corner reaching in", {12.9f, 0, 20}, {2, 2, 2}, false},
         {"above it", {0, 20, 10}, {4, 4, 4}, true},
         {"a field wider than the beam", {0, -1, 30}, {400, 0.2f, 10}, false},
         {"the field's stretch behind", {0, -1, -10}, {400, 0.2f, 10}, true},
         {"a strip beside the beam", {70, -1, 30}, {80, 0.2f, 10}, true}, // edge at x = 20.2
     };
-    for (const Case& c : cases) EXPECT_EQ(cone.Excludes(pf::Bounds(c.center, c.size)), c.excluded) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(cone.Excludes(pf::Bounds(c.center, c.size)), c.excluded) << c.what;
 
     // Never too eager: a box around any point inside the cone, whatever the cone's pose and
     // wherever the point lies in the box, is lit.
     for (int i = 0; i < 2000; ++i) {
-        const Quaternion pose = Quaternion::Euler(float(i * 37 % 360), float(i * 91 % 360), float(i * 13 % 360));
+        const Quaternion pose =
+            Quaternion::Euler(float(i * 37 % 360), float(i * 91 % 360), float(i * 13 % 360));
         const float angle = 10.0f + float(i % 160);
         const Vector3 apex{float(i % 7) - 3.0f, 1.0f, float(i % 5)};
         const pf::SpotCone c = pf::SpotCone::Of(apex, pose * Vector3::Forward(), pose * Vector3::Right(),
@@ -315,7 +320,8 @@ TEST(SpotConeTest, OnlyBoxesWhollyOutsideTheConeAreLeftUnlit) {
         const float half = angle * 0.5f * pf::Mathf::kDeg2Rad * 0.999f, turn = float(i) * 2.4f;
         const Vector3 local{std::sin(half) * std::cos(turn), std::sin(half) * std::sin(turn), std::cos(half)};
         const Vector3 p = apex + pose * local * (1.0f + float(i % 30));
-        const Vector3 offset{float(i % 9) * 0.22f - 0.88f, float(i % 11) * 0.17f - 0.85f, float(i % 4) * 0.6f - 0.9f};
+        const Vector3 offset{float(i % 9) * 0.22f - 0.88f, float(i % 11) * 0.17f - 0.85f,
+                             float(i % 4) * 0.6f - 0.9f};
         EXPECT_FALSE(c.Excludes(pf::Bounds(p, {0.01f, 0.01f, 0.01f}))) << "case " << i;
         EXPECT_FALSE(c.Excludes(pf::Bounds(p + offset, {2, 2, 2}))) << "case " << i;
     }
@@ -334,7 +340,8 @@ TEST(GeneratedMeshTest, FacesPointOutwards) {
         Vector3 c = m->bounds().center;
         int outward = 0, total = 0;
         for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
-            Vector3 a = m->vertices[m->indices[i]], b = m->vertices[m->indices[i + 1]], d = m->vertices[m->indices[i + 2]];
+            Vector3 a = m->vertices[m->indices[i]], b = m->vertices[m->indices[i + 1]],
+                    d = m->vertices[m->indices[i + 2]];
             Vector3 n = Vector3::Cross(d - a, b - a);
             if (n.SqrMagnitude() < 1e-12f) continue;
             Vector3 centroid = (a + b + d) / 3.0f;
@@ -365,7 +372,8 @@ TEST(GeneratedMeshTest, ADomeIsTheEllipsoidAboveItsBase) {
     EXPECT_NEAR(lowest, -3.0f, 1e-4f);
     EXPECT_NEAR(highest, c.y + radii.y, 1e-4f);
     for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
-        Vector3 a = m->vertices[m->indices[i]], b = m->vertices[m->indices[i + 1]], d = m->vertices[m->indices[i + 2]];
+        Vector3 a = m->vertices[m->indices[i]], b = m->vertices[m->indices[i + 1]],
+                d = m->vertices[m->indices[i + 2]];
         Vector3 n = Vector3::Cross(d - a, b - a);
         EXPECT_GT(n.SqrMagnitude(), 1e-10f) << "triangle " << i / 3;
         EXPECT_GT(Vector3::Dot(n, (a + b + d) / 3.0f - c), 0.0f) << "triangle " << i / 3;
@@ -395,7 +403,8 @@ TEST(GeneratedMeshTest, RoadAndFieldsComeInSectionsAlongTheirLength) {
     ASSERT_EQ(trees.near->sections().size(), 9u);
     ASSERT_EQ(trees.far->sections().size(), 9u);
     for (size_t i = 1; i < 9; ++i)
-        EXPECT_LE(trees.near->sections()[i - 1].bounds.center.z, trees.near->sections()[i].bounds.center.z + 3.0f);
+        EXPECT_LE(trees.near->sections()[i - 1].bounds.center.z,
+                  trees.near->sections()[i].bounds.center.z + 3.0f);
 }
 
 TEST(GeneratedMeshTest, AsphaltPatchesVaryAcrossThePieceAndMatchWherePiecesMeet) {
@@ -457,9 +466,12 @@ TEST(GeneratedMeshTest, LongSceneryComesInTrianglesShortEnoughToFogPerVertex) {
                                                               m.vertices[m.indices[i + size_t(k + 1) % 3]]));
         return longest;
     };
-    const zx::RoadMeshes race = zx::MakeRoad(4, 3.5f, 60.0f, 1.2f), showcase = zx::MakeRoad(4, 3.5f, 100.0f, 1.2f);
-    for (const auto& m : {race.asphalt, race.markings, showcase.asphalt, zx::MakeBarrier(60.0f), zx::MakeBarrier(600.0f)})
-        EXPECT_LE(longestEdge(*m), zx::kMaxFoggedLength + 0.01f) << m->name << " of " << m->bounds().Size().z << " m";
+    const zx::RoadMeshes race = zx::MakeRoad(4, 3.5f, 60.0f, 1.2f),
+                         showcase = zx::MakeRoad(4, 3.5f, 100.0f, 1.2f);
+    for (const auto& m :
+         {race.asphalt, race.markings, showcase.asphalt, zx::MakeBarrier(60.0f), zx::MakeBarrier(600.0f)})
+        EXPECT_LE(longestEdge(*m), zx::kMaxFoggedLength + 0.01f)
+            << m->name << " of " << m->bounds().Size().z << " m";
 }
 
 TEST(GeneratedMeshTest, CoarserLevelsKeepTheShapeWithFewerTriangles) {
@@ -469,7 +481,8 @@ TEST(GeneratedMeshTest, CoarserLevelsKeepTheShapeWithFewerTriangles) {
     auto e = ellipsoid.Build("Ellipsoid");
     EXPECT_EQ(e->indices.size(), size_t(3 * 2 * 8 * (5 - 1)));
     for (size_t i = 0; i + 2 < e->indices.size(); i += 3) {
-        Vector3 a = e->vertices[e->indices[i]], b = e->vertices[e->indices[i + 1]], d = e->vertices[e->indices[i + 2]];
+        Vector3 a = e->vertices[e->indices[i]], b = e->vertices[e->indices[i + 1]],
+                d = e->vertices[e->indices[i + 2]];
         EXPECT_GT(Vector3::Cross(d - a, b - a).SqrMagnitude(), 1e-10f) << "triangle " << i / 3;
     }
     // Far trees come from the same draws as the near ones: the same band, a fraction of the cost.
@@ -505,7 +518,8 @@ TEST_F(RenderBookkeeping, AScenesEnvironmentIsItsOwnThoughItIsBuiltWhileAnotherR
     op->allowSceneActivation = false;
     StepFrames(3);
     ASSERT_FLOAT_EQ(op->progress, 0.9f);
-    EXPECT_EQ(pf::RenderSettings::Get().skyTopColor, menuSky) << "the menu keeps its sky while the race waits";
+    EXPECT_EQ(pf::RenderSettings::Get().skyTopColor, menuSky)
+        << "the menu keeps its sky while the race waits";
     op->allowSceneActivation = true;
     StepFrames(1);
     ASSERT_TRUE(op->isDone);
@@ -517,4 +531,3 @@ TEST_F(RenderBookkeeping, AScenesEnvironmentIsItsOwnThoughItIsBuiltWhileAnotherR
 }
 
 } // namespace
-

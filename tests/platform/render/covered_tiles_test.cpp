@@ -12,12 +12,14 @@ using pf::CoveredTiles;
 using pf::UiOccluder;
 using Rect = CoveredTiles::PixelRect;
 
-bool Inside(const Rect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; }
+bool Inside(const Rect& r, int x, int y) {
+    return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+}
 
 // Each pixel of the view: in exactly one uncovered rectangle, or in a covered one (and then
 // behind a panel), never both; nothing outside the view.
-void ExpectPartition(const CoveredTiles& t, const Rect& view, const std::vector<UiOccluder>& panels, float scale,
-                     const char* what) {
+void ExpectPartition(const CoveredTiles& t, const Rect& view, const std::vector<UiOccluder>& panels,
+                     float scale, const char* what) {
     for (const Rect& r : t.uncovered()) {
         EXPECT_GE(r.x0, view.x0) << what;
         EXPECT_GE(r.y0, view.y0) << what;
@@ -27,9 +29,11 @@ void ExpectPartition(const CoveredTiles& t, const Rect& view, const std::vector<
     for (int y = view.y0; y < view.y1; ++y)
         for (int x = view.x0; x < view.x1; ++x) {
             int in = 0;
-            for (const Rect& r : t.uncovered()) in += Inside(r, x, y) ? 1 : 0;
+            for (const Rect& r : t.uncovered())
+                in += Inside(r, x, y) ? 1 : 0;
             bool covered = false;
-            for (const Rect& r : t.covered()) covered = covered || Inside(r, x, y);
+            for (const Rect& r : t.covered())
+                covered = covered || Inside(r, x, y);
             bool behindPanel = false;
             for (const UiOccluder& o : panels)
                 behindPanel = behindPanel || (float(x) >= o.x0 * scale && float(x + 1) <= o.x1 * scale &&
@@ -53,16 +57,46 @@ TEST(CoveredTiles, OnlyWholeTilesBehindAPanelAreCovered) {
     const Case cases[] = {
         {"no panels", {0, 0, 320, 192}, {}, 1.0f, true, 192, {}, 0},
         {"a panel holding no whole tile", {0, 0, 320, 192}, {{20, 10, 45, 70}}, 1.0f, true, 192, {}, 0},
-        {"a panel cut in to the tiles", {0, 0, 320, 192}, {{10, 10, 150, 140}}, 1.0f, true, 192, {{16, 16, 144, 128}},
+        {"a panel cut in to the tiles",
+         {0, 0, 320, 192},
+         {{10, 10, 150, 140}},
+         1.0f,
+         true,
+         192,
+         {{16, 16, 144, 128}},
          4},
-        {"two side panels, as in the showcase", {0, 0, 320, 192},
-         {{6, 24, 143, 163}, {209, 24, 314, 163}}, 1.0f, true, 192, {{16, 32, 128, 160}, {224, 32, 304, 160}}, 5},
-        {"a half-size target, tiles from its bottom row", {0, 0, 160, 90}, {{0, 0, 200, 200}}, 0.5f, false, 90,
-         {{0, 10, 96, 90}}, 2},
-        {"a camera on the right half of the target", {160, 0, 320, 192}, {{0, 0, 240, 100}}, 1.0f, true, 192,
-         {{160, 0, 240, 96}}, 2},
-        {"overlapping panels", {0, 0, 320, 192}, {{0, 0, 200, 100}, {100, 50, 300, 192}}, 1.0f, true, 192,
-         {{0, 0, 192, 96}, {112, 64, 288, 192}}, 3},
+        {"two side panels, as in the showcase",
+         {0, 0, 320, 192},
+         {{6, 24, 143, 163}, {209, 24, 314, 163}},
+         1.0f,
+         true,
+         192,
+         {{16, 32, 128, 160}, {224, 32, 304, 160}},
+         5},
+        {"a half-size target, tiles from its bottom row",
+         {0, 0, 160, 90},
+         {{0, 0, 200, 200}},
+         0.5f,
+         false,
+         90,
+         {{0, 10, 96, 90}},
+         2},
+        {"a camera on the right half of the target",
+         {160, 0, 320, 192},
+         {{0, 0, 240, 100}},
+         1.0f,
+         true,
+         192,
+         {{160, 0, 240, 96}},
+         2},
+        {"overlapping panels",
+         {0, 0, 320, 192},
+         {{0, 0, 200, 100}, {100, 50, 300, 192}},
+         1.0f,
+         true,
+         192,
+         {{0, 0, 192, 96}, {112, 64, 288, 192}},
+         3},
     };
     for (const Case& c : cases) {
         CoveredTiles t;

@@ -13,10 +13,13 @@ using pf::DynamicResolution;
 
 // A frame whose cost is `fixed` seconds plus `pixels` seconds at full resolution, scaled by the
 // pixels the current scale draws: the shape of a software rasteriser's frame.
-double FrameAt(float scale, double fixed, double pixels) { return fixed + pixels * double(scale) * double(scale); }
+double FrameAt(float scale, double fixed, double pixels) {
+    return fixed + pixels * double(scale) * double(scale);
+}
 
 float Settle(DynamicResolution& d, double fixed, double pixels, int frames = 600) {
-    for (int i = 0; i < frames; ++i) d.AddFrame(FrameAt(d.scale(), fixed, pixels));
+    for (int i = 0; i < frames; ++i)
+        d.AddFrame(FrameAt(d.scale(), fixed, pixels));
     return d.scale();
 }
 
@@ -56,16 +59,18 @@ TEST(DynamicResolution, OneHitchInAWindowDoesNotMoveIt) {
     DynamicResolution d;
     d.SetTarget(60.0f, 0.5f);
     for (int window = 0; window < 20; ++window)
-        for (int i = 0; i < DynamicResolution::kWindow; ++i) d.AddFrame(i == 3 ? 0.2 : 0.010);
+        for (int i = 0; i < DynamicResolution::kWindow; ++i)
+            d.AddFrame(i == 3 ? 0.2 : 0.010);
     EXPECT_FLOAT_EQ(d.scale(), 1.0f);
 }
 
 TEST(DynamicResolution, IgnoresStallsAndNonsense) {
     DynamicResolution d;
     d.SetTarget(60.0f, 0.5f);
-    for (double bad : {0.0, -0.01, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                       DynamicResolution::kStallSeconds, 3.0})
-        for (int i = 0; i < 5 * DynamicResolution::kWindow; ++i) d.AddFrame(bad);
+    for (double bad : {0.0, -0.01, std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::infinity(), DynamicResolution::kStallSeconds, 3.0})
+        for (int i = 0; i < 5 * DynamicResolution::kWindow; ++i)
+            d.AddFrame(bad);
     EXPECT_FLOAT_EQ(d.scale(), 1.0f);
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/QualitySettings.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "support/WindowFixture.h"
 
@@ -63,8 +63,10 @@ TEST_F(QualitySweep, TargetsALevelDoesNotUseAreFreed) {
         SCOPED_TRACE("level " + std::to_string(step.level));
         pf::QualitySettings::SetQualityLevel(step.level);
         StepFrames(3);
-        if (step.holds) EXPECT_GT(held(), 0);
-        else EXPECT_EQ(held(), 0) << "Medium draws straight to the window";
+        if (step.holds)
+            EXPECT_GT(held(), 0);
+        else
+            EXPECT_EQ(held(), 0) << "Medium draws straight to the window";
     }
 }
 

@@ -25,26 +25,32 @@ struct Image {
         int n = 0;
         for (int y = cy - r; y <= cy + r; ++y)
             for (int x = cx - r; x <= cx + r; ++x, ++n)
-                for (int c = 0; c < 3; ++c) out[c] += at(x, y)[c];
-        for (int c = 0; c < 3; ++c) out[c] /= float(n);
+                for (int c = 0; c < 3; ++c)
+                    out[c] += at(x, y)[c];
+        for (int c = 0; c < 3; ++c)
+            out[c] /= float(n);
     }
     float Luma() const {
         double s = 0;
-        for (size_t i = 0; i < px.size(); i += 4) s += 0.3 * px[i] + 0.59 * px[i + 1] + 0.11 * px[i + 2];
+        for (size_t i = 0; i < px.size(); i += 4)
+            s += 0.3 * px[i] + 0.59 * px[i + 1] + 0.11 * px[i + 2];
         return float(s / double(px.size() / 4));
     }
     size_t DistinctColours() const {
         std::vector<bool> seen(1u << 18);
         size_t n = 0;
         for (size_t i = 0; i < px.size(); i += 4) {
-            uint32_t k = (uint32_t(px[i] >> 2) << 12) | (uint32_t(px[i + 1] >> 2) << 6) | uint32_t(px[i + 2] >> 2);
+            uint32_t k =
+                (uint32_t(px[i] >> 2) << 12) | (uint32_t(px[i + 1] >> 2) << 6) | uint32_t(px[i + 2] >> 2);
             if (!seen[k]) seen[k] = true, ++n;
         }
         return n;
     }
 };
 
-std::string Sh(const std::string& s) { return "'" + s + "'"; }
+std::string Sh(const std::string& s) {
+    return "'" + s + "'";
+}
 
 class ShowcaseScreenshot : public ::testing::Test {
 protected:
@@ -79,7 +85,8 @@ protected:
             char line[4096];
             const std::string field = "\"" + key + "\":";
             while (std::fgets(line, sizeof line, f))
-                if (const char* at = std::strstr(line, field.c_str())) out.push_back(std::atoi(at + field.size()));
+                if (const char* at = std::strstr(line, field.c_str()))
+                    out.push_back(std::atoi(at + field.size()));
             std::fclose(f);
         }
         return out;
@@ -96,7 +103,8 @@ protected:
     }
     Image Load(const std::string& name) {
         Image img;
-        EXPECT_TRUE(pf::ReadPngRgba((dir_ / name).string(), img.w, img.h, img.px)) << name << " was not written";
+        EXPECT_TRUE(pf::ReadPngRgba((dir_ / name).string(), img.w, img.h, img.px))
+            << name << " was not written";
         return img;
     }
     std::filesystem::path dir_;
@@ -107,8 +115,8 @@ TEST_F(ShowcaseScreenshot, ShowsALitFoggedSceneByDayAndNight) {
     std::string day = (dir_ / "day.png").string(), night = (dir_ / "night.png").string();
     std::filesystem::remove(day);
     std::filesystem::remove(night);
-    int rc = Run("render-ui off\nframes 3\nscreenshot " + day + "\nshowcase night\nframes 2\nscreenshot " + night +
-                     "\nquit\n",
+    int rc = Run("render-ui off\nframes 3\nscreenshot " + day + "\nshowcase night\nframes 2\nscreenshot " +
+                     night + "\nquit\n",
                  "--automation --quality 2");
     if (!std::filesystem::exists(day) && rc != 0) {
         GTEST_SKIP() << "no window could be opened (no X server, and SDL's offscreen driver gave no GL); "
@@ -127,7 +135,8 @@ TEST_F(ShowcaseScreenshot, ShowsALitFoggedSceneByDayAndNight) {
     EXPECT_LT(road[0] + road[1] + road[2], sky[0] + sky[1] + sky[2]) << "the road is darker than the sky";
     // Fog: far away, the road meets the sky in the fog colour instead of a hard edge.
     d.Mean(560, 318, 2, horizon);
-    EXPECT_GT(horizon[0] + horizon[1] + horizon[2], road[0] + road[1] + road[2] + 60) << "distant road fogged";
+    EXPECT_GT(horizon[0] + horizon[1] + horizon[2], road[0] + road[1] + road[2] + 60)
+        << "distant road fogged";
 
     EXPECT_LT(n.Luma(), d.Luma() * 0.5f) << "night is much darker than day";
     EXPECT_GT(n.DistinctColours(), 400u);
@@ -158,8 +167,9 @@ TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
         // A night frame in between leaves other colours in the buffers, so a pixel the scene
         // wrongly skips shows up instead of keeping the bare frame's colour.
         std::string night = (dir_ / "night.png").string();
-        int rc = Run("frames 3\nrender-ui off\nscreenshot " + bare + "\nrender-stats\nshowcase night\nscreenshot " +
-                         night + "\nshowcase day\nrender-ui on\nscreenshot " + full + "\nrender-stats\nquit\n",
+        int rc = Run("frames 3\nrender-ui off\nscreenshot " + bare +
+                         "\nrender-stats\nshowcase night\nscreenshot " + night +
+                         "\nshowcase day\nrender-ui on\nscreenshot " + full + "\nrender-stats\nquit\n",
                      "--automation --quality " + std::to_string(quality));
         if (!std::filesystem::exists(bare) && rc != 0)
             GTEST_SKIP() << "no window could be opened (see above)";
@@ -176,7 +186,8 @@ TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
         for (Box box : {Box{30, 74, 560, 90}, Box{600, 100, 810, 590}, Box{0, 680, 1280, 720}})
             for (int y = box.y0; y < box.y1; ++y)
                 for (int x = box.x0; x < box.x1; ++x)
-                    for (int c = 0; c < 3; ++c) differing += a.at(x, y)[c] != b.at(x, y)[c];
+                    for (int c = 0; c < 3; ++c)
+                        differing += a.at(x, y)[c] != b.at(x, y)[c];
         EXPECT_EQ(differing, 0) << "the scene changed where no widget covers it";
         float inA[3], inB[3];
         a.Mean(300, 380, 8, inA);
@@ -197,12 +208,14 @@ TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
     std::filesystem::remove(on);
     // Then a night frame: stars, halos and lamps are drawn around the panels too. Last, the night
     // at the lowest quality, whose scene is drawn at half size and laid around the panels.
-    const std::string night = (dir_ / "night_kept.png").string(), wholeNight = (dir_ / "night_whole.png").string();
+    const std::string night = (dir_ / "night_kept.png").string(),
+                      wholeNight = (dir_ / "night_whole.png").string();
     const std::string low = (dir_ / "low_kept.png").string(), wholeLow = (dir_ / "low_whole.png").string();
     auto commands = [&](const std::string& still, const std::string& changed, const std::string& dark,
                         const std::string& scaled) {
-        return "frames 5\nrender-stats\nscreenshot " + still + "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " +
-               changed + "\nshowcase night\nframes 3\nscreenshot " + dark +
+        return "frames 5\nrender-stats\nscreenshot " + still +
+               "\ntap ShowcaseUI/Controls/Music\nframes 2\nscreenshot " + changed +
+               "\nshowcase night\nframes 3\nscreenshot " + dark +
                "\nquality 0\nframes 3\nrender-stats\nscreenshot " + scaled + "\nquit\n";
     };
     int rc = Run(commands(on, off, night, low), "--automation --quality 1");

@@ -63,7 +63,8 @@ TEST_F(SectionedDrawing, ASpotLightsSectionsAsItLightsTheWhole) {
     int brightest = 0, worst = 0;
     for (size_t i = 0; i < rows.px.size(); i += 4) {
         brightest = std::max(brightest, int(rows.px[i + 1]));
-        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(rows.px[i + c]) - int(whole.px[i + c])));
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(rows.px[i + c]) - int(whole.px[i + c])));
     }
     EXPECT_GT(unlit, 10);
     EXPECT_GT(brightest, 2 * unlit);

@@ -36,7 +36,8 @@ TEST(SkyGrid, RowsFollowTheHorizon) {
         {"looking up, horizon below the screen", -40, 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SkyGrid::FirstVisibleRow(InverseViewProj(c.pitch, 30.0f, c.roll), kEye), c.firstRow) << c.what;
+        EXPECT_EQ(SkyGrid::FirstVisibleRow(InverseViewProj(c.pitch, 30.0f, c.roll), kEye), c.firstRow)
+            << c.what;
     // A tilted horizon reaches lower at one side of the screen.
     EXPECT_LT(SkyGrid::FirstVisibleRow(InverseViewProj(0, 30.0f, 20.0f), kEye), 7);
 }
@@ -51,8 +52,8 @@ TEST(SkyGrid, SkippedRowsNeverLookAboveTheHorizon) {
                 for (float y = -1.0f; y < top; y += 0.01f)
                     for (float x = -1.0f; x <= 1.0f; x += 0.05f) {
                         Vector3 d = inv.MultiplyPoint(Vector3{x, y, 1.0f}) - kEye;
-                        ASSERT_LT(d.y, -0.01f * d.Magnitude())
-                            << "pitch " << pitch << " roll " << roll << " yaw " << yaw << " at " << x << ", " << y;
+                        ASSERT_LT(d.y, -0.01f * d.Magnitude()) << "pitch " << pitch << " roll " << roll
+                                                               << " yaw " << yaw << " at " << x << ", " << y;
                     }
             }
 }
@@ -74,7 +75,11 @@ TEST(SkyGrid, CellsWhollyBehindAPanelAreLeftOut) {
         {"the left half", {{0, 0, 640, 720}}, screen, 0, all / 2},
         {"a pixel short of a cell keeps it", {{0, 0, 80, 39}}, screen, 0, all},
         {"exactly one cell, top left", {{0, 0, 80, 40}}, screen, 0, all - 1},
-        {"panels apart, each hiding its own cells", {{0, 0, 80, 40}, {1200, 680, 1280, 720}}, screen, 0, all - 2},
+        {"panels apart, each hiding its own cells",
+         {{0, 0, 80, 40}, {1200, 680, 1280, 720}},
+         screen,
+         0,
+         all - 2},
         {"the view's own cells, not the window's", {{0, 0, 80, 40}}, {40, 0, 1320, 720}, 0, all},
         {"a panel over the whole view", {{-10, -10, 2000, 2000}}, screen, 0, 0},
     };
@@ -119,9 +124,10 @@ TEST(SkyGrid, StarsAreScatteredOverTheUpperSkyAndFadeTowardsTheHorizon) {
         if (d.y < 0.1f) lowBright = std::max(lowBright, bright);
         lowestBright = std::min(lowestBright, bright);
     }
-    for (int q : quarter) EXPECT_GT(q, int(count) / 8);
+    for (int q : quarter)
+        EXPECT_GT(q, int(count) / 8);
     EXPECT_GT(high, int(count) / 4);
-    EXPECT_LT(lowBright, 0.2f); // near the horizon they are faint
+    EXPECT_LT(lowBright, 0.2f);             // near the horizon they are faint
     EXPECT_EQ(stars, pf::SkyGrid::Stars()); // the same sky every night
 }
 

@@ -81,8 +81,13 @@ TEST_F(UiBatchTest, OnlyOpaqueCoverageOccludesTheScene) {
     };
     // Each shape's top-left corner is at (240, 200) px; it is 400×300 with 20 px corners.
     const Case cases[] = {
-        {"opaque rounded", ImageKind::Rounded, 1.0f, true, 1.0f,
-         {{260, 203, 620, 497}, {243, 220, 637, 480}}, false},
+        {"opaque rounded",
+         ImageKind::Rounded,
+         1.0f,
+         true,
+         1.0f,
+         {{260, 203, 620, 497}, {243, 220, 637, 480}},
+         false},
         {"translucent rounded", ImageKind::Rounded, 0.9f, true, 1.0f, {}, true},
         {"rim only", ImageKind::Rounded, 1.0f, false, 1.0f, {}, true},
         {"opaque solid", ImageKind::Solid, 1.0f, true, 1.0f, {{240, 200, 640, 500}}, false},

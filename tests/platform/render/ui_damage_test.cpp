@@ -163,7 +163,8 @@ TEST(UiDamageTest, TilesWhollyInsideAnOpaqueShapeAreCopiedNotBlended) {
     const std::vector<Rect>& scene = d.CollectSceneShows();
     int misplaced = 0;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) misplaced += Covers(scene, x, y) == Covers(d.opaque(), x, y);
+        for (int x = 0; x < kW; ++x)
+            misplaced += Covers(scene, x, y) == Covers(d.opaque(), x, y);
     EXPECT_EQ(misplaced, 0);
     EXPECT_EQ(UiDamage::Area(scene) + UiDamage::Area(d.opaque()), int64_t(kW) * kH);
 }

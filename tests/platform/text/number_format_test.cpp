@@ -17,25 +17,19 @@ struct FixedCase {
 
 TEST(XNumberFormat, FixedRoundsTheShortestFormHalfAwayFromZero) {
     const FixedCase cases[] = {
-        {1234.56, 0, "1235"},   // HUD score
-        {3.456, 2, "3.46"},     // HUD distance
-        {12.34, 1, "12.3"},     // time left
-        {2.345, 2, "2.35"},     // binary 2.34499..., shown as the player reads it
-        {1.005, 2, "1.01"},
-        {0.5, 0, "1"},
-        {2.5, 0, "3"},          // no banker's rounding
-        {-2.5, 0, "-3"},
-        {9.995, 2, "10.00"},    // carry through the point
-        {999.96, 1, "1000.0"},
-        {-0.001, 2, "0.00"},    // no "-0.00" on screen
-        {-0.0, 1, "0.0"},
-        {-1.25, 1, "-1.3"},
-        {7.0, 3, "7.000"},      // padding
-        {1.0, 3, "1.000"},      // colour channel text
-        {0.1234, 3, "0.123"},
-        {1e20, 0, "100000000000000000000"},
-        {1e-9, 2, "0.00"},
-        {5.0, -1, "5"},         // decimals clamped
+        {1234.56, 0, "1235"}, // HUD score
+        {3.456, 2, "3.46"},   // HUD distance
+        {12.34, 1, "12.3"},   // time left
+        {2.345, 2, "2.35"},   // binary 2.34499..., shown as the player reads it
+        {1.005, 2, "1.01"},    {0.5, 0, "1"},
+        {2.5, 0, "3"},                              // no banker's rounding
+        {-2.5, 0, "-3"},       {9.995, 2, "10.00"}, // carry through the point
+        {999.96, 1, "1000.0"}, {-0.001, 2, "0.00"}, // no "-0.00" on screen
+        {-0.0, 1, "0.0"},      {-1.25, 1, "-1.3"},
+        {7.0, 3, "7.000"}, // padding
+        {1.0, 3, "1.000"}, // colour channel text
+        {0.1234, 3, "0.123"},  {1e20, 0, "100000000000000000000"},
+        {1e-9, 2, "0.00"},     {5.0, -1, "5"}, // decimals clamped
     };
     for (const auto& c : cases)
         EXPECT_EQ(XNumberFormat::Fixed(c.value, c.decimals), c.expected) << c.value << " F" << c.decimals;

@@ -41,15 +41,15 @@ protected:
         return go;
     }
     /// A child rectangle anchored at one point of its parent (canvas units, y up).
-    static pf::GameObject* MakeRect(pf::GameObject* parent, std::string name, pf::Vector2 anchor, pf::Vector2 size,
-                                    pf::Vector2 pos = {}) {
+    static pf::GameObject* MakeRect(pf::GameObject* parent, std::string name, pf::Vector2 anchor,
+                                    pf::Vector2 size, pf::Vector2 pos = {}) {
         pf::GameObject* go = parent->CreateChild(std::move(name));
         go->AddComponent<pf::RectTransform>()->SetAnchored(anchor, size, pos);
         return go;
     }
     /// A button with an image and a caption child; counts its clicks into `clicks`.
-    static pf::Button* MakeButton(pf::GameObject* parent, std::string name, pf::Vector2 pos, std::string caption,
-                                  int* clicks = nullptr) {
+    static pf::Button* MakeButton(pf::GameObject* parent, std::string name, pf::Vector2 pos,
+                                  std::string caption, int* clicks = nullptr) {
         pf::GameObject* go = MakeRect(parent, std::move(name), {0.5f, 0.5f}, {200, 80}, pos);
         go->AddComponent<pf::Image>();
         auto* b = go->AddComponent<pf::Button>();
@@ -59,7 +59,9 @@ protected:
         label->AddComponent<pf::Text>()->text = std::move(caption);
         return b;
     }
-    static pf::Vector2 Centre(pf::GameObject* go) { return go->GetComponent<pf::RectTransform>()->ScreenRect().center(); }
+    static pf::Vector2 Centre(pf::GameObject* go) {
+        return go->GetComponent<pf::RectTransform>()->ScreenRect().center();
+    }
 };
 
 } // namespace zxtest

@@ -66,7 +66,7 @@ TEST_F(UiAutomationTest, QuotedPathsMayHoldSpaces) {
         {"drag \"Canvas/Main Play\" 10 0", true},
         {"tap \"Canvas/Main Play\"", true},
         {"find \"Canvas/Main Play\"", true},
-        {"get Canvas/Main Play Button", false},          // unquoted: the name is cut at its space
+        {"get Canvas/Main Play Button", false},                // unquoted: the name is cut at its space
         {"get \"Canvas/Main Play Button interactable", false}, // an unclosed quote
     };
     for (const Case& c : cases) {

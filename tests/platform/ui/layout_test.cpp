@@ -10,10 +10,10 @@ using namespace pf;
 struct ScreenCase {
     int width, height;
     float match;
-    float scale;           // expected canvas scale
-    Rect corner;           // a 200×100 box at the top right, 10 units in from both edges
-    Rect stretched;        // a bar over the bottom of the screen, 20 units inset left and right, 60 high
-    Rect childOfScaled;    // centre child (50×50) of a box scaled ×2 about its pivot
+    float scale;        // expected canvas scale
+    Rect corner;        // a 200×100 box at the top right, 10 units in from both edges
+    Rect stretched;     // a bar over the bottom of the screen, 20 units inset left and right, 60 high
+    Rect childOfScaled; // centre child (50×50) of a box scaled ×2 about its pivot
 };
 
 class LayoutTest : public zxtest::UiFixture, public ::testing::WithParamInterface<ScreenCase> {};
@@ -38,8 +38,8 @@ TEST_P(LayoutTest, RectanglesFollowAnchorsPivotAndCanvasScale) {
     });
     EXPECT_FLOAT_EQ(corner->GetComponent<RectTransform>()->canvas()->scaleFactor(), c.scale);
     auto near = [](const Rect& a, const Rect& b) {
-        return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f && std::abs(a.width - b.width) < 0.01f &&
-               std::abs(a.height - b.height) < 0.01f;
+        return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f &&
+               std::abs(a.width - b.width) < 0.01f && std::abs(a.height - b.height) < 0.01f;
     };
     auto show = [](const Rect& r) {
         return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
@@ -61,9 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{1280, 720, 0.5f, 1.0f, {1070, 10, 200, 100}, {20, 660, 1240, 60}, {590, 310, 100, 100}},
         ScreenCase{1920, 1080, 0.5f, 1.5f, {1605, 15, 300, 150}, {30, 990, 1860, 90}, {885, 465, 150, 150}},
         ScreenCase{2560, 720, 1.0f, 1.0f, {2350, 10, 200, 100}, {20, 660, 2520, 60}, {1230, 310, 100, 100}},
-        ScreenCase{2560, 720, 0.5f, std::sqrt(2.0f),
-                   {2560 - 210 * std::sqrt(2.0f), 10 * std::sqrt(2.0f), 200 * std::sqrt(2.0f), 100 * std::sqrt(2.0f)},
-                   {20 * std::sqrt(2.0f), 720 - 60 * std::sqrt(2.0f), 2560 - 40 * std::sqrt(2.0f), 60 * std::sqrt(2.0f)},
+        ScreenCase{2560,
+                   720,
+                   0.5f,
+                   std::sqrt(2.0f),
+                   {2560 - 210 * std::sqrt(2.0f), 10 * std::sqrt(2.0f), 200 * std::sqrt(2.0f),
+                    100 * std::sqrt(2.0f)},
+                   {20 * std::sqrt(2.0f), 720 - 60 * std::sqrt(2.0f), 2560 - 40 * std::sqrt(2.0f),
+                    60 * std::sqrt(2.0f)},
                    {1280 - 50 * std::sqrt(2.0f), 360 - 50 * std::sqrt(2.0f), 100 * std::sqrt(2.0f),
                     100 * std::sqrt(2.0f)}}));
 

@@ -19,9 +19,13 @@ class PointerLog final : public Component {
     PF_COMPONENT(PointerLog)
 public:
     std::vector<std::string> events;
-    void OnPointerDown(const PointerEvent& e) override { events.push_back("down" + std::to_string(e.pointerId)); }
+    void OnPointerDown(const PointerEvent& e) override {
+        events.push_back("down" + std::to_string(e.pointerId));
+    }
     void OnPointerUp(const PointerEvent& e) override { events.push_back("up" + std::to_string(e.pointerId)); }
-    void OnPointerClick(const PointerEvent& e) override { events.push_back("click" + std::to_string(e.pointerId)); }
+    void OnPointerClick(const PointerEvent& e) override {
+        events.push_back("click" + std::to_string(e.pointerId));
+    }
     void OnDrag(const PointerEvent& e) override {
         events.push_back("drag" + std::to_string(e.pointerId) + ":" + std::to_string(int(e.delta.x)));
     }
@@ -29,9 +33,7 @@ public:
 
 class PointerTest : public zxtest::UiFixture {
 protected:
-    void Touch(int id, Vector2 at, bool down) {
-        Input::SetPointer(id, at.x, at.y, down);
-    }
+    void Touch(int id, Vector2 at, bool down) { Input::SetPointer(id, at.x, at.y, down); }
 };
 
 TEST_F(PointerTest, TwoTouchesPressAndClickTwoButtonsIndependently) {

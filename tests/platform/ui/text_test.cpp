@@ -41,7 +41,9 @@ struct RichCase {
 
 class RichTextTest : public ::testing::TestWithParam<RichCase> {};
 
-TEST_P(RichTextTest, SplitsIntoStyledSpans) { EXPECT_EQ(Spans(GetParam().input), GetParam().spans); }
+TEST_P(RichTextTest, SplitsIntoStyledSpans) {
+    EXPECT_EQ(Spans(GetParam().input), GetParam().spans);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, RichTextTest,
@@ -75,7 +77,8 @@ TEST_F(TextTest, ColourTagsColourTheirGlyphsAndArePlainTextToThePlayer) {
     EXPECT_EQ(q[2].color, Color::Red());
     EXPECT_EQ(q[3].color, Color::Red());
     EXPECT_EQ(q[4].color, Color::White());
-    for (size_t i = 1; i < q.size(); ++i) EXPECT_GT(q[i].x0, q[i - 1].x0) << "glyphs advance left to right";
+    for (size_t i = 1; i < q.size(); ++i)
+        EXPECT_GT(q[i].x0, q[i - 1].x0) << "glyphs advance left to right";
 
     t->richText = false;
     LayoutText(*t, 600, 60, 1.0f);
@@ -104,7 +107,8 @@ TEST_F(TextTest, TrimmedFontsDrawTheSameGlyphsAgain) {
     ASSERT_TRUE(fonts.available()) << "no interface font on this machine";
     const uint32_t samples[] = {0x51C6 /* 准 */, 0xC900 /* 준 */, 'W'};
     GlyphInfo before[3];
-    for (int i = 0; i < 3; ++i) before[i] = fonts.Glyph(samples[i], 24, false);
+    for (int i = 0; i < 3; ++i)
+        before[i] = fonts.Glyph(samples[i], 24, false);
     const FontMetrics metrics = fonts.Metrics(24, false);
     const uint32_t epoch = fonts.epoch();
     LogCapture captured;
@@ -130,7 +134,8 @@ TEST_F(TextTest, GlyphPagesHoldOneCoverageBytePerTexelAndNeverRepeatAVersion) {
     const GlyphInfo w = fonts.Glyph('W', 40, true);
     ASSERT_GE(w.page, 0);
     uint32_t before = fonts.Page(w.page)->version;
-    for (char c : std::string("MQg@")) fonts.Glyph(uint32_t(c), 40, true); // neighbours on the shelf
+    for (char c : std::string("MQg@"))
+        fonts.Glyph(uint32_t(c), 40, true); // neighbours on the shelf
     const UiImage& page = *fonts.Page(w.page);
     EXPECT_NE(page.version, before) << "a new glyph must reach the texture";
     ASSERT_EQ(page.format, UiImageFormat::Coverage8);
@@ -146,8 +151,10 @@ TEST_F(TextTest, GlyphPagesHoldOneCoverageBytePerTexelAndNeverRepeatAVersion) {
         for (int x = x0 - 1; x <= x0 + w.width; ++x) {
             uint8_t v = page.pixels[size_t(y) * size_t(page.width) + size_t(x)];
             bool inside = x >= x0 && x < x0 + w.width && y >= y0 && y < y0 + w.height;
-            if (inside) solid += v == 255;
-            else ring += v;
+            if (inside)
+                solid += v == 255;
+            else
+                ring += v;
         }
     EXPECT_GT(solid, 2 * w.height) << "the four stems of a bold W are solid";
     EXPECT_EQ(ring, 0);
@@ -217,7 +224,9 @@ TEST_F(TextTest, AnOutlineIsOneGrownGlyphPerGlyphCoveringTheGlyphAndARingAroundI
 
 TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharactersAndAligns) {
     Text* t = nullptr;
-    LoadScene([&](Scene& s) { t = MakeRect(MakeCanvas(s), "T", {0.5f, 0.5f}, {100, 400})->AddComponent<Text>(); });
+    LoadScene([&](Scene& s) {
+        t = MakeRect(MakeCanvas(s), "T", {0.5f, 0.5f}, {100, 400})->AddComponent<Text>();
+    });
     auto lines = [&] {
         std::vector<float> tops;
         for (auto& q : t->layoutCache().quads)
@@ -248,7 +257,9 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharactersAndAligns) {
 
 TEST_F(TextTest, BestFitShrinksUntilTheTextFitsAndMalformedUtf8IsReplaced) {
     Text* t = nullptr;
-    LoadScene([&](Scene& s) { t = MakeRect(MakeCanvas(s), "T", {0.5f, 0.5f}, {120, 30})->AddComponent<Text>(); });
+    LoadScene([&](Scene& s) {
+        t = MakeRect(MakeCanvas(s), "T", {0.5f, 0.5f}, {120, 30})->AddComponent<Text>();
+    });
     t->fontSize = 40;
     t->wordWrap = false;
     t->bestFit = true;
@@ -258,11 +269,13 @@ TEST_F(TextTest, BestFitShrinksUntilTheTextFitsAndMalformedUtf8IsReplaced) {
     EXPECT_LT(t->layoutCache().usedFontSize, 40);
     EXPECT_LE(t->layoutCache().width, 120.5f);
 
-    std::string bad = "a\xC3";  // a truncated two-byte sequence
-    bad += "\xFF" "b";
+    std::string bad = "a\xC3"; // a truncated two-byte sequence
+    bad += "\xFF"
+           "b";
     size_t i = 0;
     std::vector<uint32_t> cps;
-    while (i < bad.size()) cps.push_back(DecodeUtf8(bad, i));
+    while (i < bad.size())
+        cps.push_back(DecodeUtf8(bad, i));
     EXPECT_EQ(cps, (std::vector<uint32_t>{'a', 0xFFFD, 0xFFFD, 'b'}));
 }
 
