@@ -17,11 +17,11 @@ void SetAllocationHook(AllocationHook hook);
 /// Allocations made while the scope was alive.
 class AllocationScope {
 public:
-    AllocationScope() : start_(AllocationCount()) {}
-    uint64_t count() const { return AllocationCount() - start_; }
+    AllocationScope() : _start(AllocationCount()) {}
+    uint64_t count() const { return AllocationCount() - _start; }
 
 private:
-    uint64_t start_;
+    uint64_t _start;
 };
 
 } // namespace bench

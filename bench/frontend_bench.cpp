@@ -49,8 +49,8 @@ public:
     explicit Process(const fs::path& prefs) {
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
+        _pid = fork();
+        if (_pid == 0) {
             dup2(toChild[0], STDIN_FILENO);
             dup2(fromChild[1], STDOUT_FILENO);
             if (std::FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), STDERR_FILENO);
@@ -63,28 +63,28 @@ public:
         }
         close(toChild[0]);
         close(fromChild[1]);
-        in_ = fdopen(toChild[1], "w");
-        out_ = fdopen(fromChild[0], "r");
+        _in = fdopen(toChild[1], "w");
+        _out = fdopen(fromChild[0], "r");
     }
     ~Process() {
-        if (in_) std::fclose(in_); // end of input ends the program
-        if (out_) std::fclose(out_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        if (_in) std::fclose(_in); // end of input ends the program
+        if (_out) std::fclose(_out);
+        if (_pid > 0) waitpid(_pid, nullptr, 0);
     }
     /// Sends a command and waits for its answer; false unless it succeeded.
     bool Send(const char* command) {
-        if (!in_ || !out_) return false;
-        std::fprintf(in_, "%s\n", command);
-        std::fflush(in_);
+        if (!_in || !_out) return false;
+        std::fprintf(_in, "%s\n", command);
+        std::fflush(_in);
         char line[65536];
-        if (!std::fgets(line, sizeof line, out_)) return false;
+        if (!std::fgets(line, sizeof line, _out)) return false;
         return std::string_view(line).find("\"ok\":true") != std::string_view::npos;
     }
 
 private:
-    pid_t pid_ = -1;
-    std::FILE* in_ = nullptr;
-    std::FILE* out_ = nullptr;
+    pid_t _pid = -1;
+    std::FILE* _in = nullptr;
+    std::FILE* _out = nullptr;
 };
 
 using Clock = std::chrono::steady_clock;

@@ -42,29 +42,29 @@ public:
 
     void BeginFrame() override {
         const auto now = std::chrono::steady_clock::now();
-        if (started_) {
-            const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
-            longest[lastPhase_] = std::max(longest[lastPhase_], ms);
-            if (trace_ && ms > 50.0)
+        if (_started) {
+            const double ms = std::chrono::duration<double, std::milli>(now - _last).count();
+            longest[_lastPhase] = std::max(longest[_lastPhase], ms);
+            if (_trace && ms > 50.0)
                 std::fprintf(stderr, "== %.1f ms frame %llu in phase %d, scene %s\n", ms,
-                             static_cast<unsigned long long>(pf::Time::frameCount()), int(lastPhase_),
+                             static_cast<unsigned long long>(pf::Time::frameCount()), int(_lastPhase),
                              pf::Engine::Get().activeScene().name().c_str());
-            if (lastPhase_ == kRacing) racing.push_back(ms);
+            if (_lastPhase == kRacing) racing.push_back(ms);
         }
-        started_ = true;
-        last_ = now;
-        lastPhase_ = phase;
+        _started = true;
+        _last = now;
+        _lastPhase = phase;
     }
 
 private:
     // ZORVEX_HITCH_TRACE=1 prints each frame over 50 ms, to find what a hitch belongs to.
-    const bool trace_ = [] {
+    const bool _trace = [] {
         const char* env = std::getenv("ZORVEX_HITCH_TRACE");
         return env && *env && *env != '0';
     }();
-    bool started_ = false;
-    std::chrono::steady_clock::time_point last_;
-    Phase lastPhase_ = kStart;
+    bool _started = false;
+    std::chrono::steady_clock::time_point _last;
+    Phase _lastPhase = kStart;
 };
 
 void BM_Hitches(benchmark::State& state) {

@@ -56,42 +56,42 @@ private:
     void Look(const Vector3& pos, float vz, int lanes, const float* laneX, float laneWidth);
     void Horn(bool on);
     void LeaveTutorial();
-    Seen seen_[kMaxLanes];
-    Seen corridor_;      // what is ahead of the car where it is heading, between lanes too
-    float passX_ = 0.0f; // x of a car we are about to pass in a neighbouring lane (0: none)
-    int targetLane_ = -1;
-    float holdLane_ = 0.0f; // seconds left before another lane change is considered
-    bool horn_ = false;
-    bool tutorialLeft_ = false;
+    Seen _seen[kMaxLanes];
+    Seen _corridor;      // what is ahead of the car where it is heading, between lanes too
+    float _passX = 0.0f; // x of a car we are about to pass in a neighbouring lane (0: none)
+    int _targetLane = -1;
+    float _holdLane = 0.0f; // seconds left before another lane change is considered
+    bool _horn = false;
+    bool _tutorialLeft = false;
 };
 
 void XAutopilot::Horn(bool on) {
-    if (on == horn_) return;
-    horn_ = on;
+    if (on == _horn) return;
+    _horn = on;
     DRV_InputManager::OnHighBeamHeadlights.Raise(on);
 }
 
 // The first race of a new profile is the slow-motion tutorial; a player reads the card and taps
 // its leave button, and so does the bot, once the card is up.
 void XAutopilot::LeaveTutorial() {
-    if (tutorialLeft_) return;
+    if (_tutorialLeft) return;
     VX_UIOptionsHandler* ui = gameObject()->scene()->FindObjectOfType<VX_UIOptionsHandler>(true);
     if (!ui || ui->XIsTutorialScene != 1) {
-        tutorialLeft_ = true;
+        _tutorialLeft = true;
         return;
     }
     const pf::GameObject* card = ui->XTutorialCanvas.Get();
     if (card && card->activeInHierarchy()) {
         ui->Call("XResumeFromTutorial");
-        tutorialLeft_ = true;
+        _tutorialLeft = true;
     }
 }
 
 void XAutopilot::Look(const Vector3& pos, float vz, int lanes, const float* laneX, float laneWidth) {
     for (int l = 0; l < lanes; ++l)
-        seen_[l] = {};
-    corridor_ = {};
-    passX_ = 0.0f;
+        _seen[l] = {};
+    _corridor = {};
+    _passX = 0.0f;
     const VX_TrafficPooling* pool = VX_TrafficPooling::Instance();
     if (!pool) return;
     constexpr float kOwnHalfLength = 2.4f;
@@ -132,7 +132,7 @@ void XAutopilot::Look(const Vector3& pos, float vz, int lanes, const float* lane
         for (int l = 0; l < lanes; ++l) {
             const float dx = std::fmin(std::fabs(p.x - laneX[l]), std::fabs(p.x + shift - laneX[l]));
             if (dx > reach) continue;
-            Seen& s = seen_[l];
+            Seen& s = _seen[l];
             if (beside || closingFromBehind) s.blocked = true;
             if (!ahead) continue;
             if (ttc < s.ttc) s.ttc = ttc;
@@ -144,17 +144,17 @@ void XAutopilot::Look(const Vector3& pos, float vz, int lanes, const float* lane
         // The corridor: where we will be in a moment, against where it will be.
         const float lateral = std::fabs(p.x - pos.x);
         if (ahead && lateral < half.x + kOwnHalfWidth + 0.4f) {
-            corridor_.ttc = std::fmin(corridor_.ttc, ttc);
-            if (std::fmax(aheadGap, 0.0f) < corridor_.gap) {
-                corridor_.gap = std::fmax(aheadGap, 0.0f);
-                corridor_.aheadVz = carVel.z;
+            _corridor.ttc = std::fmin(_corridor.ttc, ttc);
+            if (std::fmax(aheadGap, 0.0f) < _corridor.gap) {
+                _corridor.gap = std::fmax(aheadGap, 0.0f);
+                _corridor.aheadVz = carVel.z;
             }
         }
         // A car just ahead in the next lane: brushing past it scores a near miss.
         if (lateral > 2.5f && lateral < 4.5f && dz > 0.0f && dz < 30.0f && dz < bestPass && !car->crashed &&
             carVel.z > 0.0f) {
             bestPass = dz;
-            passX_ = p.x;
+            _passX = p.x;
         }
     }
 }
@@ -187,7 +187,7 @@ void XAutopilot::Update() {
     int current = 0;
     for (int l = 1; l < lanes; ++l)
         if (std::fabs(pos.x - laneX[l]) < std::fabs(pos.x - laneX[current])) current = l;
-    if (targetLane_ < 0 || targetLane_ >= lanes) targetLane_ = current;
+    if (_targetLane < 0 || _targetLane >= lanes) _targetLane = current;
 
     // How good a lane is: the time to spare in it, capped. In two-way the left half is against the
     // traffic: a place for an overtake with plenty of time to spare and nothing else.
@@ -197,7 +197,7 @@ void XAutopilot::Update() {
     // mode keeps its own pace, and weaves past at the bomb's limit.)
     const float cruiseVz = kCruiseKmh / 3.6f;
     auto worth = [&](int l) {
-        const Seen& s = seen_[l];
+        const Seen& s = _seen[l];
         const float atCruise =
             !bomb && l == current && s.gap < kInf ? s.gap / std::fmax(cruiseVz - s.aheadVz, 0.1f) : kInf;
         float w = std::fmin(std::fmin(s.ttc, atCruise), 8.0f) + 0.01f * std::fmin(s.gap, 100.0f);
@@ -211,38 +211,38 @@ void XAutopilot::Update() {
     auto reachable = [&](int l) {
         for (int k = std::min(l, current); k <= std::max(l, current); ++k) {
             if (k == current) continue;
-            if (seen_[k].blocked) return false;
-            if (k != l && seen_[k].ttc < 1.5f) return false;
+            if (_seen[k].blocked) return false;
+            if (k != l && _seen[k].ttc < 1.5f) return false;
         }
         return true;
     };
 
     // A change under way into a lane that filled up is called off.
-    if (targetLane_ != current && seen_[targetLane_].blocked) targetLane_ = current;
-    holdLane_ -= dt;
-    const float hereTtc = seen_[targetLane_].ttc;
-    if (holdLane_ <= 0.0f || hereTtc < 1.5f || (oncoming(targetLane_) && hereTtc < 5.5f)) {
-        int best = targetLane_;
-        float bestScore = worth(targetLane_) + 0.6f;
+    if (_targetLane != current && _seen[_targetLane].blocked) _targetLane = current;
+    _holdLane -= dt;
+    const float hereTtc = _seen[_targetLane].ttc;
+    if (_holdLane <= 0.0f || hereTtc < 1.5f || (oncoming(_targetLane) && hereTtc < 5.5f)) {
+        int best = _targetLane;
+        float bestScore = worth(_targetLane) + 0.6f;
         for (int l = std::max(0, current - 2); l <= std::min(lanes - 1, current + 2); ++l) {
-            if (l == targetLane_ || !reachable(l)) continue;
+            if (l == _targetLane || !reachable(l)) continue;
             const float score = worth(l) - 0.3f * float(std::abs(l - current));
             if (score > bestScore) {
                 best = l;
                 bestScore = score;
             }
         }
-        if (best != targetLane_) {
-            targetLane_ = best;
-            holdLane_ = 0.8f;
+        if (best != _targetLane) {
+            _targetLane = best;
+            _holdLane = 0.8f;
         }
     }
 
     // Aim a little off the lane centre towards a car about to be passed, when the way is clear.
-    float targetX = laneX[targetLane_];
-    if (passX_ != 0.0f && corridor_.ttc > 3.0f && seen_[targetLane_].ttc > 3.0f && targetLane_ == current &&
+    float targetX = laneX[_targetLane];
+    if (_passX != 0.0f && _corridor.ttc > 3.0f && _seen[_targetLane].ttc > 3.0f && _targetLane == current &&
         !oncoming(current))
-        targetX += (passX_ > pos.x ? 1.0f : -1.0f) * 0.6f;
+        targetX += (_passX > pos.x ? 1.0f : -1.0f) * 0.6f;
 
     // Steering: the controls set a heading against the road, so the bot asks for the heading that
     // gives the sideways speed it wants, that speed growing with the distance to the aim and
@@ -259,9 +259,9 @@ void XAutopilot::Update() {
     // stay above the bomb's 80 km/h unless a crash is right ahead, and only just: the bomb heals as
     // fast at 90 as at 150, while every km/h more closes faster on the slow traffic and leaves less
     // time to find a way past it. Nitrous on an open road.
-    const Seen& lane = seen_[targetLane_];
-    const float threat = std::fmin(corridor_.ttc, lane.ttc);
-    const bool open = threat > 7.0f && corridor_.gap > 120.0f;
+    const Seen& lane = _seen[_targetLane];
+    const float threat = std::fmin(_corridor.ttc, lane.ttc);
+    const bool open = threat > 7.0f && _corridor.gap > 120.0f;
     const float cruise = bomb ? kBombCruiseKmh : (open ? kOpenRoadKmh : kCruiseKmh);
     float wanted = cruise;
     auto follow = [&](const Seen& s) {
@@ -269,13 +269,13 @@ void XAutopilot::Update() {
         const float margin = 8.0f + kmh * 0.12f;
         wanted = std::fmin(wanted, s.aheadVz * 3.6f + 3.0f * (s.gap - margin));
     };
-    follow(corridor_);
+    follow(_corridor);
     follow(lane);
     // Against the traffic with no way back yet: drop back behind the cars on our own side.
     if (oncoming(current) && lane.ttc < 3.5f) {
         bool wayBack = false;
         for (int l = 0; l < lanes; ++l)
-            if (!oncoming(l) && reachable(l) && seen_[l].ttc > 1.5f) wayBack = true;
+            if (!oncoming(l) && reachable(l) && _seen[l].ttc > 1.5f) wayBack = true;
         // Slow already, the brakes cannot drop us behind: then past the car beside is the way.
         if (!wayBack) wanted = kmh > 45.0f ? std::fmin(wanted, kmh - 40.0f) : cruise;
     }
@@ -294,32 +294,32 @@ void XAutopilot::Update() {
                         : 0.0f;
 
     // Honk at a slow car ahead in our lane: it may move over.
-    Horn(corridor_.gap < 40.0f && corridor_.ttc < 4.0f && corridor_.aheadVz > 0.0f);
+    Horn(_corridor.gap < 40.0f && _corridor.ttc < 4.0f && _corridor.aheadVz > 0.0f);
 }
 
 class BotModule final : public pf::EngineModule {
 public:
-    explicit BotModule(bool keepRacing) : keepRacing_(keepRacing) {
+    explicit BotModule(bool keepRacing) : _keepRacing(keepRacing) {
         VX_PlayerHandler::OnPlayerDied.Add(this, [this](VX_PlayerHandler*, std::array<int, 4>) {
-            restartAt_ = pf::Time::unscaledTime() + 2.0;
+            _restartAt = pf::Time::unscaledTime() + 2.0;
         });
     }
     ~BotModule() override { VX_PlayerHandler::OnPlayerDied.Remove(this); }
 
     void SceneBuilt(pf::Scene& scene) override {
-        restartAt_ = -1.0;
+        _restartAt = -1.0;
         if (!scene.FindObjectOfType<VX_GamePlayHandler>(true)) return;
         scene.CreateObject("Autopilot")->AddComponent<XAutopilot>();
     }
     void EndFrame() override {
-        if (!keepRacing_ || restartAt_ < 0.0 || pf::Time::unscaledTime() < restartAt_) return;
-        restartAt_ = -1.0;
+        if (!_keepRacing || _restartAt < 0.0 || pf::Time::unscaledTime() < _restartAt) return;
+        _restartAt = -1.0;
         if (VX_GamePlayHandler* session = VX_GamePlayHandler::Instance()) session->RestartGame();
     }
 
 private:
-    bool keepRacing_;
-    double restartAt_ = -1.0;
+    bool _keepRacing;
+    double _restartAt = -1.0;
 };
 
 } // namespace

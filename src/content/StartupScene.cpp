@@ -64,28 +64,28 @@ public:
     /// Queues a clip; `first` puts it ahead of the others. Made or queued clips are not queued again.
     void Request(const std::string& name, bool first = false) {
         {
-            std::lock_guard lock(mutex_);
-            if (requested_.count(name)) {
+            std::lock_guard lock(_mutex);
+            if (_requested.count(name)) {
                 if (first)
-                    for (auto it = queue_.begin(); it != queue_.end(); ++it)
+                    for (auto it = _queue.begin(); it != _queue.end(); ++it)
                         if (*it == name) {
-                            queue_.erase(it);
-                            queue_.push_front(name);
+                            _queue.erase(it);
+                            _queue.push_front(name);
                             break;
                         }
                 return;
             }
-            requested_.insert(name);
+            _requested.insert(name);
             if (first)
-                queue_.push_front(name);
+                _queue.push_front(name);
             else
-                queue_.push_back(name);
-            if (!working_) {
+                _queue.push_back(name);
+            if (!_working) {
                 // The worker ends when it runs out of work, so its stack (a megabyte the renders
                 // touched) does not stay for the whole game.
-                if (worker_.joinable()) worker_.join();
-                working_ = true;
-                worker_ = std::thread([this] { Work(); });
+                if (_worker.joinable()) _worker.join();
+                _working = true;
+                _worker = std::thread([this] { Work(); });
             }
         }
     }
@@ -93,25 +93,25 @@ public:
     /// library, which is then its only keeper here: the library lets a scene's music go when
     /// another scene comes, and a loop is a few MB.
     pf::AudioClipPtr Take(const std::string& name) {
-        if (handed_.count(name)) return pf::AudioClips::Find(name);
+        if (_handed.count(name)) return pf::AudioClips::Find(name);
         pf::AudioClipPtr clip;
         {
-            std::lock_guard lock(mutex_);
-            auto it = made_.find(name);
-            if (it == made_.end()) return nullptr;
+            std::lock_guard lock(_mutex);
+            auto it = _made.find(name);
+            if (it == _made.end()) return nullptr;
             clip = std::move(it->second);
-            made_.erase(it);
+            _made.erase(it);
         }
         pf::AudioClips::Provide(name, clip);
-        handed_.insert(name);
+        _handed.insert(name);
         return clip;
     }
     /// Hands every clip made so far to the clip library. Main thread only.
     void RegisterMade() {
         std::vector<std::string> names;
         {
-            std::lock_guard lock(mutex_);
-            for (auto& [name, clip] : made_)
+            std::lock_guard lock(_mutex);
+            for (auto& [name, clip] : _made)
                 names.push_back(name);
         }
         for (auto& name : names)
@@ -124,36 +124,36 @@ private:
     // A plain thread and a flag rather than std::jthread, which older C++ libraries (the web
     // toolchain's) do not have.
     ~MusicRenderer() {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
+        _stop = true;
+        if (_worker.joinable()) _worker.join();
     }
     void Work() {
         for (;;) {
             std::string name;
             {
-                std::lock_guard lock(mutex_);
-                if (stop_ || queue_.empty()) {
-                    working_ = false;
+                std::lock_guard lock(_mutex);
+                if (_stop || _queue.empty()) {
+                    _working = false;
                     return;
                 }
-                name = queue_.front();
-                queue_.pop_front();
+                name = _queue.front();
+                _queue.pop_front();
             }
             auto clip = std::make_shared<pf::AudioClip>(GenerateSound(name));
             pf::PackLongClip(*clip); // here, not on the main thread
-            std::lock_guard lock(mutex_);
-            made_[name] = std::move(clip);
+            std::lock_guard lock(_mutex);
+            _made[name] = std::move(clip);
         }
     }
 
-    std::mutex mutex_;
-    bool working_ = false; // a worker runs and will look at the queue again
-    std::deque<std::string> queue_;
-    std::set<std::string> requested_;              // queued, being made or made
-    std::map<std::string, pf::AudioClipPtr> made_; // made and not yet handed over
-    std::set<std::string> handed_;                 // main thread only
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
+    std::mutex _mutex;
+    bool _working = false; // a worker runs and will look at the queue again
+    std::deque<std::string> _queue;
+    std::set<std::string> _requested;              // queued, being made or made
+    std::map<std::string, pf::AudioClipPtr> _made; // made and not yet handed over
+    std::set<std::string> _handed;                 // main thread only
+    std::atomic<bool> _stop{false};
+    std::thread _worker;
 };
 
 /// A music track whose clip is rendered in the background: when the track is switched on it asks

@@ -62,15 +62,15 @@ const XTextCatalogue& XTextCatalogue::Game() {
 }
 
 void XTextCatalogue::Append(XTextCatalogue more, std::string_view source) {
-    entries_.reserve(entries_.size() + more.entries_.size());
-    for (Entry& e : more.entries_) {
-        if (index_.contains(e.id)) {
+    _entries.reserve(_entries.size() + more._entries.size());
+    for (Entry& e : more._entries) {
+        if (_index.contains(e.id)) {
             pf::Log::Warn(kTag, std::string(source) + ": id '" + e.id +
                                     "' is already in the catalogue; the earlier row holds");
             continue;
         }
-        index_.emplace(e.id, entries_.size());
-        entries_.push_back(std::move(e));
+        _index.emplace(e.id, _entries.size());
+        _entries.push_back(std::move(e));
     }
 }
 
@@ -145,7 +145,7 @@ XTextCatalogue XTextCatalogue::FromTsv(std::string_view tsv, std::string_view so
             pf::Log::Warn(kTag, Where(source, lineNo) + "row without an id skipped");
             continue;
         }
-        if (cat.index_.contains(*id)) {
+        if (cat._index.contains(*id)) {
             pf::Log::Warn(kTag,
                           Where(source, lineNo) + "repeated id '" + *id + "' skipped; the first row holds");
             continue;
@@ -168,16 +168,16 @@ XTextCatalogue XTextCatalogue::FromTsv(std::string_view tsv, std::string_view so
             }
             e.translated[l] = text ? std::move(*text) : e.fallback;
         }
-        cat.index_.emplace(e.id, cat.entries_.size());
-        cat.entries_.push_back(std::move(e));
+        cat._index.emplace(e.id, cat._entries.size());
+        cat._entries.push_back(std::move(e));
     }
     if (!haveHeader) pf::Log::Error(kTag, std::string(source) + ": empty catalogue");
     return cat;
 }
 
 const XTextCatalogue::Entry* XTextCatalogue::Find(std::string_view id) const {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    auto it = _index.find(id);
+    return it == _index.end() ? nullptr : &_entries[it->second];
 }
 
 const std::string* XTextCatalogue::Text(std::string_view id, std::string_view language) const {

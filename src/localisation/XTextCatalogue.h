@@ -49,14 +49,14 @@ public:
     /// id is not in the catalogue (the empty id included).
     const std::string* Text(std::string_view id, std::string_view language) const;
 
-    const std::vector<Entry>& Entries() const { return entries_; }
-    size_t size() const { return entries_.size(); }
+    const std::vector<Entry>& Entries() const { return _entries; }
+    size_t size() const { return _entries.size(); }
 
 private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index_;
+    std::vector<Entry> _entries;
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> _index;
 };

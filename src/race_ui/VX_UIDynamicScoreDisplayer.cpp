@@ -34,7 +34,7 @@ void VX_UIDynamicScoreDisplayer::Start() {
     // The clip is generated on first use, a sizeable buffer: not in the frame of a near miss.
     if (const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
         props && props->nearMissAudioClip)
-        chime_ = props->nearMissAudioClip.get();
+        _chime = props->nearMissAudioClip.get();
     VX_CreateAudioSource::PrepareSourcesHolder(gameObject());
     pf::GameObject* self = gameObject();
     for (size_t i = 0; i < self->childCount() && !scoreText; ++i)
@@ -81,7 +81,7 @@ void VX_UIDynamicScoreDisplayer::DisplayScore(int score, float offset) {
     }
     timer = lifeTime;
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
-    pf::AudioClipPtr clip = chime_ ? chime_ : props ? props->nearMissAudioClip.get() : nullptr;
+    pf::AudioClipPtr clip = _chime ? _chime : props ? props->nearMissAudioClip.get() : nullptr;
     pf::AudioSource* s = VX_CreateAudioSource::NewAudioSource(
         gameObject(), props ? props->nearMissAudioClip.name : std::string("NearMiss"), 0.0f, 0.0f, 1.0f,
         std::move(clip), false, true, true);

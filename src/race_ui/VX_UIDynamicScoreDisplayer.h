@@ -51,5 +51,5 @@ public:
 private:
     static inline pf::Ref<VX_UIDynamicScoreDisplayer> _instance;
     /// The near-miss clip, made when the scene starts rather than at the first near miss.
-    pf::AudioClipPtr chime_;
+    pf::AudioClipPtr _chime;
 };

@@ -12,7 +12,7 @@
 
 void XCountDownDisplay::OnEnable() {
     elapsed = 0.0f;
-    goAt_ = -1.0f;
+    _goAt = -1.0f;
 }
 
 void XCountDownDisplay::Update() {
@@ -20,15 +20,15 @@ void XCountDownDisplay::Update() {
     pf::Text* t = label.Get();
     const VX_GamePlayHandler* session = VX_GamePlayHandler::Instance();
     if (session && session->gameStarted) {
-        if (goAt_ < 0.0f) {
-            goAt_ = elapsed;
+        if (_goAt < 0.0f) {
+            _goAt = elapsed;
             if (t) {
                 // Looked up once per race, in the language of the moment, like the captions.
                 const std::string* go = XTextCatalogue::Game().Text(kGoId, XLanguage::Stored());
                 t->SetText(go ? *go : std::string(kGoFallback));
             }
         }
-        if (elapsed - goAt_ >= kGoSeconds) gameObject()->SetActive(false);
+        if (elapsed - _goAt >= kGoSeconds) gameObject()->SetActive(false);
         return;
     }
     // Whole seconds left, never below 1 while the hold lasts.

@@ -29,5 +29,5 @@ public:
     void Reflect(pf::Reflector& r) override;
 
 private:
-    float goAt_ = -1.0f;
+    float _goAt = -1.0f;
 };

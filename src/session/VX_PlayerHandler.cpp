@@ -33,14 +33,14 @@ using Mode = VX_GamePlayHandler::Mode;
 // the garage code, and this is how their ceilings are handed over without knowing their types.
 class FloatFieldSetter final : public pf::Reflector {
 public:
-    FloatFieldSetter(const char* name, float value) : name_(name), value_(value) {}
+    FloatFieldSetter(const char* name, float value) : _name(name), _value(value) {}
     void Visit(const char* name, float& v) override {
-        if (std::strcmp(name, name_) == 0) v = value_;
+        if (std::strcmp(name, _name) == 0) v = _value;
     }
 
 private:
-    const char* name_;
-    float value_;
+    const char* _name;
+    float _value;
 };
 
 pf::Component* FindByTypeName(pf::GameObject& go, std::string_view type) {

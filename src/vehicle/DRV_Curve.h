@@ -15,16 +15,16 @@ public:
     };
 
     DRV_Curve() = default;
-    DRV_Curve(std::initializer_list<Key> keys) : keys_(keys) {}
+    DRV_Curve(std::initializer_list<Key> keys) : _keys(keys) {}
 
     /// Replaces the keys (kept in the order given; callers pass them with x ascending).
-    void SetKeys(std::vector<Key> keys) { keys_ = std::move(keys); }
-    const std::vector<Key>& keys() const { return keys_; }
-    bool empty() const { return keys_.empty(); }
+    void SetKeys(std::vector<Key> keys) { _keys = std::move(keys); }
+    const std::vector<Key>& keys() const { return _keys; }
+    bool empty() const { return _keys.empty(); }
 
     /// The curve's value at `x`; 0 for a curve without keys.
     float Evaluate(float x) const;
 
 private:
-    std::vector<Key> keys_;
+    std::vector<Key> _keys;
 };

@@ -17,15 +17,15 @@ float DRV_UISteeringWheelController::PointerAngle(const pf::PointerEvent& e) con
 
 void DRV_UISteeringWheelController::OnPointerDown(const pf::PointerEvent& e) {
     steeringWheelPressed = true;
-    lastPointerAngle_ = PointerAngle(e);
+    _lastPointerAngle = PointerAngle(e);
 }
 
 void DRV_UISteeringWheelController::OnDrag(const pf::PointerEvent& e) {
     if (!steeringWheelPressed) return;
     float a = PointerAngle(e);
-    steeringWheelAngle = pf::Mathf::Clamp(steeringWheelAngle + pf::Mathf::DeltaAngle(lastPointerAngle_, a),
+    steeringWheelAngle = pf::Mathf::Clamp(steeringWheelAngle + pf::Mathf::DeltaAngle(_lastPointerAngle, a),
                                           -steeringWheelMaximumsteerAngle, steeringWheelMaximumsteerAngle);
-    lastPointerAngle_ = a;
+    _lastPointerAngle = a;
 }
 
 void DRV_UISteeringWheelController::OnPointerUp(const pf::PointerEvent&) {

@@ -37,5 +37,5 @@ public:
 private:
     float PointerAngle(const pf::PointerEvent& e) const;
     void ShowAngle();
-    float lastPointerAngle_ = 0.0f;
+    float _lastPointerAngle = 0.0f;
 };

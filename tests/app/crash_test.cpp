@@ -60,29 +60,29 @@ void Seed(const fs::path& file) {
 class KillInsidePayout final : public pf::PrefsBackend {
 public:
     KillInsidePayout(std::unique_ptr<pf::PrefsBackend> inner, int killAfter)
-        : inner_(std::move(inner)), n_(killAfter) {}
-    std::optional<pf::PrefValue> Get(std::string_view key) override { return inner_->Get(key); }
+        : _inner(std::move(inner)), _n(killAfter) {}
+    std::optional<pf::PrefValue> Get(std::string_view key) override { return _inner->Get(key); }
     void Set(std::string_view key, const pf::PrefValue& value) override {
-        if (key == "Currency") armed_ = true;
-        inner_->Set(key, value);
+        if (key == "Currency") _armed = true;
+        _inner->Set(key, value);
         Count();
     }
-    void Delete(std::string_view key) override { inner_->Delete(key); }
-    void DeleteAll() override { inner_->DeleteAll(); }
-    void BeginBatch() override { inner_->BeginBatch(); }
+    void Delete(std::string_view key) override { _inner->Delete(key); }
+    void DeleteAll() override { _inner->DeleteAll(); }
+    void BeginBatch() override { _inner->BeginBatch(); }
     void CommitBatch() override {
-        inner_->CommitBatch();
+        _inner->CommitBatch();
         Count();
     }
 
 private:
     void Count() {
-        if (armed_ && ++seen_ == n_) raise(SIGKILL);
+        if (_armed && ++_seen == _n) raise(SIGKILL);
     }
-    std::unique_ptr<pf::PrefsBackend> inner_;
-    int n_;
-    int seen_ = 0;
-    bool armed_ = false;
+    std::unique_ptr<pf::PrefsBackend> _inner;
+    int _n;
+    int _seen = 0;
+    bool _armed = false;
 };
 
 class CrashTest : public zxtest::BotRaceFixture {

@@ -86,16 +86,16 @@ class GaragePurchases : public ::testing::Test {
 protected:
     void SetUp() override {
         std::signal(SIGPIPE, SIG_IGN);
-        dir_ = fs::temp_directory_path() / ("zorvex-e2e-garage-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        _dir = fs::temp_directory_path() / ("zorvex-e2e-garage-" + std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
     }
     void TearDown() override {
         std::error_code ec;
-        fs::remove_all(dir_, ec);
+        fs::remove_all(_dir, ec);
     }
-    fs::path store() const { return dir_ / "prefs.sqlite"; }
-    fs::path dir_;
+    fs::path store() const { return _dir / "prefs.sqlite"; }
+    fs::path _dir;
 };
 
 TEST_F(GaragePurchases, WhatIsBoughtIsWhatTheRaceCarWearsAfterARestartToo) {

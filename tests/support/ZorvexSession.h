@@ -27,42 +27,42 @@ public:
     /// Starts `zorvex --headless --automation` with `args` and a progress store of its own in a
     /// fresh temporary folder (so every session is a first launch).
     explicit ZorvexSession(const std::vector<std::string>& args) {
-        dir_ = fs::temp_directory_path() /
+        _dir = fs::temp_directory_path() /
                ("zorvex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        Start(args, dir_ / "prefs.sqlite");
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        Start(args, _dir / "prefs.sqlite");
     }
     /// The same on the progress store at `store`, which outlives the session: a second session on
     /// it is the same player starting the game again.
     ZorvexSession(const std::vector<std::string>& args, const fs::path& store) { Start(args, store); }
 
     ~ZorvexSession() {
-        if (pid_ > 0) {
-            if (in_ >= 0) {
+        if (_pid > 0) {
+            if (_in >= 0) {
                 const char quit[] = "quit\n";
-                (void)!::write(in_, quit, sizeof quit - 1);
-                ::close(in_);
+                (void)!::write(_in, quit, sizeof quit - 1);
+                ::close(_in);
             }
             // A game that does not end on its own within a few seconds is stopped.
-            for (int i = 0; i < 100 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+            for (int i = 0; i < 100 && ::waitpid(_pid, nullptr, WNOHANG) == 0; ++i)
                 ::usleep(50000);
-            if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, nullptr, 0);
+            if (::waitpid(_pid, nullptr, WNOHANG) == 0) {
+                ::kill(_pid, SIGKILL);
+                ::waitpid(_pid, nullptr, 0);
             }
         }
-        if (out_ >= 0) ::close(out_);
+        if (_out >= 0) ::close(_out);
         std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
+        if (!_dir.empty()) fs::remove_all(_dir, ec);
     }
 
-    bool running() const { return pid_ > 0 && in_ >= 0; }
+    bool running() const { return _pid > 0 && _in >= 0; }
 
     /// Sends one command and returns its answer; a dead or silent game gives {"ok":false}.
     json Send(const std::string& line) {
         const std::string cmd = line + "\n";
-        if (!running() || ::write(in_, cmd.data(), cmd.size()) != ssize_t(cmd.size()))
+        if (!running() || ::write(_in, cmd.data(), cmd.size()) != ssize_t(cmd.size()))
             return Broken(line, "the game is not running");
         std::string answer;
         if (!ReadLine(answer)) return Broken(line, "no answer");
@@ -136,8 +136,8 @@ private:
         argv.insert(argv.end(), args.begin(), args.end());
         int toChild[2], fromChild[2];
         if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
+        _pid = ::fork();
+        if (_pid == 0) {
             ::dup2(toChild[0], 0);
             ::dup2(fromChild[1], 1);
             int devnull = ::open("/dev/null", O_WRONLY);
@@ -153,8 +153,8 @@ private:
         }
         ::close(toChild[0]);
         ::close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
+        _in = toChild[1];
+        _out = fromChild[0];
     }
 
     static int& Serial() {
@@ -167,29 +167,29 @@ private:
     }
     bool ReadLine(std::string& line) {
         for (;;) {
-            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
-                line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
+            if (size_t nl = _buffer.find('\n'); nl != std::string::npos) {
+                line = _buffer.substr(0, nl);
+                _buffer.erase(0, nl + 1);
                 return true;
             }
-            pollfd p{out_, POLLIN, 0};
+            pollfd p{_out, POLLIN, 0};
             // A long wait command runs minutes of game time headless in a few seconds; a
             // minute of silence means the game hangs.
             int r = ::poll(&p, 1, 60000);
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) return false;
             char chunk[65536];
-            ssize_t n = ::read(out_, chunk, sizeof chunk);
+            ssize_t n = ::read(_out, chunk, sizeof chunk);
             if (n <= 0) return false;
-            buffer_.append(chunk, size_t(n));
+            _buffer.append(chunk, size_t(n));
         }
     }
 
-    fs::path dir_;
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    std::string buffer_;
+    fs::path _dir;
+    pid_t _pid = -1;
+    int _in = -1;
+    int _out = -1;
+    std::string _buffer;
 };
 
 } // namespace zxe2e

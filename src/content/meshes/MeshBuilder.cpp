@@ -11,17 +11,17 @@ using pf::Vector2;
 using pf::Vector3;
 
 uint32_t MeshBuilder::Vertex(const Vector3& p, const Vector3& n, Vector2 uv) {
-    mesh_.vertices.push_back(transform_.MultiplyPoint3x4(p));
-    mesh_.normals.push_back(transform_.MultiplyVector(n).Normalized());
-    mesh_.uv.push_back(uv);
-    mesh_.colors.push_back(pf::PackColor(color_.r, color_.g, color_.b, color_.a));
-    return uint32_t(mesh_.vertices.size() - 1);
+    _mesh.vertices.push_back(_transform.MultiplyPoint3x4(p));
+    _mesh.normals.push_back(_transform.MultiplyVector(n).Normalized());
+    _mesh.uv.push_back(uv);
+    _mesh.colors.push_back(pf::PackColor(_color.r, _color.g, _color.b, _color.a));
+    return uint32_t(_mesh.vertices.size() - 1);
 }
 
 void MeshBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    mesh_.indices.push_back(a);
-    mesh_.indices.push_back(b);
-    mesh_.indices.push_back(c);
+    _mesh.indices.push_back(a);
+    _mesh.indices.push_back(b);
+    _mesh.indices.push_back(c);
 }
 
 void MeshBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
@@ -53,17 +53,17 @@ void MeshBuilder::Box(const Vector3& c, const Vector3& s, float uvScale) {
 }
 
 void MeshBuilder::PlanarUv(size_t firstVertex, float scale, pf::Vector2 origin) {
-    mesh_.uv.resize(mesh_.vertices.size());
-    for (size_t i = firstVertex; i < mesh_.vertices.size(); ++i)
-        mesh_.uv[i] = {(mesh_.vertices[i].x - origin.x) * scale, (mesh_.vertices[i].z - origin.y) * scale};
+    _mesh.uv.resize(_mesh.vertices.size());
+    for (size_t i = firstVertex; i < _mesh.vertices.size(); ++i)
+        _mesh.uv[i] = {(_mesh.vertices[i].x - origin.x) * scale, (_mesh.vertices[i].z - origin.y) * scale};
 }
 
 void MeshBuilder::Mottle(size_t firstVertex, float amount, float warm, float repeat) {
     const auto centimetres = [](float v) { return int64_t(std::llround(double(v) * 100.0)); };
     const int64_t period = repeat > 0.0f ? centimetres(repeat) : 0;
-    mesh_.colors.resize(mesh_.vertices.size(), 0xFFFFFFFFu); // vertices added through mesh() may have none
-    for (size_t i = firstVertex; i < mesh_.vertices.size(); ++i) {
-        const pf::Vector3& p = mesh_.vertices[i];
+    _mesh.colors.resize(_mesh.vertices.size(), 0xFFFFFFFFu); // vertices added through mesh() may have none
+    for (size_t i = firstVertex; i < _mesh.vertices.size(); ++i) {
+        const pf::Vector3& p = _mesh.vertices[i];
         int64_t z = centimetres(p.z);
         if (period > 0) z = ((z % period) + period) % period;
         uint32_t h = uint32_t(centimetres(p.x)) * 73856093u ^ uint32_t(z) * 19349663u;
@@ -71,18 +71,18 @@ void MeshBuilder::Mottle(size_t firstVertex, float amount, float warm, float rep
         h ^= h >> 15;
         const float t = float(h & 0xFFFFu) / 65535.0f;
         const float shade = 1.0f - amount + 2.0f * amount * t;
-        const uint32_t c = mesh_.colors[i];
+        const uint32_t c = _mesh.colors[i];
         const auto channel = [&](int shift, float f) {
             return std::min(255.0f, float((c >> shift) & 0xFFu) * f) / 255.0f;
         };
-        mesh_.colors[i] = pf::PackColor(channel(0, shade * (1.0f + warm * (1.0f - t))), channel(8, shade),
+        _mesh.colors[i] = pf::PackColor(channel(0, shade * (1.0f + warm * (1.0f - t))), channel(8, shade),
                                         channel(16, shade), float(c >> 24) / 255.0f);
     }
 }
 
 void MeshBuilder::Cylinder(const Vector3& base, float r, float height, int seg, bool caps, float topRadius) {
     if (topRadius < 0.0f) topRadius = r;
-    uint32_t first = uint32_t(mesh_.vertices.size());
+    uint32_t first = uint32_t(_mesh.vertices.size());
     float slope = (r - topRadius) / std::max(height, 1e-4f);
     for (int i = 0; i <= seg; ++i) {
         float a = float(i) / float(seg) * 2.0f * pf::Mathf::kPi;
@@ -102,7 +102,7 @@ void MeshBuilder::Cylinder(const Vector3& base, float r, float height, int seg, 
         float y = cap ? height : 0.0f, rr = cap ? topRadius : r;
         Vector3 n = cap ? Vector3::Up() : Vector3::Down();
         uint32_t centre = Vertex(base + Vector3{0, y, 0}, n, {0.5f, 0.5f});
-        uint32_t ring = uint32_t(mesh_.vertices.size());
+        uint32_t ring = uint32_t(_mesh.vertices.size());
         for (int i = 0; i <= seg; ++i) {
             float a = float(i) / float(seg) * 2.0f * pf::Mathf::kPi;
             Vertex(base + Vector3{std::sin(a) * rr, y, std::cos(a) * rr}, n,
@@ -118,7 +118,7 @@ void MeshBuilder::Cylinder(const Vector3& base, float r, float height, int seg, 
 }
 
 void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, int seg, float bottom) {
-    uint32_t first = uint32_t(mesh_.vertices.size());
+    uint32_t first = uint32_t(_mesh.vertices.size());
     // The polar angle where the surface comes down to `bottom`: pi for the whole ellipsoid.
     const float lowest =
         radii.y > 0.0f ? std::acos(pf::Mathf::Clamp((bottom - c.y) / radii.y, -1.0f, 1.0f)) : pf::Mathf::kPi;
@@ -147,25 +147,25 @@ void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, i
 }
 
 void MeshBuilder::Append(const pf::Mesh& o) {
-    uint32_t base = uint32_t(mesh_.vertices.size());
+    uint32_t base = uint32_t(_mesh.vertices.size());
     for (size_t i = 0; i < o.vertices.size(); ++i) {
-        mesh_.vertices.push_back(transform_.MultiplyPoint3x4(o.vertices[i]));
+        _mesh.vertices.push_back(_transform.MultiplyPoint3x4(o.vertices[i]));
         Vector3 n = i < o.normals.size() ? o.normals[i] : Vector3::Up();
-        mesh_.normals.push_back(transform_.MultiplyVector(n).Normalized());
-        mesh_.uv.push_back(i < o.uv.size() ? o.uv[i] : Vector2{});
-        mesh_.colors.push_back(i < o.colors.size() ? o.colors[i] : 0xFFFFFFFFu);
+        _mesh.normals.push_back(_transform.MultiplyVector(n).Normalized());
+        _mesh.uv.push_back(i < o.uv.size() ? o.uv[i] : Vector2{});
+        _mesh.colors.push_back(i < o.colors.size() ? o.colors[i] : 0xFFFFFFFFu);
     }
     for (uint32_t idx : o.indices)
-        mesh_.indices.push_back(base + idx);
+        _mesh.indices.push_back(base + idx);
 }
 
 std::shared_ptr<const pf::Mesh> MeshBuilder::Build(const char* name) {
-    auto m = std::make_shared<pf::Mesh>(std::move(mesh_));
+    auto m = std::make_shared<pf::Mesh>(std::move(_mesh));
     m->name = name;
     if (m->normals.size() != m->vertices.size()) m->RecalculateNormals();
     m->RecalculateBounds();
-    mesh_ = pf::Mesh{};
-    transform_ = pf::Matrix4::Identity();
+    _mesh = pf::Mesh{};
+    _transform = pf::Matrix4::Identity();
     return m;
 }
 

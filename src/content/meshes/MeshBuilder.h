@@ -15,9 +15,9 @@ namespace zx {
 class MeshBuilder {
 public:
     /// Transform applied to everything appended after it (object space of the final mesh).
-    void SetTransform(const pf::Matrix4& m) { transform_ = m; }
-    void ResetTransform() { transform_ = pf::Matrix4::Identity(); }
-    void SetColor(const pf::Color& c) { color_ = c; }
+    void SetTransform(const pf::Matrix4& m) { _transform = m; }
+    void ResetTransform() { _transform = pf::Matrix4::Identity(); }
+    void SetColor(const pf::Color& c) { _color = c; }
 
     /// One vertex in the current transform; returns its index.
     uint32_t Vertex(const pf::Vector3& p, const pf::Vector3& n, pf::Vector2 uv);
@@ -47,17 +47,17 @@ public:
     /// Appends another mesh under the current transform.
     void Append(const pf::Mesh& other);
 
-    size_t vertexCount() const { return mesh_.vertices.size(); }
-    pf::Mesh& mesh() { return mesh_; }
+    size_t vertexCount() const { return _mesh.vertices.size(); }
+    pf::Mesh& mesh() { return _mesh; }
     /// Closes what was added since the last section as one (see pf::Mesh::EndSection).
-    void EndSection() { mesh_.EndSection(); }
+    void EndSection() { _mesh.EndSection(); }
     /// Finishes the mesh (bounds; smooth normals for vertices that have none).
     std::shared_ptr<const pf::Mesh> Build(const char* name);
 
 private:
-    pf::Mesh mesh_;
-    pf::Matrix4 transform_;
-    pf::Color color_ = pf::Color::White();
+    pf::Mesh _mesh;
+    pf::Matrix4 _transform;
+    pf::Color _color = pf::Color::White();
 };
 
 } // namespace zx

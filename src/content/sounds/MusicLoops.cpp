@@ -74,14 +74,14 @@ struct Bus {
 class PatchedBus {
 public:
     PatchedBus(size_t n, const Bus* repeat)
-        : frames(n), repeat_(repeat), chunks_((n + kChunk - 1) / kChunk) {}
+        : frames(n), _repeat(repeat), _chunks((n + kChunk - 1) / kChunk) {}
     PatchedBus(size_t n, Bus::Pan pan)
-        : frames(n), repeat_(nullptr), pan_(pan), mono_(true), chunks_((n + kChunk - 1) / kChunk) {}
+        : frames(n), _repeat(nullptr), _pan(pan), _mono(true), _chunks((n + kChunk - 1) / kChunk) {}
     void Add(size_t i, float v, Bus::Pan p) {
         size_t k = i < frames ? i : i % frames;
         Chunk& c = Touch(k / kChunk);
-        if (mono_) {
-            c.l[k % kChunk] += v; // every write comes at pan_
+        if (_mono) {
+            c.l[k % kChunk] += v; // every write comes at _pan
             return;
         }
         c.l[k % kChunk] += v * p.l;
@@ -89,14 +89,14 @@ public:
     }
     /// The frame `k` (< frames); `u` is `k` folded into the repeat, which the caller keeps count of.
     void Get(size_t k, size_t u, float& l, float& r) const {
-        const Chunk& c = chunks_[k / kChunk];
+        const Chunk& c = _chunks[k / kChunk];
         if (!c.l.empty()) {
             const float a = c.l[k % kChunk];
-            l = mono_ ? a * pan_.l : a;
-            r = mono_ ? a * pan_.r : c.r[k % kChunk];
-        } else if (repeat_) {
-            l = repeat_->l[u];
-            r = repeat_->r[u];
+            l = _mono ? a * _pan.l : a;
+            r = _mono ? a * _pan.r : c.r[k % kChunk];
+        } else if (_repeat) {
+            l = _repeat->l[u];
+            r = _repeat->r[u];
         } else {
             l = r = 0.0f;
         }
@@ -109,24 +109,24 @@ private:
         std::vector<float> l, r;
     };
     Chunk& Touch(size_t index) {
-        Chunk& c = chunks_[index];
+        Chunk& c = _chunks[index];
         if (c.l.empty()) {
             size_t first = index * kChunk, n = std::min(kChunk, frames - first);
             c.l.assign(n, 0.0f);
-            if (!mono_) c.r.assign(n, 0.0f);
-            if (repeat_)
+            if (!_mono) c.r.assign(n, 0.0f);
+            if (_repeat)
                 for (size_t j = 0; j < n; ++j) {
-                    c.l[j] = repeat_->l[(first + j) % repeat_->frames];
-                    c.r[j] = repeat_->r[(first + j) % repeat_->frames];
+                    c.l[j] = _repeat->l[(first + j) % _repeat->frames];
+                    c.r[j] = _repeat->r[(first + j) % _repeat->frames];
                 }
         }
         return c;
     }
 
-    const Bus* repeat_;
-    Bus::Pan pan_{0.0f};
-    bool mono_ = false;
-    std::vector<Chunk> chunks_;
+    const Bus* _repeat;
+    Bus::Pan _pan{0.0f};
+    bool _mono = false;
+    std::vector<Chunk> _chunks;
 };
 
 const Bus::Pan kCentre(0.0f), kClapPan(-0.05f), kHatPan(0.3f), kCymbalPan(-0.25f), kLeadPan(0.1f);
@@ -148,7 +148,7 @@ int ChordMidi(const Song& s, int chordDegree, int toneDegree) {
 
 class Renderer {
 public:
-    Renderer(const Song& s, size_t frames) : song(s), stepSeconds(15.0f / s.bpm), frames_(frames) {}
+    Renderer(const Song& s, size_t frames) : song(s), stepSeconds(15.0f / s.bpm), _frames(frames) {}
 
     size_t At(float seconds) const { return size_t(std::lround(seconds * kRate)); }
     float StepTime(int step) const { return float(step) * stepSeconds; }
@@ -308,7 +308,7 @@ public:
     Noise noise{1};
 
 private:
-    size_t frames_;
+    size_t _frames;
 };
 
 // Delay and reverb first run over the last few seconds of the loop, then over all of it, so their

@@ -14,19 +14,19 @@ inline constexpr float kTwoPi = 6.28318530718f;
 /// A seeded white-noise source (xorshift), so every run makes the same sounds.
 class Noise {
 public:
-    explicit Noise(uint32_t seed = 0x9e3779b9u) : state_(seed ? seed : 1u) {}
+    explicit Noise(uint32_t seed = 0x9e3779b9u) : _state(seed ? seed : 1u) {}
     /// Uniform in -1..1.
     float Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return float(int32_t(state_)) * (1.0f / 2147483648.0f);
+        _state ^= _state << 13;
+        _state ^= _state >> 17;
+        _state ^= _state << 5;
+        return float(int32_t(_state)) * (1.0f / 2147483648.0f);
     }
     /// Uniform in 0..1.
     float Unit() { return 0.5f * (Next() + 1.0f); }
 
 private:
-    uint32_t state_;
+    uint32_t _state;
 };
 
 /// Topology-preserving state-variable filter (stable under fast cutoff sweeps).
@@ -34,20 +34,20 @@ class Svf {
 public:
     void Set(float cutoffHz, float q, float sampleRate) {
         float fc = std::fmin(cutoffHz, 0.45f * sampleRate);
-        g_ = std::tan(3.14159265f * fc / sampleRate);
-        k_ = 1.0f / std::fmax(q, 0.05f);
-        a1_ = 1.0f / (1.0f + g_ * (g_ + k_));
+        _g = std::tan(3.14159265f * fc / sampleRate);
+        _k = 1.0f / std::fmax(q, 0.05f);
+        _a1 = 1.0f / (1.0f + _g * (_g + _k));
     }
     /// One sample in; low, band and high outputs.
     void Process(float x, float& low, float& band, float& high) {
-        float v3 = x - ic2_;
-        float v1 = a1_ * ic1_ + g_ * a1_ * v3;
-        float v2 = ic2_ + g_ * v1;
-        ic1_ = 2.0f * v1 - ic1_;
-        ic2_ = 2.0f * v2 - ic2_;
+        float v3 = x - _ic2;
+        float v1 = _a1 * _ic1 + _g * _a1 * v3;
+        float v2 = _ic2 + _g * v1;
+        _ic1 = 2.0f * v1 - _ic1;
+        _ic2 = 2.0f * v2 - _ic2;
         low = v2;
         band = v1;
-        high = x - k_ * v1 - v2;
+        high = x - _k * v1 - v2;
     }
     float Low(float x) {
         float l, b, h;
@@ -66,17 +66,17 @@ public:
     }
 
 private:
-    float g_ = 0.1f, k_ = 1.4f, a1_ = 0.5f, ic1_ = 0.0f, ic2_ = 0.0f;
+    float _g = 0.1f, _k = 1.4f, _a1 = 0.5f, _ic1 = 0.0f, _ic2 = 0.0f;
 };
 
 /// One-pole low-pass smoother.
 class OnePole {
 public:
-    void Set(float cutoffHz, float sampleRate) { a_ = 1.0f - std::exp(-kTwoPi * cutoffHz / sampleRate); }
-    float Process(float x) { return y_ += a_ * (x - y_); }
+    void Set(float cutoffHz, float sampleRate) { _a = 1.0f - std::exp(-kTwoPi * cutoffHz / sampleRate); }
+    float Process(float x) { return _y += _a * (x - _y); }
 
 private:
-    float a_ = 0.1f, y_ = 0.0f;
+    float _a = 0.1f, _y = 0.0f;
 };
 
 /// Band-limited sawtooth and pulse waves (polyBLEP), phase in cycles 0..1.

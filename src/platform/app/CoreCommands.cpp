@@ -56,23 +56,23 @@ public:
             v = c->gameObject() ? json(c->gameObject()->name) : json(nullptr);
         Put(n, v);
     }
-    void BeginList(const char* n, size_t) override { lists_.push_back({n, json::array()}); }
+    void BeginList(const char* n, size_t) override { _lists.push_back({n, json::array()}); }
     void EndList(const char*) override {
-        auto [name, arr] = std::move(lists_.back());
-        lists_.pop_back();
+        auto [name, arr] = std::move(_lists.back());
+        _lists.pop_back();
         Put(name.c_str(), std::move(arr), true);
     }
 
 private:
     void Put(const char* n, json v, bool closingList = false) {
-        if (!lists_.empty() && !closingList)
-            lists_.back().second.push_back(std::move(v));
-        else if (!lists_.empty())
-            lists_.back().second.push_back(std::move(v));
+        if (!_lists.empty() && !closingList)
+            _lists.back().second.push_back(std::move(v));
+        else if (!_lists.empty())
+            _lists.back().second.push_back(std::move(v));
         else
             out[n] = std::move(v);
     }
-    std::vector<std::pair<std::string, json>> lists_;
+    std::vector<std::pair<std::string, json>> _lists;
 };
 
 json PrefAnswer(std::string_view key) {

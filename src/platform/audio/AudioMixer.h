@@ -8,9 +8,9 @@ namespace pf {
 /// below it. Groups live for the life of the process, so sources may keep plain pointers to them.
 class AudioMixerGroup {
 public:
-    AudioMixerGroup(std::string name, AudioMixerGroup* parent) : name_(std::move(name)), parent_(parent) {}
-    const std::string& name() const { return name_; }
-    AudioMixerGroup* parent() const { return parent_; }
+    AudioMixerGroup(std::string name, AudioMixerGroup* parent) : _name(std::move(name)), _parent(parent) {}
+    const std::string& name() const { return _name; }
+    AudioMixerGroup* parent() const { return _parent; }
     /// Linear gain 0..1 of this group alone.
     float volume = 1.0f;
     bool mute = false;
@@ -18,8 +18,8 @@ public:
     float EffectiveVolume() const;
 
 private:
-    std::string name_;
-    AudioMixerGroup* parent_;
+    std::string _name;
+    AudioMixerGroup* _parent;
 };
 
 /// The game's mixer: "Master" with "Music" and "Effects" below it. A source without a group plays

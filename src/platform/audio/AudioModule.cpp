@@ -126,25 +126,25 @@ public:
     QuietStderr() {
         if (const char* v = std::getenv("ZORVEX_AUDIO_VERBOSE"); v && *v && *v != '0') return;
         std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int sink = saved_ >= 0 ? open("/dev/null", O_WRONLY) : -1;
+        _saved = dup(STDERR_FILENO);
+        const int sink = _saved >= 0 ? open("/dev/null", O_WRONLY) : -1;
         if (sink < 0 || dup2(sink, STDERR_FILENO) < 0) {
-            if (saved_ >= 0) close(saved_);
-            saved_ = -1;
+            if (_saved >= 0) close(_saved);
+            _saved = -1;
         }
         if (sink >= 0) close(sink);
     }
     ~QuietStderr() {
-        if (saved_ < 0) return;
+        if (_saved < 0) return;
         std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
     }
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
-    int saved_ = -1;
+    int _saved = -1;
 };
 
 class OpenAlAudioModule final : public AudioModule {
@@ -160,43 +160,43 @@ public:
         }
         {
             QuietStderr quiet;
-            device_ = alcOpenDevice(nullptr);
+            _device = alcOpenDevice(nullptr);
         }
-        if (!device_) {
+        if (!_device) {
             Log::Warn("Audio", "No sound device could be opened; playing in silence");
             return;
         }
         // No effect sends: the game uses none, and OpenAL Soft sizes every one of its voices for them.
         const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-        context_ = alcCreateContext(device_, attributes);
-        if (!context_) {
+        _context = alcCreateContext(_device, attributes);
+        if (!_context) {
             // Some implementations (the browser's among them) refuse attributes they do not know;
             // a context with their defaults still plays everything.
             Log::Info("Audio", "The sound device refused the context attributes; using its defaults");
-            context_ = alcCreateContext(device_, nullptr);
+            _context = alcCreateContext(_device, nullptr);
         }
-        if (!context_ || !alcMakeContextCurrent(context_)) {
+        if (!_context || !alcMakeContextCurrent(_context)) {
             Log::Warn("Audio", "No OpenAL context could be made; playing in silence");
             Shutdown();
             return;
         }
-        buffers_.reserve(kBufferRoom);
-        chunk_.resize(kStreamChunkFrames * 2);
+        _buffers.reserve(kBufferRoom);
+        _chunk.resize(kStreamChunkFrames * 2);
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         alDopplerFactor(1.0f);
         alSpeedOfSound(343.3f);
-        for (Voice& v : voices_) {
+        for (Voice& v : _voices) {
             alGetError();
             alGenSources(1, &v.source);
             if (alGetError() != AL_NO_ERROR) {
                 v.source = 0;
                 break;
             }
-            ++voiceCount_;
+            ++_voiceCount;
         }
-        const char* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+        const char* name = alcGetString(_device, ALC_DEVICE_SPECIFIER);
         Log::Info("Audio", std::string("OpenAL device: ") + (name ? name : "?") + ", " +
-                               std::to_string(voiceCount_) + " voices");
+                               std::to_string(_voiceCount) + " voices");
     }
 
     ~OpenAlAudioModule() override {
@@ -205,11 +205,11 @@ public:
         Shutdown();
     }
 
-    bool deviceOpen() const override { return context_ != nullptr; }
+    bool deviceOpen() const override { return _context != nullptr; }
     int voicesInUse() const override {
         int n = 0;
-        for (int i = 0; i < voiceCount_; ++i)
-            n += voices_[size_t(i)].bound ? 1 : 0;
+        for (int i = 0; i < _voiceCount; ++i)
+            n += _voices[size_t(i)].bound ? 1 : 0;
         return n;
     }
 
@@ -219,7 +219,7 @@ public:
         const auto& live = AudioSource::Live();
         for (AudioSource* s : live)
             s->Advance(dt);
-        if (!context_) return;
+        if (!_context) return;
 
         Vector3 listenerPos = Vector3::Zero();
         Vector3 listenerVel = Vector3::Zero();
@@ -229,17 +229,17 @@ public:
             listenerPos = go->position();
             fwd = go->forward();
             up = go->up();
-            if (hasListenerPos_ && dt > 0.0f) {
-                listenerVel = (listenerPos - lastListenerPos_) / dt;
+            if (_hasListenerPos && dt > 0.0f) {
+                listenerVel = (listenerPos - _lastListenerPos) / dt;
                 if (listenerVel.Magnitude() > kTeleportSpeed) listenerVel = Vector3::Zero();
             }
-            lastListenerPos_ = listenerPos;
-            hasListenerPos_ = true;
+            _lastListenerPos = listenerPos;
+            _hasListenerPos = true;
         } else {
-            hasListenerPos_ = false;
+            _hasListenerPos = false;
         }
         // One batch of changes for the mixer per frame, not one per call.
-        alcSuspendContext(context_);
+        alcSuspendContext(_context);
         const ALfloat orientation[6] = {fwd.x, fwd.y, fwd.z, up.x, up.y, up.z};
         alListener3f(AL_POSITION, listenerPos.x, listenerPos.y, listenerPos.z);
         alListenerfv(AL_ORIENTATION, orientation);
@@ -250,7 +250,7 @@ public:
         ReleaseOrphanVoices();
         for (AudioSource* s : live)
             Sync(*s, dt, listenerVel);
-        alcProcessContext(context_);
+        alcProcessContext(_context);
     }
 
 private:
@@ -269,26 +269,26 @@ private:
     }
 
     void Shutdown() {
-        for (int i = 0; i < voiceCount_; ++i) {
-            Voice& v = voices_[size_t(i)];
+        for (int i = 0; i < _voiceCount; ++i) {
+            Voice& v = _voices[size_t(i)];
             alSourceStop(v.source);
             alSourcei(v.source, AL_BUFFER, 0);
             alDeleteSources(1, &v.source);
             if (v.chunks[0]) alDeleteBuffers(kStreamChunks, v.chunks.data());
             v = Voice{};
         }
-        voiceCount_ = 0;
-        for (auto& entry : buffers_)
+        _voiceCount = 0;
+        for (auto& entry : _buffers)
             alDeleteBuffers(1, &entry.buffer);
-        buffers_.clear();
-        if (context_) {
+        _buffers.clear();
+        if (_context) {
             alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context_);
-            context_ = nullptr;
+            alcDestroyContext(_context);
+            _context = nullptr;
         }
-        if (device_) {
-            alcCloseDevice(device_);
-            device_ = nullptr;
+        if (_device) {
+            alcCloseDevice(_device);
+            _device = nullptr;
         }
     }
 
@@ -297,25 +297,25 @@ private:
     // the last one's music (a few MB of samples, and OpenAL's copy of them) is let go before the
     // new scene makes its own; a restart of the same scene keeps it.
     void SceneBuilt(Scene& scene) override {
-        const bool otherScene = scene.buildIndex() != lastBuildIndex_;
-        lastBuildIndex_ = scene.buildIndex();
+        const bool otherScene = scene.buildIndex() != _lastBuildIndex;
+        _lastBuildIndex = scene.buildIndex();
         if (otherScene) {
-            if (context_) ReleaseOrphanVoices();
-            if (AudioClips::ReleaseUnused(kLetGoBytes) > 0 && context_) DropDeadBuffers();
+            if (_context) ReleaseOrphanVoices();
+            if (AudioClips::ReleaseUnused(kLetGoBytes) > 0 && _context) DropDeadBuffers();
         }
-        if (!context_) return;
+        if (!_context) return;
         for (AudioSource* s : scene.FindObjectsOfType<AudioSource>(true))
             if (s->clip && !Streamed(*s->clip)) BufferFor(s->clip);
     }
 
     ALuint BufferFor(const AudioClipPtr& clip) {
-        auto it = std::find_if(buffers_.begin(), buffers_.end(),
+        auto it = std::find_if(_buffers.begin(), _buffers.end(),
                                [&](const BufferEntry& e) { return e.key == clip.get(); });
-        if (it != buffers_.end()) {
+        if (it != _buffers.end()) {
             if (it->clip.lock() == clip) return it->buffer;
             // The clip died and another took its address; its buffer is bound to no voice.
             alDeleteBuffers(1, &it->buffer);
-            buffers_.erase(it);
+            _buffers.erase(it);
         }
         ALuint buffer = 0;
         alGetError();
@@ -327,14 +327,14 @@ private:
             alDeleteBuffers(1, &buffer);
             return 0;
         }
-        if (buffers_.size() == buffers_.capacity()) DropDeadBuffers();
-        buffers_.push_back(BufferEntry{clip.get(), clip, buffer});
+        if (_buffers.size() == _buffers.capacity()) DropDeadBuffers();
+        _buffers.push_back(BufferEntry{clip.get(), clip, buffer});
         return buffer;
     }
 
     // Buffers of clips that died; no voice holds them (a bound voice keeps its clip alive).
     void DropDeadBuffers() {
-        std::erase_if(buffers_, [](const BufferEntry& e) {
+        std::erase_if(_buffers, [](const BufferEntry& e) {
             if (!e.clip.expired()) return false;
             alDeleteBuffers(1, &e.buffer);
             return true;
@@ -354,8 +354,8 @@ private:
 
     // Voices whose source was destroyed, disabled or stopped go back to the pool.
     void ReleaseOrphanVoices() {
-        for (int i = 0; i < voiceCount_; ++i) {
-            Voice& v = voices_[size_t(i)];
+        for (int i = 0; i < _voiceCount; ++i) {
+            Voice& v = _voices[size_t(i)];
             if (!v.bound) continue;
             // An id resolves only to the object that had it, and voices are owned by sources.
             auto* s = static_cast<AudioSource*>(Object::Resolve(v.owner));
@@ -368,8 +368,8 @@ private:
     }
 
     int AcquireVoice(AudioSource& s) {
-        for (int i = 0; i < voiceCount_; ++i) {
-            Voice& v = voices_[size_t(i)];
+        for (int i = 0; i < _voiceCount; ++i) {
+            Voice& v = _voices[size_t(i)];
             if (v.bound) continue;
             v.streaming = Streamed(*s.clip);
             if (v.streaming) {
@@ -396,10 +396,10 @@ private:
             s.voice = i;
             return i;
         }
-        if (!poolFullLogged_) {
-            poolFullLogged_ = true;
+        if (!_poolFullLogged) {
+            _poolFullLogged = true;
             Log::Warn("Audio",
-                      "All " + std::to_string(voiceCount_) + " voices are busy; further sounds are silent");
+                      "All " + std::to_string(_voiceCount) + " voices are busy; further sounds are silent");
         }
         return -1;
     }
@@ -412,7 +412,7 @@ private:
         if (!s.isPlaying() && !s.isPaused()) return;
         int vi = s.voice >= 0 ? s.voice : AcquireVoice(s);
         if (vi < 0) return;
-        Voice& v = voices_[size_t(vi)];
+        Voice& v = _voices[size_t(vi)];
         ALuint src = v.source;
 
         SentFields& sent = v.sent;
@@ -505,7 +505,7 @@ private:
         size_t count = 0;
         while (count < kStreamChunkFrames) {
             if (v.reader.position() >= frames && !(loop && v.reader.Seek(0))) break;
-            const size_t n = v.reader.Read(chunk_.data() + count * channels, kStreamChunkFrames - count);
+            const size_t n = v.reader.Read(_chunk.data() + count * channels, kStreamChunkFrames - count);
             if (n == 0) break; // packed data that breaks off
             count += n;
         }
@@ -513,22 +513,22 @@ private:
             v.streamEnded = true;
             return false;
         }
-        alBufferData(buffer, FormatOf(clip), chunk_.data(), ALsizei(count * channels * sizeof(int16_t)),
+        alBufferData(buffer, FormatOf(clip), _chunk.data(), ALsizei(count * channels * sizeof(int16_t)),
                      clip.sampleRate);
         alSourceQueueBuffers(v.source, 1, &buffer);
         return true;
     }
 
-    ALCdevice* device_ = nullptr;
-    ALCcontext* context_ = nullptr;
-    std::array<Voice, kMaxVoices> voices_{};
-    int voiceCount_ = 0;
-    std::vector<BufferEntry> buffers_;
-    std::vector<int16_t> chunk_; // a streamed chunk on its way to OpenAL
-    Vector3 lastListenerPos_;
-    bool hasListenerPos_ = false;
-    bool poolFullLogged_ = false;
-    int lastBuildIndex_ = -1;
+    ALCdevice* _device = nullptr;
+    ALCcontext* _context = nullptr;
+    std::array<Voice, kMaxVoices> _voices{};
+    int _voiceCount = 0;
+    std::vector<BufferEntry> _buffers;
+    std::vector<int16_t> _chunk; // a streamed chunk on its way to OpenAL
+    Vector3 _lastListenerPos;
+    bool _hasListenerPos = false;
+    bool _poolFullLogged = false;
+    int _lastBuildIndex = -1;
 };
 
 // `audio`: every enabled source with its state, so end-to-end tests can hear what plays.

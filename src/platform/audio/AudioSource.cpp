@@ -28,7 +28,7 @@ AudioSource::AudioSource(const AudioSource& o)
       ignoreListenerVolume(o.ignoreListenerVolume), outputAudioMixerGroup(o.outputAudioMixerGroup) {}
 
 AudioSource::~AudioSource() {
-    if (liveIndex_ >= 0) OnDisable();
+    if (_liveIndex >= 0) OnDisable();
 }
 
 const std::vector<AudioSource*>& AudioSource::Live() {
@@ -36,9 +36,9 @@ const std::vector<AudioSource*>& AudioSource::Live() {
 }
 
 void AudioSource::OnEnable() {
-    if (liveIndex_ < 0) {
+    if (_liveIndex < 0) {
         auto& list = LiveList();
-        liveIndex_ = int(list.size());
+        _liveIndex = int(list.size());
         list.push_back(this);
     }
     if (playOnAwake && clip) Play();
@@ -47,43 +47,43 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() {
     Stop();
     hasLastPosition = false;
-    if (liveIndex_ < 0) return;
+    if (_liveIndex < 0) return;
     auto& list = LiveList();
     AudioSource* last = list.back();
-    list[size_t(liveIndex_)] = last;
-    last->liveIndex_ = liveIndex_;
+    list[size_t(_liveIndex)] = last;
+    last->_liveIndex = _liveIndex;
     list.pop_back();
-    liveIndex_ = -1;
+    _liveIndex = -1;
 }
 
 void AudioSource::Play() {
     if (!clip || clip->frames() == 0) {
-        playing_ = paused_ = false;
-        time_ = 0.0f;
+        _playing = _paused = false;
+        _time = 0.0f;
         return;
     }
-    playing_ = true;
-    paused_ = false;
-    time_ = 0.0f;
-    ++playSerial_;
+    _playing = true;
+    _paused = false;
+    _time = 0.0f;
+    ++_playSerial;
 }
 
 void AudioSource::Stop() {
-    playing_ = paused_ = false;
-    time_ = 0.0f;
+    _playing = _paused = false;
+    _time = 0.0f;
 }
 
 void AudioSource::Pause() {
-    if (playing_) paused_ = true;
+    if (_playing) _paused = true;
 }
 
 void AudioSource::UnPause() {
-    paused_ = false;
+    _paused = false;
 }
 
 void AudioSource::SetTime(float seconds) {
     float len = clip ? clip->length() : 0.0f;
-    time_ = std::clamp(seconds, 0.0f, len);
+    _time = std::clamp(seconds, 0.0f, len);
 }
 
 float AudioSource::EffectiveVolume() const {
@@ -95,7 +95,7 @@ float AudioSource::EffectiveVolume() const {
 }
 
 bool AudioSource::IsAdvancing() const {
-    return playing_ && !paused_ && (ignoreListenerPause || !AudioListener::pause);
+    return _playing && !_paused && (ignoreListenerPause || !AudioListener::pause);
 }
 
 void AudioSource::Advance(float realSeconds) {
@@ -105,10 +105,10 @@ void AudioSource::Advance(float realSeconds) {
         Stop();
         return;
     }
-    time_ += realSeconds * std::max(pitch, 0.0f);
-    if (time_ < len) return;
+    _time += realSeconds * std::max(pitch, 0.0f);
+    if (_time < len) return;
     if (loop)
-        time_ = std::fmod(time_, len);
+        _time = std::fmod(_time, len);
     else
         Stop();
 }
@@ -128,7 +128,7 @@ void AudioSource::Reflect(Reflector& r) {
     // Read-only views of the state for automation and debugging.
     std::string clipName = clip ? clip->name : std::string();
     bool playing = isPlaying();
-    float t = time_;
+    float t = _time;
     r.Field("clip", clipName);
     r.Field("isPlaying", playing);
     r.Field("time", t);

@@ -45,10 +45,10 @@ public:
     void Pause();
     void UnPause();
     /// Started and not stopped, paused or finished (a listener pause does not change it).
-    bool isPlaying() const { return playing_ && !paused_; }
-    bool isPaused() const { return playing_ && paused_; }
+    bool isPlaying() const { return _playing && !_paused; }
+    bool isPaused() const { return _playing && _paused; }
     /// Seconds into the clip.
-    float time() const { return time_; }
+    float time() const { return _time; }
     void SetTime(float seconds);
 
     /// Gain after mute, the mixer groups and the listener's volume.
@@ -68,7 +68,7 @@ public:
     void Reflect(Reflector& r) override;
 
     /// Bumped by every `Play`, so a backend can tell a restart from a source that kept playing.
-    uint32_t playSerial() const { return playSerial_; }
+    uint32_t playSerial() const { return _playSerial; }
 
     /// Backend bookkeeping: the voice slot playing it (audio module only).
     int voice = -1;
@@ -77,11 +77,11 @@ public:
     bool hasLastPosition = false;
 
 private:
-    bool playing_ = false;
-    bool paused_ = false;
-    float time_ = 0.0f;
-    uint32_t playSerial_ = 0;
-    int liveIndex_ = -1;
+    bool _playing = false;
+    bool _paused = false;
+    float _time = 0.0f;
+    uint32_t _playSerial = 0;
+    int _liveIndex = -1;
 };
 
 } // namespace pf

@@ -208,38 +208,38 @@ ClipReader::ClipReader(ClipReader&&) noexcept = default;
 ClipReader& ClipReader::operator=(ClipReader&&) noexcept = default;
 
 bool ClipReader::Open(const AudioClip& clip, size_t frame) {
-    clip_ = &clip;
-    position_ = 0;
+    _clip = &clip;
+    _position = 0;
     if (clip.isPacked()) {
-        if (!decoder_) decoder_ = std::make_unique<Decoder>();
-        if (!decoder_->Start(clip)) return Fail("cannot be read");
+        if (!_decoder) _decoder = std::make_unique<Decoder>();
+        if (!_decoder->Start(clip)) return Fail("cannot be read");
     }
     return Seek(frame);
 }
 
 bool ClipReader::Fail(const char* what) {
-    Log::Error("Audio", "Clip " + clip_->name + " has packed data that " + what + "; it is left silent");
-    clip_ = nullptr;
+    Log::Error("Audio", "Clip " + _clip->name + " has packed data that " + what + "; it is left silent");
+    _clip = nullptr;
     return false;
 }
 
 bool ClipReader::Seek(size_t frame) {
-    if (!clip_) return false;
-    position_ = std::min(frame, clip_->frames());
-    if (!clip_->isPacked() || decoder_->Seek(position_)) return true;
+    if (!_clip) return false;
+    _position = std::min(frame, _clip->frames());
+    if (!_clip->isPacked() || _decoder->Seek(_position)) return true;
     return Fail("is damaged");
 }
 
 size_t ClipReader::Read(int16_t* out, size_t count) {
-    if (!clip_) return 0;
-    const size_t channels = size_t(clip_->channels);
-    count = std::min(count, clip_->frames() - position_);
-    if (!clip_->isPacked()) {
-        std::copy_n(clip_->samples.data() + position_ * channels, count * channels, out);
-        position_ += count;
+    if (!_clip) return 0;
+    const size_t channels = size_t(_clip->channels);
+    count = std::min(count, _clip->frames() - _position);
+    if (!_clip->isPacked()) {
+        std::copy_n(_clip->samples.data() + _position * channels, count * channels, out);
+        _position += count;
         return count;
     }
-    Decoder& d = *decoder_;
+    Decoder& d = *_decoder;
     size_t done = 0;
     while (done < count) {
         if (d.pendingAt == d.pending.size() && !d.Next()) {
@@ -251,14 +251,14 @@ size_t ClipReader::Read(int16_t* out, size_t count) {
         d.pendingAt += n * channels;
         done += n;
     }
-    position_ += done;
+    _position += done;
     return done;
 }
 
 void ClipReader::Close() {
-    clip_ = nullptr;
-    position_ = 0;
-    decoder_.reset();
+    _clip = nullptr;
+    _position = 0;
+    _decoder.reset();
 }
 
 } // namespace pf

@@ -31,7 +31,7 @@ public:
     /// ended. Fewer only at the clip's end, or where its packed data turns out to be damaged.
     size_t Read(int16_t* out, size_t count);
     /// The next frame Read gives.
-    size_t position() const { return position_; }
+    size_t position() const { return _position; }
     /// Lets go of the clip and of the decoder's buffers.
     void Close();
 
@@ -39,9 +39,9 @@ private:
     struct Decoder;
     /// Logs what is wrong with the clip's packed data and stops reading it.
     bool Fail(const char* what);
-    const AudioClip* clip_ = nullptr;
-    size_t position_ = 0;
-    std::unique_ptr<Decoder> decoder_;
+    const AudioClip* _clip = nullptr;
+    size_t _position = 0;
+    std::unique_ptr<Decoder> _decoder;
 };
 
 } // namespace pf

@@ -34,7 +34,7 @@ class Component : public Object {
 public:
     Component() = default;
     // A copy is made by Clone, as the same type, so it has the same idle hooks.
-    Component(const Component& o) : Object(o), enabled_(o.enabled_), idleHooks_(o.idleHooks_) {}
+    Component(const Component& o) : Object(o), _enabled(o._enabled), _idleHooks(o._idleHooks) {}
     ~Component() override = default;
     // Every component type, so a sound or pop-up made mid-race reuses a destroyed one's memory.
     PF_SMALL_BLOCK_OPERATORS
@@ -42,12 +42,12 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual const char* TypeName() const = 0;
 
-    GameObject* gameObject() const { return owner_; }
+    GameObject* gameObject() const { return _owner; }
     /// Name of the owning object.
     const std::string& name() const;
 
     /// The component's own switch; hooks run only while it is enabled and its object is active.
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return _enabled; }
     void SetEnabled(bool on);
     /// Enabled and its object active in the hierarchy: what decides whether hooks run.
     bool isActiveAndEnabled() const;
@@ -62,11 +62,11 @@ public:
     // The per-frame hooks' own bodies tell the scene that the type has no such hook, so it stops
     // calling them; an override never calls them.
     /// Every frame while active and enabled.
-    virtual void Update() { idleHooks_ |= HookBit(kUpdateHook); }
+    virtual void Update() { _idleHooks |= HookBit(kUpdateHook); }
     /// Every frame after all Update calls and routines.
-    virtual void LateUpdate() { idleHooks_ |= HookBit(kLateUpdateHook); }
+    virtual void LateUpdate() { _idleHooks |= HookBit(kLateUpdateHook); }
     /// Every physics step, before the simulation advances.
-    virtual void FixedUpdate() { idleHooks_ |= HookBit(kFixedUpdateHook); }
+    virtual void FixedUpdate() { _idleHooks |= HookBit(kFixedUpdateHook); }
     /// Each time the component stops being active and enabled (also before destruction).
     virtual void OnDisable() {}
     /// Once, when the component or its object is destroyed (after OnDisable).
@@ -117,14 +117,14 @@ private:
     enum FrameHook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kFrameHookCount };
     static constexpr uint8_t HookBit(int hook) { return uint8_t(1u << hook); }
 
-    GameObject* owner_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool live_ = false; ///< OnEnable has run and OnDisable has not
-    bool destroying_ = false;
-    uint8_t idleHooks_ = 0;                         ///< frame hooks found to be the no-ops above
-    int hookIndex_[kFrameHookCount] = {-1, -1, -1}; ///< slots in the scene's hook lists
+    GameObject* _owner = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _live = false; ///< OnEnable has run and OnDisable has not
+    bool _destroying = false;
+    uint8_t _idleHooks = 0;                         ///< frame hooks found to be the no-ops above
+    int _hookIndex[kFrameHookCount] = {-1, -1, -1}; ///< slots in the scene's hook lists
 };
 
 } // namespace pf

@@ -17,22 +17,22 @@ constexpr std::string_view kTag = "Scene";
 constexpr double kStepEpsilon = 1e-9;
 } // namespace
 
-Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+Engine::Engine(std::unique_ptr<Clock> clock) : _clock(std::move(clock)) {
     if (gCurrent) Log::Warn("Engine", "a second engine replaces the current one");
     gCurrent = this;
-    scene_ = std::make_unique<Scene>("", -1);
-    scene_->Activate();
+    _scene = std::make_unique<Scene>("", -1);
+    _scene->Activate();
 }
 
 Engine::~Engine() {
-    for (auto& m : modules_)
-        m->SceneUnloading(*scene_);
-    scene_->DestroyAll();
-    scene_.reset();
-    asyncLoads_.clear();
+    for (auto& m : _modules)
+        m->SceneUnloading(*_scene);
+    _scene->DestroyAll();
+    _scene.reset();
+    _asyncLoads.clear();
     // Modules go in reverse order of creation: later ones may stand on earlier ones.
-    while (!modules_.empty())
-        modules_.pop_back();
+    while (!_modules.empty())
+        _modules.pop_back();
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -46,20 +46,20 @@ bool Engine::Exists() {
 }
 
 int Engine::AddScene(std::string name, SceneBuilder builder) {
-    buildList_.push_back({std::move(name), std::move(builder)});
-    return int(buildList_.size()) - 1;
+    _buildList.push_back({std::move(name), std::move(builder)});
+    return int(_buildList.size()) - 1;
 }
 
 int Engine::SceneIndex(std::string_view name) const {
-    for (size_t i = 0; i < buildList_.size(); ++i)
-        if (buildList_[i].name == name) return int(i);
+    for (size_t i = 0; i < _buildList.size(); ++i)
+        if (_buildList[i].name == name) return int(i);
     return -1;
 }
 
 void Engine::LoadScene(int buildIndex) {
     ZX_FAIL_COND(buildIndex < 0 || buildIndex >= sceneCount(),
                  "no scene with build index " + std::to_string(buildIndex));
-    pendingLoad_ = buildIndex;
+    _pendingLoad = buildIndex;
 }
 
 void Engine::LoadScene(std::string_view name) {
@@ -79,7 +79,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
     op->buildIndex = buildIndex;
     ZX_FAIL_COND_V(buildIndex < 0 || buildIndex >= sceneCount(), op,
                    "no scene with build index " + std::to_string(buildIndex));
-    asyncLoads_.push_back({op, nullptr, 0});
+    _asyncLoads.push_back({op, nullptr, 0});
     return op;
 }
 
@@ -90,43 +90,43 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
 }
 
 std::unique_ptr<Scene> Engine::Build(int buildIndex) {
-    auto s = std::make_unique<Scene>(buildList_[size_t(buildIndex)].name, buildIndex);
+    auto s = std::make_unique<Scene>(_buildList[size_t(buildIndex)].name, buildIndex);
     TemplateLibrary::SceneBuilding();
-    for (auto& m : modules_)
+    for (auto& m : _modules)
         m->SceneBuilding(*s);
-    buildList_[size_t(buildIndex)].builder(*s);
-    for (auto& m : modules_)
+    _buildList[size_t(buildIndex)].builder(*s);
+    for (auto& m : _modules)
         m->SceneBuildDone(*s);
     return s;
 }
 
 void Engine::SwitchTo(int buildIndex, std::unique_ptr<Scene> prebuilt) {
-    for (auto& m : modules_)
-        m->SceneUnloading(*scene_);
-    scene_->DestroyAll();
+    for (auto& m : _modules)
+        m->SceneUnloading(*_scene);
+    _scene->DestroyAll();
     // A quiet moment: let the store do its slow housekeeping between scenes, never mid-race.
     Prefs::Backend().Maintain();
-    scene_ = prebuilt ? std::move(prebuilt) : Build(buildIndex);
+    _scene = prebuilt ? std::move(prebuilt) : Build(buildIndex);
     // Before the modules sweep their caches, so meshes only the last scene's templates held go too.
     TemplateLibrary::ReleaseUnwanted();
-    for (auto& m : modules_)
-        m->SceneBuilt(*scene_);
+    for (auto& m : _modules)
+        m->SceneBuilt(*_scene);
     // The last scene's objects, and what the modules let go of with it, were freed all over the heap.
     ReturnFreedMemory();
-    time_.levelLoadGameTime = time_.gameTime;
-    scene_->Activate();
+    _time.levelLoadGameTime = _time.gameTime;
+    _scene->Activate();
 }
 
 void Engine::ProcessLoads() {
-    if (pendingLoad_ >= 0) {
-        int i = pendingLoad_;
-        pendingLoad_ = -1;
-        asyncLoads_.clear();
+    if (_pendingLoad >= 0) {
+        int i = _pendingLoad;
+        _pendingLoad = -1;
+        _asyncLoads.clear();
         SwitchTo(i, nullptr);
         return;
     }
-    if (asyncLoads_.empty()) return;
-    AsyncLoad& a = asyncLoads_.front();
+    if (_asyncLoads.empty()) return;
+    AsyncLoad& a = _asyncLoads.front();
     if (!a.built) {
         // The scene is built (objects made, no hooks run) in one go; it then waits, held at 0.9,
         // until activation is allowed, as loading screens expect.
@@ -137,30 +137,30 @@ void Engine::ProcessLoads() {
     if (!a.op->allowSceneActivation) return;
     auto op = a.op;
     auto built = std::move(a.built);
-    asyncLoads_.erase(asyncLoads_.begin());
+    _asyncLoads.erase(_asyncLoads.begin());
     SwitchTo(op->buildIndex, std::move(built));
     op->progress = 1.0f;
     op->isDone = true;
 }
 
 void Engine::Frame() {
-    double now = clock_->NowSeconds();
-    double dt = lastClock_ < 0.0 ? 0.0 : now - lastClock_;
-    lastClock_ = now;
+    double now = _clock->NowSeconds();
+    double dt = _lastClock < 0.0 ? 0.0 : now - _lastClock;
+    _lastClock = now;
     Frame(dt);
 }
 
 void Engine::Frame(double realSeconds) {
     if (realSeconds < 0.0) realSeconds = 0.0;
-    TimeState& t = time_;
+    TimeState& t = _time;
     t.realDelta = realSeconds;
     t.realTime += realSeconds;
     t.scaledDelta = std::min(realSeconds, Time::kMaxFrameSeconds) * double(t.timeScale);
     t.gameTime += t.scaledDelta;
     ++t.frame;
 
-    Scene* scene = scene_.get();
-    for (auto& m : modules_)
+    Scene* scene = _scene.get();
+    for (auto& m : _modules)
         m->BeginFrame();
     scene->RunPendingStarts();
 
@@ -174,7 +174,7 @@ void Engine::Frame(double realSeconds) {
         t.inFixed = true;
         scene->RunPendingStarts();
         scene->FixedUpdate();
-        for (auto& m : modules_)
+        for (auto& m : _modules)
             m->PhysicsStep(Time::kFixedStepSeconds);
         scene->ResumeRoutines(WaitKind::FixedStep);
         t.inFixed = false;
@@ -186,18 +186,18 @@ void Engine::Frame(double realSeconds) {
     scene->ResumeRoutines(WaitKind::Frame);
     scene->RunScheduledCalls();
     scene->LateUpdate();
-    for (auto& m : modules_)
+    for (auto& m : _modules)
         m->Render();
     scene->ProcessDestroyQueue();
     ProcessLoads();
-    for (auto& m : modules_)
+    for (auto& m : _modules)
         m->EndFrame();
 }
 
 void Engine::StepSeconds(double gameSeconds, double frameSeconds) {
-    double target = time_.gameTime + gameSeconds - kStepEpsilon;
-    while (time_.gameTime < target) {
-        if (time_.timeScale <= 0.0f) {
+    double target = _time.gameTime + gameSeconds - kStepEpsilon;
+    while (_time.gameTime < target) {
+        if (_time.timeScale <= 0.0f) {
             Log::Warn("Engine", "StepSeconds with time scale 0 would never end");
             return;
         }
@@ -206,8 +206,8 @@ void Engine::StepSeconds(double gameSeconds, double frameSeconds) {
 }
 
 void Engine::StepRealSeconds(double realSeconds, double frameSeconds) {
-    double target = time_.realTime + realSeconds - kStepEpsilon;
-    while (time_.realTime < target)
+    double target = _time.realTime + realSeconds - kStepEpsilon;
+    while (_time.realTime < target)
         Frame(frameSeconds);
 }
 

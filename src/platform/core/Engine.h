@@ -60,11 +60,11 @@ public:
     // ---- modules ----
     template <class T> T* AddModule(std::unique_ptr<T> m) {
         T* raw = m.get();
-        modules_.push_back(std::move(m));
+        _modules.push_back(std::move(m));
         return raw;
     }
     template <class T> T* GetModule() const {
-        for (auto& m : modules_)
+        for (auto& m : _modules)
             if (auto* t = dynamic_cast<T*>(m.get())) return t;
         return nullptr;
     }
@@ -72,12 +72,12 @@ public:
     // ---- build list and scenes ----
     /// Appends a scene to the build list; its index is the order of registration.
     int AddScene(std::string name, SceneBuilder builder);
-    int sceneCount() const { return int(buildList_.size()); }
-    const std::string& SceneName(int index) const { return buildList_[size_t(index)].name; }
+    int sceneCount() const { return int(_buildList.size()); }
+    const std::string& SceneName(int index) const { return _buildList[size_t(index)].name; }
     /// Build index of a scene name, or -1.
     int SceneIndex(std::string_view name) const;
     /// The active scene (never null once a scene is loaded; an empty one before).
-    Scene& activeScene() { return *scene_; }
+    Scene& activeScene() { return *_scene; }
     /// Replaces the active scene at the end of this frame. Unknown indices log and do nothing.
     void LoadScene(int buildIndex);
     void LoadScene(std::string_view name);
@@ -99,12 +99,12 @@ public:
     void StepRealSeconds(double realSeconds, double frameSeconds = 1.0 / 60.0);
     void StepFrames(int frames, double frameSeconds = 1.0 / 60.0);
 
-    TimeState& time() { return time_; }
-    Clock& clock() { return *clock_; }
+    TimeState& time() { return _time; }
+    Clock& clock() { return *_clock; }
 
     // ---- application ----
-    void Quit() { quitRequested_ = true; }
-    bool quitRequested() const { return quitRequested_; }
+    void Quit() { _quitRequested = true; }
+    bool quitRequested() const { return _quitRequested; }
     /// Requested frame rate; -1 for the platform default.
     int targetFrameRate = -1;
 
@@ -117,20 +117,20 @@ private:
     std::unique_ptr<Scene> Build(int buildIndex);
     void ProcessLoads();
 
-    std::unique_ptr<Clock> clock_;
-    double lastClock_ = -1.0;
-    TimeState time_;
-    std::vector<std::unique_ptr<EngineModule>> modules_;
-    std::vector<BuildEntry> buildList_;
-    std::unique_ptr<Scene> scene_;
-    int pendingLoad_ = -1;
+    std::unique_ptr<Clock> _clock;
+    double _lastClock = -1.0;
+    TimeState _time;
+    std::vector<std::unique_ptr<EngineModule>> _modules;
+    std::vector<BuildEntry> _buildList;
+    std::unique_ptr<Scene> _scene;
+    int _pendingLoad = -1;
     struct AsyncLoad {
         std::shared_ptr<AsyncOperation> op;
         std::unique_ptr<Scene> built;
         int framesWaited = 0;
     };
-    std::vector<AsyncLoad> asyncLoads_;
-    bool quitRequested_ = false;
+    std::vector<AsyncLoad> _asyncLoads;
+    bool _quitRequested = false;
 };
 
 /// The active scene of the current engine.

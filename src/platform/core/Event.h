@@ -11,28 +11,28 @@ template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
-    void Add(const void* key, Handler handler) { listeners_.push_back({key, std::move(handler), true}); }
+    void Add(const void* key, Handler handler) { _listeners.push_back({key, std::move(handler), true}); }
     void Remove(const void* key) {
-        for (auto& l : listeners_)
+        for (auto& l : _listeners)
             if (l.key == key) l.live = false;
-        if (raising_ == 0) Compact();
+        if (_raising == 0) Compact();
     }
     bool HasListeners() const {
-        for (auto& l : listeners_)
+        for (auto& l : _listeners)
             if (l.live) return true;
         return false;
     }
     void Raise(Args... args) {
-        ++raising_;
-        size_t n = listeners_.size();
+        ++_raising;
+        size_t n = _listeners.size();
         for (size_t i = 0; i < n; ++i) {
-            if (!listeners_[i].live) continue;
-            Handler h = listeners_[i].handler; // the list may grow while the handler runs
+            if (!_listeners[i].live) continue;
+            Handler h = _listeners[i].handler; // the list may grow while the handler runs
             h(args...);
         }
-        if (--raising_ == 0) Compact();
+        if (--_raising == 0) Compact();
     }
-    void Clear() { listeners_.clear(); }
+    void Clear() { _listeners.clear(); }
 
 private:
     struct Listener {
@@ -41,10 +41,10 @@ private:
         bool live;
     };
     void Compact() {
-        std::erase_if(listeners_, [](const Listener& l) { return !l.live; });
+        std::erase_if(_listeners, [](const Listener& l) { return !l.live; });
     }
-    std::vector<Listener> listeners_;
-    int raising_ = 0;
+    std::vector<Listener> _listeners;
+    int _raising = 0;
 };
 
 } // namespace pf

@@ -15,8 +15,8 @@ constexpr std::string_view kTag = "Scene";
 
 GameObject::~GameObject() {
     // Children first, then components, so a component never outlives the objects below it.
-    children_.clear();
-    components_.clear();
+    _children.clear();
+    _components.clear();
 }
 
 void GameObject::SetLayer(int layer) {
@@ -24,81 +24,81 @@ void GameObject::SetLayer(int layer) {
         Log::Warn(kTag, "layer " + std::to_string(layer) + " out of range on " + name);
         return;
     }
-    layer_ = layer;
+    _layer = layer;
 }
 
 void GameObject::SetLayerRecursively(int layer) {
     SetLayer(layer);
-    for (auto& c : children_)
+    for (auto& c : _children)
         c->SetLayerRecursively(layer);
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->parent_)
-        if (!g->activeSelf_ || g->destroying_) return false;
+    for (const GameObject* g = this; g; g = g->_parent)
+        if (!g->_activeSelf || g->_destroying) return false;
     return true;
 }
 
 bool GameObject::HooksLive() const {
-    return scene_ && scene_->loaded_ && activeInHierarchy();
+    return _scene && _scene->_loaded && activeInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (_activeSelf == active) return;
     bool was = HooksLive();
-    activeSelf_ = active;
+    _activeSelf = active;
     bool now = HooksLive();
     if (now && !was)
         ActivateTree();
     else if (was && !now) {
         // Children that are themselves active were live too; deactivate the whole subtree.
-        activeSelf_ = true;
+        _activeSelf = true;
         DeactivateTree();
-        activeSelf_ = false;
+        _activeSelf = false;
     }
 }
 
 void GameObject::ActivateTree() {
-    if (!activeSelf_ || destroying_) return;
-    for (size_t i = 0; i < components_.size(); ++i) {
+    if (!_activeSelf || _destroying) return;
+    for (size_t i = 0; i < _components.size(); ++i) {
         if (!HooksLive()) return; // a hook switched this object off again
-        Component* c = components_[i].get();
-        if (c->destroying_) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
+        Component* c = _components[i].get();
+        if (c->_destroying) continue;
+        if (!c->_awoken) {
+            c->_awoken = true;
             c->Awake();
             if (!HooksLive()) return;
         }
-        if (c->enabled_ && !c->live_) scene_->MakeLive(*c);
+        if (c->_enabled && !c->_live) _scene->MakeLive(*c);
     }
-    for (size_t i = 0; i < children_.size(); ++i) {
+    for (size_t i = 0; i < _children.size(); ++i) {
         if (!HooksLive()) return;
-        children_[i]->ActivateTree();
+        _children[i]->ActivateTree();
     }
 }
 
 void GameObject::DeactivateTree() {
-    if (!activeSelf_) return;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (c->live_) scene_->MakeDead(*c);
-        scene_->StopRoutines(*c);
+    if (!_activeSelf) return;
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (c->_live) _scene->MakeDead(*c);
+        _scene->StopRoutines(*c);
     }
-    for (size_t i = 0; i < children_.size(); ++i)
-        children_[i]->DeactivateTree();
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->DeactivateTree();
 }
 
 void GameObject::CollectComponents(std::vector<Component*>& out) {
-    for (auto& c : components_)
+    for (auto& c : _components)
         out.push_back(c.get());
-    for (auto& ch : children_)
+    for (auto& ch : _children)
         ch->CollectComponents(out);
 }
 
 GameObject* GameObject::root() {
     GameObject* g = this;
-    while (g->parent_)
-        g = g->parent_;
+    while (g->_parent)
+        g = g->_parent;
     return g;
 }
 
@@ -108,8 +108,8 @@ GameObject* GameObject::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const GameObject* next = nullptr;
-        for (auto& c : cur->children_)
-            if (c->name == part && !c->destroying_) {
+        for (auto& c : cur->_children)
+            if (c->name == part && !c->_destroying) {
                 next = c.get();
                 break;
             }
@@ -121,18 +121,18 @@ GameObject* GameObject::Find(std::string_view path) const {
 }
 
 GameObject* GameObject::FindDeep(std::string_view n) const {
-    for (auto& c : children_) {
-        if (c->name == n && !c->destroying_) return c.get();
+    for (auto& c : _children) {
+        if (c->name == n && !c->_destroying) return c.get();
         if (auto* g = c->FindDeep(n)) return g;
     }
     return nullptr;
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
-    if (newParent == parent_) return;
-    for (GameObject* g = newParent; g; g = g->parent_)
+    if (newParent == _parent) return;
+    for (GameObject* g = newParent; g; g = g->_parent)
         ZX_FAIL_COND(g == this, "cannot parent " + name + " under its own child");
-    ZX_FAIL_COND(newParent && newParent->scene_ != scene_,
+    ZX_FAIL_COND(newParent && newParent->_scene != _scene,
                  "cannot move " + name + " into another scene or the template library");
     Vector3 wp = position();
     Quaternion wr = rotation();
@@ -140,27 +140,27 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     bool was = HooksLive();
 
     std::unique_ptr<GameObject> self;
-    if (parent_) {
-        auto& sib = parent_->children_;
+    if (_parent) {
+        auto& sib = _parent->_children;
         for (auto it = sib.begin(); it != sib.end(); ++it)
             if (it->get() == this) {
                 self = std::move(*it);
                 sib.erase(it);
                 break;
             }
-    } else if (scene_) {
-        self = scene_->ReleaseRoot(this);
+    } else if (_scene) {
+        self = _scene->ReleaseRoot(this);
     }
     ZX_FAIL_COND(!self, "object " + name + " has no owner to move from");
-    parent_ = newParent;
+    _parent = newParent;
     if (newParent)
-        newParent->children_.push_back(std::move(self));
-    else if (scene_)
-        scene_->AdoptRoot(std::move(self));
+        newParent->_children.push_back(std::move(self));
+    else if (_scene)
+        _scene->AdoptRoot(std::move(self));
 
     if (worldPositionStays) {
         SetPositionAndRotation(wp, wr);
-        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::One();
+        Vector3 ps = _parent ? _parent->lossyScale() : Vector3::One();
         auto safe = [](float a, float b) { return b != 0.0f ? a / b : a; };
         SetLocalScale({safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)});
     } else {
@@ -170,53 +170,53 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (now && !was)
         ActivateTree();
     else if (was && !now) {
-        bool keep = activeSelf_;
-        activeSelf_ = true;
+        bool keep = _activeSelf;
+        _activeSelf = true;
         DeactivateTree();
-        activeSelf_ = keep;
+        _activeSelf = keep;
     }
 }
 
 GameObject* GameObject::CreateChild(std::string childName) {
-    auto child = std::unique_ptr<GameObject>(new GameObject(std::move(childName), scene_));
-    child->parent_ = this;
-    child->layer_ = layer_;
+    auto child = std::unique_ptr<GameObject>(new GameObject(std::move(childName), _scene));
+    child->_parent = this;
+    child->_layer = _layer;
     GameObject* raw = child.get();
-    children_.push_back(std::move(child));
+    _children.push_back(std::move(child));
     return raw;
 }
 
 int GameObject::GetSiblingIndex() const {
-    if (parent_) {
-        for (size_t i = 0; i < parent_->children_.size(); ++i)
-            if (parent_->children_[i].get() == this) return int(i);
-    } else if (scene_) {
-        for (size_t i = 0; i < scene_->roots_.size(); ++i)
-            if (scene_->roots_[i].get() == this) return int(i);
+    if (_parent) {
+        for (size_t i = 0; i < _parent->_children.size(); ++i)
+            if (_parent->_children[i].get() == this) return int(i);
+    } else if (_scene) {
+        for (size_t i = 0; i < _scene->_roots.size(); ++i)
+            if (_scene->_roots[i].get() == this) return int(i);
     }
     return 0;
 }
 
 std::string GameObject::Path() const {
-    if (!parent_) return name;
-    return parent_->Path() + "/" + name;
+    if (!_parent) return name;
+    return _parent->Path() + "/" + name;
 }
 
 void GameObject::PoseChanged() {
-    ++poseEpoch_;
-    if (++poseVersion_ == 0) poseVersion_ = 1;
+    ++_poseEpoch;
+    if (++_poseVersion == 0) _poseVersion = 1;
 }
 
 void GameObject::SetLocalPosition(const Vector3& p) {
-    localPosition_ = p;
+    _localPosition = p;
     PoseChanged();
 }
 void GameObject::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = q;
+    _localRotation = q;
     PoseChanged();
 }
 void GameObject::SetLocalScale(const Vector3& s) {
-    localScale_ = s;
+    _localScale = s;
     PoseChanged();
 }
 
@@ -234,28 +234,28 @@ GameObject::WorldPose GameObject::worldPose() const {
     const GameObject* chain[kPoseChain];
     int n = 0;
     const GameObject* above = this;
-    for (; above && n < kPoseChain; above = above->parent_)
+    for (; above && n < kPoseChain; above = above->_parent)
         chain[n++] = above;
     WorldPose pose;
     if (above) {
         pose = above->worldPose();
     } else {
         const GameObject* top = chain[--n];
-        pose = {top->localPosition_, top->localRotation_, top->localScale_};
+        pose = {top->_localPosition, top->_localRotation, top->_localScale};
     }
     while (n > 0) {
         const GameObject* o = chain[--n];
-        pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, o->localPosition_);
-        pose.rotation = pose.rotation * o->localRotation_;
-        pose.scale = Vector3::Scale(pose.scale, o->localScale_);
+        pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, o->_localPosition);
+        pose.rotation = pose.rotation * o->_localRotation;
+        pose.scale = Vector3::Scale(pose.scale, o->_localScale);
     }
     return pose;
 }
 
 Vector3 GameObject::position() const {
-    if (!parent_) return localPosition_;
-    WorldPose p = parent_->worldPose();
-    return p.position + p.rotation * Vector3::Scale(p.scale, localPosition_);
+    if (!_parent) return _localPosition;
+    WorldPose p = _parent->worldPose();
+    return p.position + p.rotation * Vector3::Scale(p.scale, _localPosition);
 }
 
 // The rotation alone, the same walk without the positions and scales.
@@ -263,16 +263,16 @@ Quaternion GameObject::rotation() const {
     const GameObject* chain[kPoseChain];
     int n = 0;
     const GameObject* above = this;
-    for (; above && n < kPoseChain; above = above->parent_)
+    for (; above && n < kPoseChain; above = above->_parent)
         chain[n++] = above;
-    Quaternion r = above ? above->rotation() : chain[--n]->localRotation_;
+    Quaternion r = above ? above->rotation() : chain[--n]->_localRotation;
     while (n > 0)
-        r = r * chain[--n]->localRotation_;
+        r = r * chain[--n]->_localRotation;
     return r;
 }
 
 Vector3 GameObject::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
 }
 
 Vector3 GameObject::TransformPoint(const Vector3& local) const {
@@ -289,11 +289,11 @@ Vector3 GameObject::InverseTransformPoint(const Vector3& world) const {
 }
 
 void GameObject::SetPosition(const Vector3& p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
 }
 
 void GameObject::SetRotation(const Quaternion& q) {
-    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+    SetLocalRotation(_parent ? Quaternion::Inverse(_parent->rotation()) * q : q);
 }
 
 void GameObject::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -303,26 +303,26 @@ void GameObject::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
-    raw->owner_ = this;
-    components_.push_back(std::move(c));
+    raw->_owner = this;
+    _components.push_back(std::move(c));
     if (HooksLive()) {
-        raw->awoken_ = true;
+        raw->_awoken = true;
         raw->Awake();
-        if (HooksLive() && raw->enabled_ && !raw->live_ && !raw->destroying_) scene_->MakeLive(*raw);
+        if (HooksLive() && raw->_enabled && !raw->_live && !raw->_destroying) _scene->MakeLive(*raw);
     }
 }
 
 Component* GameObject::GetComponentByName(std::string_view typeName) const {
-    for (auto& c : components_)
-        if (!c->destroying_ && typeName == c->TypeName()) return c.get();
+    for (auto& c : _components)
+        if (!c->_destroying && typeName == c->TypeName()) return c.get();
     return nullptr;
 }
 
 bool GameObject::SendMessage(std::string_view operation) {
     bool any = false;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (!c->destroying_ && c->Call(operation)) any = true;
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (!c->_destroying && c->Call(operation)) any = true;
     }
     return any;
 }
@@ -330,8 +330,8 @@ bool GameObject::SendMessage(std::string_view operation) {
 void GameObject::BroadcastMessage(std::string_view operation) {
     if (!activeInHierarchy()) return;
     SendMessage(operation);
-    for (size_t i = 0; i < children_.size(); ++i)
-        children_[i]->BroadcastMessage(operation);
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->BroadcastMessage(operation);
 }
 
 // ---- copies ----
@@ -342,14 +342,14 @@ using RemapTable = std::unordered_map<ObjectId, Object*, ObjectIdHash>;
 
 class RemapReflector final : public Reflector {
 public:
-    explicit RemapReflector(const RemapTable& t) : table_(t) {}
+    explicit RemapReflector(const RemapTable& t) : _table(t) {}
     void VisitRef(const char*, RefBase& ref) override {
         if (ref.id.IsNone()) return;
-        if (auto it = table_.find(ref.id); it != table_.end()) ref.id = it->second->Id();
+        if (auto it = _table.find(ref.id); it != _table.end()) ref.id = it->second->Id();
     }
 
 private:
-    const RemapTable& table_;
+    const RemapTable& _table;
 };
 
 } // namespace
@@ -361,9 +361,9 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* s
 
     // Build the copy detached and inactive so no hook runs before every reference is remapped.
     auto copy = std::unique_ptr<GameObject>(new GameObject(original.name + std::string(kCopySuffix), target));
-    copy->layer_ = original.layer_;
-    copy->localScale_ = original.localScale_;
-    copy->activeSelf_ = false;
+    copy->_layer = original._layer;
+    copy->_localScale = original._localScale;
+    copy->_activeSelf = false;
     RemapTable table;
     table.emplace(original.Id(), copy.get());
     GameObject::CopyTree(original, *copy, &table);
@@ -373,13 +373,13 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* s
     for (Component* c : comps)
         c->Reflect(remap);
 
-    bool wantActive = original.activeSelf_;
+    bool wantActive = original._activeSelf;
     GameObject* raw = copy.get();
     if (parent) {
-        copy->parent_ = parent;
-        parent->children_.push_back(std::move(copy));
-        raw->SetLocalPosition(original.localPosition_);
-        raw->SetLocalRotation(original.localRotation_);
+        copy->_parent = parent;
+        parent->_children.push_back(std::move(copy));
+        raw->SetLocalPosition(original._localPosition);
+        raw->SetLocalRotation(original._localRotation);
     } else {
         if (target)
             target->AdoptRoot(std::move(copy));
@@ -419,12 +419,12 @@ void GameObject::CopyTree(const GameObject& src, GameObject& dst, void* tablePtr
 }
 
 void GameObject::AddComponentCopy(std::unique_ptr<Component> c) {
-    c->owner_ = this;
-    components_.push_back(std::move(c));
+    c->_owner = this;
+    _components.push_back(std::move(c));
 }
 
 void GameObject::SetActiveSelfQuiet(bool active) {
-    activeSelf_ = active;
+    _activeSelf = active;
 }
 
 void Destroy(GameObject* object, float delaySeconds) {

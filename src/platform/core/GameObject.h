@@ -40,24 +40,24 @@ public:
 
     // ---- identity ----
     std::string name;
-    int layer() const { return layer_; }
+    int layer() const { return _layer; }
     void SetLayer(int layer);
     /// Sets the layer on this object and every object below it.
     void SetLayerRecursively(int layer);
     /// The scene this object lives in, or nullptr for templates.
-    Scene* scene() const { return scene_; }
+    Scene* scene() const { return _scene; }
 
     // ---- activation ----
-    bool activeSelf() const { return activeSelf_; }
+    bool activeSelf() const { return _activeSelf; }
     /// Active and every parent active. Hooks run for such objects once their scene is loaded.
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
     // ---- hierarchy ----
-    GameObject* parent() const { return parent_; }
+    GameObject* parent() const { return _parent; }
     GameObject* root();
-    size_t childCount() const { return children_.size(); }
-    GameObject* GetChild(size_t i) const { return children_[i].get(); }
+    size_t childCount() const { return _children.size(); }
+    GameObject* GetChild(size_t i) const { return _children[i].get(); }
     /// Finds a descendant by a path of names joined by "/" ("Wheels/FrontLeft").
     GameObject* Find(std::string_view path) const;
     /// Finds a descendant at any depth with this exact name (depth first).
@@ -73,9 +73,9 @@ public:
     std::string Path() const;
 
     // ---- transform ----
-    const Vector3& localPosition() const { return localPosition_; }
-    const Quaternion& localRotation() const { return localRotation_; }
-    const Vector3& localScale() const { return localScale_; }
+    const Vector3& localPosition() const { return _localPosition; }
+    const Quaternion& localRotation() const { return _localRotation; }
+    const Vector3& localScale() const { return _localScale; }
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s);
@@ -99,14 +99,14 @@ public:
     }
     void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
     void Rotate(const Vector3& eulerLocal) {
-        SetLocalRotation(localRotation_ * Quaternion::Euler(eulerLocal));
+        SetLocalRotation(_localRotation * Quaternion::Euler(eulerLocal));
     }
     /// Bumped whenever this object's local pose is set; physics uses it with the parents' to notice
     /// poses moved by hand.
-    uint32_t poseVersion() const { return poseVersion_; }
+    uint32_t poseVersion() const { return _poseVersion; }
     /// Bumped whenever any object's local pose is set; lets physics skip looking for hand-moved
     /// transforms when nothing moved.
-    static uint64_t poseEpoch() { return poseEpoch_; }
+    static uint64_t poseEpoch() { return _poseEpoch; }
 
     // ---- components ----
     /// Adds a component. On an object active in a loaded scene its Awake and OnEnable run at once.
@@ -117,8 +117,8 @@ public:
         return raw;
     }
     template <class T> T* GetComponent() const {
-        for (auto& c : components_)
-            if (!c->destroying_)
+        for (auto& c : _components)
+            if (!c->_destroying)
                 if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
@@ -126,23 +126,23 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
-        for (auto& ch : children_)
+        for (auto& ch : _children)
             if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     /// This object, then its parents.
     template <class T> T* GetComponentInParent() const {
-        for (const GameObject* g = this; g; g = g->parent_)
+        for (const GameObject* g = this; g; g = g->_parent)
             if (auto* t = g->GetComponent<T>()) return t;
         return nullptr;
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto& c : components_)
-            if (!c->destroying_)
+        for (auto& c : _components)
+            if (!c->_destroying)
                 if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
-        for (auto& ch : children_)
+        for (auto& ch : _children)
             ch->GetComponentsInChildren(out, includeInactive);
     }
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -150,8 +150,8 @@ public:
         GetComponentsInChildren(out, includeInactive);
         return out;
     }
-    size_t componentCount() const { return components_.size(); }
-    Component* GetComponentAt(size_t i) const { return components_[i].get(); }
+    size_t componentCount() const { return _components.size(); }
+    Component* GetComponentAt(size_t i) const { return _components[i].get(); }
     /// The first component whose type name is `typeName`.
     Component* GetComponentByName(std::string_view typeName) const;
 
@@ -168,7 +168,7 @@ private:
     friend class Engine;
     friend GameObject* Instantiate(const GameObject&, GameObject*, Scene*, const Vector3*, const Quaternion*);
 
-    GameObject(std::string n, Scene* s) : name(std::move(n)), scene_(s) {}
+    GameObject(std::string n, Scene* s) : name(std::move(n)), _scene(s) {}
     void AttachComponent(std::unique_ptr<Component> c);
     void AddComponentCopy(std::unique_ptr<Component> c);
     void SetActiveSelfQuiet(bool active);
@@ -187,20 +187,20 @@ private:
     };
     WorldPose worldPose() const;
 
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool destroying_ = false;
-    Scene* scene_ = nullptr;
-    GameObject* parent_ = nullptr;
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _destroying = false;
+    Scene* _scene = nullptr;
+    GameObject* _parent = nullptr;
     template <class T>
     using SmallList = std::vector<std::unique_ptr<T>, SmallBlockAllocator<std::unique_ptr<T>>>;
-    SmallList<GameObject> children_;
-    SmallList<Component> components_;
-    Vector3 localPosition_;
-    Quaternion localRotation_;
-    Vector3 localScale_ = Vector3::One();
-    uint32_t poseVersion_ = 1;
-    static inline uint64_t poseEpoch_ = 0;
+    SmallList<GameObject> _children;
+    SmallList<Component> _components;
+    Vector3 _localPosition;
+    Quaternion _localRotation;
+    Vector3 _localScale = Vector3::One();
+    uint32_t _poseVersion = 1;
+    static inline uint64_t _poseEpoch = 0;
 };
 
 /// Copies `original` with its whole tree and every component's state. References held by the
@@ -221,13 +221,13 @@ void Destroy(GameObject* object, float delaySeconds = 0.0f);
 void Destroy(Component* component);
 
 template <class T> T* Component::GetComponent() const {
-    return owner_ ? owner_->GetComponent<T>() : nullptr;
+    return _owner ? _owner->GetComponent<T>() : nullptr;
 }
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
-    return owner_ ? owner_->GetComponentInChildren<T>(includeInactive) : nullptr;
+    return _owner ? _owner->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
 template <class T> T* Component::GetComponentInParent() const {
-    return owner_ ? owner_->GetComponentInParent<T>() : nullptr;
+    return _owner ? _owner->GetComponentInParent<T>() : nullptr;
 }
 
 } // namespace pf

@@ -72,24 +72,24 @@ void Log::SetQuiet(bool quiet) {
 
 LogCapture::LogCapture() {
     Warned().clear();
-    previous_ = Log::SetSink([this](Log::Level l, std::string_view tag, std::string_view msg) {
-        entries_.push_back({l, std::string(tag), std::string(msg)});
+    _previous = Log::SetSink([this](Log::Level l, std::string_view tag, std::string_view msg) {
+        _entries.push_back({l, std::string(tag), std::string(msg)});
     });
 }
 
 LogCapture::~LogCapture() {
-    Log::SetSink(std::move(previous_));
+    Log::SetSink(std::move(_previous));
 }
 
 bool LogCapture::Contains(std::string_view text) const {
-    for (auto& e : entries_)
+    for (auto& e : _entries)
         if (e.message.find(text) != std::string::npos) return true;
     return false;
 }
 
 int LogCapture::Count(std::string_view message) const {
     int n = 0;
-    for (auto& e : entries_)
+    for (auto& e : _entries)
         if (e.message == message) ++n;
     return n;
 }

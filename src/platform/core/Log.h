@@ -43,16 +43,16 @@ public:
         std::string tag;
         std::string message;
     };
-    const std::vector<Entry>& Entries() const { return entries_; }
+    const std::vector<Entry>& Entries() const { return _entries; }
     /// Whether some message contains `text`.
     bool Contains(std::string_view text) const;
     /// How many messages equal `message` exactly.
     int Count(std::string_view message) const;
-    void Clear() { entries_.clear(); }
+    void Clear() { _entries.clear(); }
 
 private:
-    std::vector<Entry> entries_;
-    Log::Sink previous_;
+    std::vector<Entry> _entries;
+    Log::Sink _previous;
 };
 
 } // namespace pf

@@ -42,16 +42,16 @@ ObjectId Acquire(Object* o) {
 
 } // namespace
 
-Object::Object() : id_(Acquire(this)) {}
-Object::Object(const Object&) : id_(Acquire(this)) {}
+Object::Object() : _id(Acquire(this)) {}
+Object::Object(const Object&) : _id(Acquire(this)) {}
 
 Object::~Object() {
     ObjectTable& t = Table();
-    Slot& s = t.slots[id_.index];
+    Slot& s = t.slots[_id.index];
     s.object = nullptr;
     // Retire the generation now so a stale id can never match the next tenant.
     if (++s.generation == 0) s.generation = 1;
-    t.free.push_back(id_.index);
+    t.free.push_back(_id.index);
     --t.live;
 }
 

@@ -48,7 +48,7 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    ObjectId Id() const { return id_; }
+    ObjectId Id() const { return _id; }
 
     /// The live object with this id, or nullptr once it is destroyed.
     static Object* Resolve(ObjectId id) {
@@ -60,7 +60,7 @@ public:
     static size_t LiveCount();
 
 private:
-    ObjectId id_;
+    ObjectId _id;
 };
 
 } // namespace pf

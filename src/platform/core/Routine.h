@@ -80,13 +80,13 @@ public:
     using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle h) : handle_(h) {}
-    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+    explicit Routine(Handle h) : _handle(h) {}
+    Routine(Routine&& o) noexcept : _handle(o._handle) { o._handle = {}; }
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
             Destroy();
-            handle_ = o.handle_;
-            o.handle_ = {};
+            _handle = o._handle;
+            o._handle = {};
         }
         return *this;
     }
@@ -96,30 +96,30 @@ public:
 
     /// Gives up ownership of the coroutine (the scheduler takes it).
     Handle Release() {
-        Handle h = handle_;
-        handle_ = {};
+        Handle h = _handle;
+        _handle = {};
         return h;
     }
-    bool Valid() const { return bool(handle_); }
+    bool Valid() const { return bool(_handle); }
 
     // Awaiting a routine from another routine runs it to its end before continuing.
-    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    bool await_ready() const noexcept { return !_handle || _handle.done(); }
     template <class P> void await_suspend(coro::coroutine_handle<P> parent) noexcept {
-        auto& child = handle_.promise();
+        auto& child = _handle.promise();
         child.state = parent.promise().state;
         child.continuation = parent;
         child.state->kind = WaitKind::None;
-        child.state->leaf = handle_;
+        child.state->leaf = _handle;
         child.state->transfer = true;
     }
     void await_resume() noexcept {}
 
 private:
     void Destroy() {
-        if (handle_) handle_.destroy();
-        handle_ = {};
+        if (_handle) _handle.destroy();
+        _handle = {};
     }
-    Handle handle_;
+    Handle _handle;
 };
 
 namespace detail {

@@ -14,7 +14,7 @@ TimeState& T() {
 }
 } // namespace
 
-Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
 
 Scene::~Scene() {
     DestroyAll();
@@ -24,15 +24,15 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent) return parent->CreateChild(std::move(name));
     auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name), this));
     GameObject* raw = obj.get();
-    roots_.push_back(std::move(obj));
+    _roots.push_back(std::move(obj));
     return raw;
 }
 
 GameObject* Scene::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view head = path.substr(0, slash);
-    for (auto& r : roots_) {
-        if (r->name != head || r->destroying_) continue;
+    for (auto& r : _roots) {
+        if (r->name != head || r->_destroying) continue;
         if (slash == std::string_view::npos) return r.get();
         if (auto* g = r->Find(path.substr(slash + 1))) return g;
     }
@@ -41,8 +41,8 @@ GameObject* Scene::Find(std::string_view path) const {
 
 GameObject* Scene::FindDeep(std::string_view name) const {
     if (name.empty()) return nullptr;
-    for (auto& r : roots_) {
-        if (r->destroying_) continue;
+    for (auto& r : _roots) {
+        if (r->_destroying) continue;
         if (r->name == name) return r.get();
         if (auto* g = r->FindDeep(name)) return g;
     }
@@ -50,15 +50,15 @@ GameObject* Scene::FindDeep(std::string_view name) const {
 }
 
 void Scene::AdoptRoot(std::unique_ptr<GameObject> obj) {
-    obj->parent_ = nullptr;
-    roots_.push_back(std::move(obj));
+    obj->_parent = nullptr;
+    _roots.push_back(std::move(obj));
 }
 
 std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* obj) {
-    for (auto it = roots_.begin(); it != roots_.end(); ++it)
+    for (auto it = _roots.begin(); it != _roots.end(); ++it)
         if (it->get() == obj) {
             auto p = std::move(*it);
-            roots_.erase(it);
+            _roots.erase(it);
             return p;
         }
     return nullptr;
@@ -81,9 +81,9 @@ size_t ComponentsIn(const GameObject& g) {
 } // namespace
 
 void Scene::Activate() {
-    loaded_ = true;
-    for (size_t i = 0; i < roots_.size(); ++i)
-        roots_[i]->ActivateTree();
+    _loaded = true;
+    for (size_t i = 0; i < _roots.size(); ++i)
+        _roots[i]->ActivateTree();
     ReserveHeadroom();
 }
 
@@ -91,64 +91,64 @@ void Scene::ReserveHeadroom() {
     // Pooled objects are switched on and off all through a race; their components should find
     // room in the lists rather than grow them mid-frame, the first time they go live too.
     size_t all = 0;
-    for (const auto& r : roots_)
+    for (const auto& r : _roots)
         all += ComponentsIn(*r);
-    const size_t dormant = all > liveCount_ ? all - liveCount_ : 0;
-    size_t room = std::max({kLiveHeadroom, liveCount_ / 2, dormant});
-    for (HookList& list : hookLists_)
-        list.items.reserve(liveCount_ + room);
-    pendingStart_.reserve(pendingStart_.size() + room);
-    startBatch_.reserve(pendingStart_.capacity());
-    calls_.reserve(calls_.size() + kLiveHeadroom); // a pooled object's first Start often schedules its calls
+    const size_t dormant = all > _liveCount ? all - _liveCount : 0;
+    size_t room = std::max({kLiveHeadroom, _liveCount / 2, dormant});
+    for (HookList& list : _hookLists)
+        list.items.reserve(_liveCount + room);
+    _pendingStart.reserve(_pendingStart.size() + room);
+    _startBatch.reserve(_pendingStart.capacity());
+    _calls.reserve(_calls.size() + kLiveHeadroom); // a pooled object's first Start often schedules its calls
     // One-shot objects (sounds, pop-ups) made and destroyed all through a race: room for their
     // destruction and, in the object free lists, for their memory.
-    destroyQueue_.reserve(destroyQueue_.size() + kDestroyHeadroom);
-    dueBatch_.reserve(destroyQueue_.capacity());
-    destroyScratch_.reserve(kDestroyHeadroom);
+    _destroyQueue.reserve(_destroyQueue.size() + kDestroyHeadroom);
+    _dueBatch.reserve(_destroyQueue.capacity());
+    _destroyScratch.reserve(kDestroyHeadroom);
     small_blocks::Reserve(kSmallBlockHeadroom);
 }
 
 void Scene::MakeLive(Component& c) {
-    c.live_ = true;
-    ++liveCount_;
+    c._live = true;
+    ++_liveCount;
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
-        if (c.idleHooks_ & Component::HookBit(hook)) continue;
-        HookList& list = hookLists_[hook];
+        if (c._idleHooks & Component::HookBit(hook)) continue;
+        HookList& list = _hookLists[hook];
         // A full list gives back its holes first (compacting keeps the order in which components
         // became live); it only grows when it is full of live components or a pass over it is running.
         if (list.items.size() == list.items.capacity()) Compact();
-        c.hookIndex_[hook] = int(list.items.size());
+        c._hookIndex[hook] = int(list.items.size());
         list.items.push_back(&c);
     }
-    if (!c.started_) pendingStart_.push_back(&c);
+    if (!c._started) _pendingStart.push_back(&c);
     c.OnEnable();
 }
 
 void Scene::MakeDead(Component& c) {
-    c.live_ = false;
-    --liveCount_;
+    c._live = false;
+    --_liveCount;
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook)
-        if (c.hookIndex_[hook] >= 0) DropHook(c, hook);
+        if (c._hookIndex[hook] >= 0) DropHook(c, hook);
     c.OnDisable();
 }
 
 void Scene::DropHook(Component& c, int hook) {
-    HookList& list = hookLists_[hook];
-    list.items[size_t(c.hookIndex_[hook])] = nullptr;
+    HookList& list = _hookLists[hook];
+    list.items[size_t(c._hookIndex[hook])] = nullptr;
     ++list.holes;
-    c.hookIndex_[hook] = -1;
+    c._hookIndex[hook] = -1;
 }
 
 void Scene::Compact() {
-    if (iterating_ > 0) return;
+    if (_iterating > 0) return;
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
-        HookList& list = hookLists_[hook];
+        HookList& list = _hookLists[hook];
         if (list.holes == 0) continue;
         size_t w = 0;
         for (size_t r = 0; r < list.items.size(); ++r) {
             Component* c = list.items[r];
             if (!c) continue;
-            c->hookIndex_[hook] = int(w);
+            c->_hookIndex[hook] = int(w);
             list.items[w++] = c;
         }
         list.items.resize(w);
@@ -158,14 +158,14 @@ void Scene::Compact() {
 
 void Scene::RunPendingStarts() {
     // Start may enable further components; keep going until none is waiting.
-    if (startingBatch_) {
+    if (_startingBatch) {
         // Asked again from inside a Start: the outer loop is using the batch buffer.
-        while (!pendingStart_.empty()) {
+        while (!_pendingStart.empty()) {
             std::vector<Component*> batch;
-            batch.swap(pendingStart_);
+            batch.swap(_pendingStart);
             for (Component* c : batch) {
-                if (!c->live_ || c->started_ || c->destroying_) continue;
-                c->started_ = true;
+                if (!c->_live || c->_started || c->_destroying) continue;
+                c->_started = true;
                 c->Start();
             }
         }
@@ -174,39 +174,39 @@ void Scene::RunPendingStarts() {
     struct Guard {
         bool& flag;
         ~Guard() { flag = false; }
-    } guard{startingBatch_};
-    startingBatch_ = true;
-    while (!pendingStart_.empty()) {
+    } guard{_startingBatch};
+    _startingBatch = true;
+    while (!_pendingStart.empty()) {
         // Swapping two kept buffers: neither gives its memory away, so a warm scene allocates nothing.
-        startBatch_.swap(pendingStart_);
-        for (size_t i = 0; i < startBatch_.size(); ++i) {
-            Component* c = startBatch_[i];
-            if (!c || !c->live_ || c->started_ || c->destroying_) continue;
-            c->started_ = true;
+        _startBatch.swap(_pendingStart);
+        for (size_t i = 0; i < _startBatch.size(); ++i) {
+            Component* c = _startBatch[i];
+            if (!c || !c->_live || c->_started || c->_destroying) continue;
+            c->_started = true;
             c->Start();
         }
-        startBatch_.clear();
+        _startBatch.clear();
     }
-    if (!firstStartsRun_ && loaded_) {
+    if (!_firstStartsRun && _loaded) {
         // The first Starts are still the scene's loading: pools fill their objects then, out of
         // the room just kept for the race's one-shot objects. It is kept again for them.
-        firstStartsRun_ = true;
+        _firstStartsRun = true;
         ReserveHeadroom();
     }
 }
 
 template <class Call> void Scene::RunHook(int hook, Call call) {
-    ++iterating_;
-    HookList& list = hookLists_[hook];
+    ++_iterating;
+    HookList& list = _hookLists[hook];
     const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list.items[i];
-        if (!c || !c->started_) continue;
+        if (!c || !c->_started) continue;
         call(*c);
         // The slot still holds c unless the call made it dead (it may even be gone).
-        if (list.items[i] == c && (c->idleHooks_ & Component::HookBit(hook))) DropHook(*c, hook);
+        if (list.items[i] == c && (c->_idleHooks & Component::HookBit(hook))) DropHook(*c, hook);
     }
-    --iterating_;
+    --_iterating;
     Compact();
 }
 
@@ -228,13 +228,13 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
     if (!routine.Valid()) return 0;
     RoutineEntry& e = *AcquireRoutineEntry();
     e = RoutineEntry{};
-    e.id = nextRoutineId_++;
-    if (nextRoutineId_ == 0) nextRoutineId_ = 1;
+    e.id = _nextRoutineId++;
+    if (_nextRoutineId == 0) _nextRoutineId = 1;
     e.owner = &owner;
     e.top = routine.Release();
     e.state = e.top.promise().state;
     e.state->leaf = e.top;
-    routines_.push_back(&e);
+    _routines.push_back(&e);
     RoutineId id = e.id;
     // Runs at once up to its first wait.
     Resume(e);
@@ -242,22 +242,22 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
 }
 
 Scene::RoutineEntry* Scene::AcquireRoutineEntry() {
-    if (freeRoutines_.empty()) {
+    if (_freeRoutines.empty()) {
         constexpr size_t kChunk = 64;
-        routineChunks_.push_back(std::make_unique<RoutineEntry[]>(kChunk));
-        RoutineEntry* chunk = routineChunks_.back().get();
-        freeRoutines_.reserve(freeRoutines_.size() + kChunk);
+        _routineChunks.push_back(std::make_unique<RoutineEntry[]>(kChunk));
+        RoutineEntry* chunk = _routineChunks.back().get();
+        _freeRoutines.reserve(_freeRoutines.size() + kChunk);
         for (size_t i = kChunk; i-- > 0;)
-            freeRoutines_.push_back(chunk + i);
-        routines_.reserve(routineChunks_.size() * kChunk);
+            _freeRoutines.push_back(chunk + i);
+        _routines.reserve(_routineChunks.size() * kChunk);
     }
-    RoutineEntry* e = freeRoutines_.back();
-    freeRoutines_.pop_back();
+    RoutineEntry* e = _freeRoutines.back();
+    _freeRoutines.pop_back();
     return e;
 }
 
 void Scene::Resume(RoutineEntry& e) {
-    ++resuming_;
+    ++_resuming;
     e.running = true;
     e.state->kind = WaitKind::None;
     do {
@@ -265,11 +265,11 @@ void Scene::Resume(RoutineEntry& e) {
         e.state->leaf.resume();
     } while (e.state->transfer);
     e.running = false;
-    --resuming_;
+    --_resuming;
     if (e.state->done || e.stopRequested) {
         e.top.destroy();
         e.dead = true;
-        ++deadRoutines_;
+        ++_deadRoutines;
         return;
     }
     Park(e);
@@ -295,9 +295,9 @@ void Scene::Park(RoutineEntry& e) {
 void Scene::ResumeRoutines(WaitKind kind) {
     const TimeState& t = T();
     bool fixedPass = kind == WaitKind::FixedStep;
-    size_t n = routines_.size();
+    size_t n = _routines.size();
     for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = *routines_[i];
+        RoutineEntry& e = *_routines[i];
         if (e.dead) continue;
         bool ready = false;
         switch (e.state->kind) {
@@ -317,17 +317,17 @@ void Scene::ResumeRoutines(WaitKind kind) {
         }
         if (ready) Resume(e);
     }
-    if (resuming_ == 0 && deadRoutines_ > 0) {
-        std::erase_if(routines_, [this](RoutineEntry* e) {
-            if (e->dead) freeRoutines_.push_back(e);
+    if (_resuming == 0 && _deadRoutines > 0) {
+        std::erase_if(_routines, [this](RoutineEntry* e) {
+            if (e->dead) _freeRoutines.push_back(e);
             return e->dead;
         });
-        deadRoutines_ = 0;
+        _deadRoutines = 0;
     }
 }
 
 void Scene::StopRoutine(RoutineId id) {
-    for (RoutineEntry* p : routines_) {
+    for (RoutineEntry* p : _routines) {
         RoutineEntry& e = *p;
         if (e.dead || e.id != id) continue;
         if (e.running) {
@@ -337,13 +337,13 @@ void Scene::StopRoutine(RoutineId id) {
         }
         e.top.destroy();
         e.dead = true;
-        ++deadRoutines_;
+        ++_deadRoutines;
         return;
     }
 }
 
 void Scene::StopRoutines(const Component& owner) {
-    for (RoutineEntry* p : routines_) {
+    for (RoutineEntry* p : _routines) {
         RoutineEntry& e = *p;
         if (e.dead || e.owner != &owner) continue;
         if (e.running) {
@@ -352,24 +352,24 @@ void Scene::StopRoutines(const Component& owner) {
         }
         e.top.destroy();
         e.dead = true;
-        ++deadRoutines_;
+        ++_deadRoutines;
     }
 }
 
 // ---- named calls ----
 
 void Scene::Schedule(Component& owner, std::string_view operation, double delay, double period) {
-    calls_.push_back(
+    _calls.push_back(
         {Ref<Component>(&owner), std::string(operation), T().gameTime + std::max(0.0, delay), period});
 }
 
 void Scene::CancelScheduled(const Component& owner, std::string_view operation) {
-    for (auto& c : calls_)
+    for (auto& c : _calls)
         if (c.owner.id == owner.Id() && (operation.empty() || c.operation == operation)) c.dead = true;
 }
 
 bool Scene::IsScheduled(const Component& owner, std::string_view operation) const {
-    for (auto& c : calls_)
+    for (auto& c : _calls)
         if (!c.dead && c.owner.id == owner.Id() && (operation.empty() || c.operation == operation))
             return true;
     return false;
@@ -377,74 +377,74 @@ bool Scene::IsScheduled(const Component& owner, std::string_view operation) cons
 
 void Scene::RunScheduledCalls() {
     double now = T().gameTime;
-    size_t n = calls_.size();
+    size_t n = _calls.size();
     bool anyDead = false;
     for (size_t i = 0; i < n; ++i) {
-        if (calls_[i].dead) {
+        if (_calls[i].dead) {
             anyDead = true;
             continue;
         }
-        if (now + kTimeEpsilon < calls_[i].due) continue;
-        Component* c = calls_[i].owner.Get();
+        if (now + kTimeEpsilon < _calls[i].due) continue;
+        Component* c = _calls[i].owner.Get();
         if (!c) {
-            calls_[i].dead = true;
+            _calls[i].dead = true;
             anyDead = true;
             continue;
         }
-        if (calls_[i].period > 0.0)
-            calls_[i].due += calls_[i].period;
+        if (_calls[i].period > 0.0)
+            _calls[i].due += _calls[i].period;
         else {
-            calls_[i].dead = true;
+            _calls[i].dead = true;
             anyDead = true;
         }
-        std::string op = calls_[i].operation; // the call may schedule more and move the vector
+        std::string op = _calls[i].operation; // the call may schedule more and move the vector
         if (!c->Call(op)) Log::Warn("Scene", std::string(c->TypeName()) + " has no operation named " + op);
     }
-    if (anyDead) std::erase_if(calls_, [](const ScheduledCall& c) { return c.dead; });
+    if (anyDead) std::erase_if(_calls, [](const ScheduledCall& c) { return c.dead; });
 }
 
 // ---- destruction ----
 
 void Scene::QueueDestroy(GameObject* object, double delaySeconds) {
-    destroyQueue_.push_back({Ref<GameObject>(object), {}, T().gameTime + std::max(0.0, delaySeconds)});
+    _destroyQueue.push_back({Ref<GameObject>(object), {}, T().gameTime + std::max(0.0, delaySeconds)});
 }
 
 void Scene::QueueDestroy(Component* component) {
-    destroyQueue_.push_back({{}, Ref<Component>(component), T().gameTime});
+    _destroyQueue.push_back({{}, Ref<Component>(component), T().gameTime});
 }
 
 void Scene::ProcessDestroyQueue() {
-    if (destroyQueue_.empty() || destroyingDue_) return;
+    if (_destroyQueue.empty() || _destroyingDue) return;
     double now = T().gameTime;
     // Destruction hooks may queue more; take the due ones out first. The batch keeps its room from
     // frame to frame, so one-shot objects destroyed mid-race cost no heap.
-    destroyingDue_ = true;
-    dueBatch_.clear();
-    std::erase_if(destroyQueue_, [&](const PendingDestroy& d) {
+    _destroyingDue = true;
+    _dueBatch.clear();
+    std::erase_if(_destroyQueue, [&](const PendingDestroy& d) {
         if (d.due > now + kTimeEpsilon) return false;
-        dueBatch_.push_back(d);
+        _dueBatch.push_back(d);
         return true;
     });
-    for (auto& d : dueBatch_) {
+    for (auto& d : _dueBatch) {
         if (GameObject* g = d.object.Get())
             DestroyNow(g);
         else if (Component* c = d.component.Get())
             DestroyComponentNow(c);
     }
-    dueBatch_.clear();
-    destroyingDue_ = false;
+    _dueBatch.clear();
+    _destroyingDue = false;
 }
 
 void Scene::DestroyComponentNow(Component* c) {
-    c->destroying_ = true;
-    if (c->live_) MakeDead(*c);
+    c->_destroying = true;
+    if (c->_live) MakeDead(*c);
     StopRoutines(*c);
     CancelScheduled(*c, {});
-    if (c->awoken_) c->OnDestroy();
-    std::erase(pendingStart_, c);
-    std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
-    GameObject* g = c->owner_;
-    auto& list = g->components_;
+    if (c->_awoken) c->OnDestroy();
+    std::erase(_pendingStart, c);
+    std::replace(_startBatch.begin(), _startBatch.end(), c, static_cast<Component*>(nullptr));
+    GameObject* g = c->_owner;
+    auto& list = g->_components;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {
             list.erase(it);
@@ -453,37 +453,37 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::DestroyNow(GameObject* object) {
-    if (object->destroying_) return;
+    if (object->_destroying) return;
     // The tree's components go on a scratch stack that keeps its room; a hook that destroys
     // another object at once stacks its own above ours, hence indices rather than iterators.
-    const size_t base = destroyScratch_.size();
-    object->CollectComponents(destroyScratch_);
-    const size_t end = destroyScratch_.size();
+    const size_t base = _destroyScratch.size();
+    object->CollectComponents(_destroyScratch);
+    const size_t end = _destroyScratch.size();
     auto comps = [&](auto&& fn) {
         for (size_t i = base; i < end; ++i)
-            fn(destroyScratch_[i]);
+            fn(_destroyScratch[i]);
     };
     // Disable everything first (children too), then destroy, so OnDestroy sees a quiet tree.
     comps([&](Component* c) {
-        if (c->live_) MakeDead(*c);
+        if (c->_live) MakeDead(*c);
     });
-    object->destroying_ = true;
+    object->_destroying = true;
     comps([&](Component* c) {
-        c->destroying_ = true;
+        c->_destroying = true;
         StopRoutines(*c);
         CancelScheduled(*c, {});
     });
     comps([&](Component* c) {
-        if (c->awoken_) c->OnDestroy();
+        if (c->_awoken) c->OnDestroy();
     });
-    destroyScratch_.resize(base);
-    std::erase_if(pendingStart_, [&](Component* c) { return c->destroying_; });
+    _destroyScratch.resize(base);
+    std::erase_if(_pendingStart, [&](Component* c) { return c->_destroying; });
     // A Start running now may have destroyed components later in its batch.
-    for (Component*& c : startBatch_)
-        if (c && c->destroying_) c = nullptr;
+    for (Component*& c : _startBatch)
+        if (c && c->_destroying) c = nullptr;
     std::unique_ptr<GameObject> owned;
-    if (GameObject* p = object->parent_) {
-        auto& sib = p->children_;
+    if (GameObject* p = object->_parent) {
+        auto& sib = p->_children;
         for (auto it = sib.begin(); it != sib.end(); ++it)
             if (it->get() == object) {
                 owned = std::move(*it);
@@ -497,18 +497,18 @@ void Scene::DestroyNow(GameObject* object) {
 }
 
 void Scene::DestroyAll() {
-    while (!roots_.empty())
-        DestroyNow(roots_.back().get());
-    for (RoutineEntry* e : routines_)
+    while (!_roots.empty())
+        DestroyNow(_roots.back().get());
+    for (RoutineEntry* e : _routines)
         if (!e->dead) e->top.destroy();
-    routines_.clear();
-    freeRoutines_.clear();
-    routineChunks_.clear();
-    calls_.clear();
-    destroyQueue_.clear();
-    pendingStart_.clear();
-    liveCount_ = 0;
-    for (HookList& list : hookLists_) {
+    _routines.clear();
+    _freeRoutines.clear();
+    _routineChunks.clear();
+    _calls.clear();
+    _destroyQueue.clear();
+    _pendingStart.clear();
+    _liveCount = 0;
+    for (HookList& list : _hookLists) {
         list.items.clear();
         list.holes = 0;
     }

@@ -22,15 +22,15 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    const std::string& name() const { return name_; }
-    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return _name; }
+    int buildIndex() const { return _buildIndex; }
     /// True once activated: from then on hooks run as objects are created and changed.
-    bool isLoaded() const { return loaded_; }
+    bool isLoaded() const { return _loaded; }
 
     /// Creates an active top object (or a child of `parent`) with a reset pose.
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
-    size_t rootCount() const { return roots_.size(); }
-    GameObject* GetRoot(size_t i) const { return roots_[i].get(); }
+    size_t rootCount() const { return _roots.size(); }
+    GameObject* GetRoot(size_t i) const { return _roots[i].get(); }
     /// Object by path from a top object ("Canvas/HUD/Score"); the first top object of that name.
     GameObject* Find(std::string_view path) const;
     /// The first object named `name` anywhere in the scene, depth first from the top objects.
@@ -38,13 +38,13 @@ public:
 
     /// The first component of type T on an active object, in hierarchy order.
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto& r : roots_)
+        for (auto& r : _roots)
             if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& r : roots_)
+        for (auto& r : _roots)
             r->GetComponentsInChildren(out, includeInactive);
         return out;
     }
@@ -61,7 +61,7 @@ public:
     /// Destroys everything at once (scene unload).
     void DestroyAll();
 
-    size_t liveComponentCount() const { return liveCount_; }
+    size_t liveComponentCount() const { return _liveCount; }
 
     // ---- used by objects and components ----
     RoutineId StartRoutine(Component& owner, Routine routine);
@@ -117,39 +117,39 @@ private:
     void Resume(RoutineEntry& e);
     void Park(RoutineEntry& e);
 
-    std::string name_;
-    int buildIndex_;
-    bool loaded_ = false;
-    std::vector<std::unique_ptr<GameObject>> roots_;
-    size_t liveCount_ = 0; ///< components between OnEnable and OnDisable
+    std::string _name;
+    int _buildIndex;
+    bool _loaded = false;
+    std::vector<std::unique_ptr<GameObject>> _roots;
+    size_t _liveCount = 0; ///< components between OnEnable and OnDisable
     /// The live components each frame hook is called on, in the order they became live. Most
     /// components (renderers, colliders, lights) have none of these hooks.
     struct HookList {
         std::vector<Component*> items;
         size_t holes = 0;
     };
-    HookList hookLists_[Component::kFrameHookCount];
-    int iterating_ = 0;
-    std::vector<Component*> pendingStart_;
+    HookList _hookLists[Component::kFrameHookCount];
+    int _iterating = 0;
+    std::vector<Component*> _pendingStart;
     std::vector<Component*>
-        startBatch_; ///< the starts being run; swapped with pendingStart_ to keep both buffers
-    bool startingBatch_ = false;
-    bool firstStartsRun_ = false; ///< the scene's first Start calls, where pools fill, have run
+        _startBatch; ///< the starts being run; swapped with _pendingStart to keep both buffers
+    bool _startingBatch = false;
+    bool _firstStartsRun = false; ///< the scene's first Start calls, where pools fill, have run
     // Routines in start order. Entries live in chunks that are never freed while the scene lives,
     // so a routine may start another while it runs (the entry it runs from stays put) and a warm
     // scene starts routines without touching the heap.
-    std::vector<RoutineEntry*> routines_;
-    std::vector<std::unique_ptr<RoutineEntry[]>> routineChunks_;
-    std::vector<RoutineEntry*> freeRoutines_;
+    std::vector<RoutineEntry*> _routines;
+    std::vector<std::unique_ptr<RoutineEntry[]>> _routineChunks;
+    std::vector<RoutineEntry*> _freeRoutines;
     RoutineEntry* AcquireRoutineEntry();
-    size_t deadRoutines_ = 0;
-    int resuming_ = 0;
-    RoutineId nextRoutineId_ = 1;
-    std::vector<ScheduledCall> calls_;
-    std::vector<PendingDestroy> destroyQueue_;
-    std::vector<PendingDestroy> dueBatch_; ///< the due part of the queue being destroyed
-    bool destroyingDue_ = false;
-    std::vector<Component*> destroyScratch_; ///< components of the trees being destroyed, stacked
+    size_t _deadRoutines = 0;
+    int _resuming = 0;
+    RoutineId _nextRoutineId = 1;
+    std::vector<ScheduledCall> _calls;
+    std::vector<PendingDestroy> _destroyQueue;
+    std::vector<PendingDestroy> _dueBatch; ///< the due part of the queue being destroyed
+    bool _destroyingDue = false;
+    std::vector<Component*> _destroyScratch; ///< components of the trees being destroyed, stacked
 };
 
 } // namespace pf

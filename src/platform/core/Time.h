@@ -20,11 +20,11 @@ public:
 /// A clock that only moves when told to.
 class ManualClock final : public Clock {
 public:
-    double NowSeconds() override { return now_; }
-    void Advance(double seconds) { now_ += seconds; }
+    double NowSeconds() override { return _now; }
+    void Advance(double seconds) { _now += seconds; }
 
 private:
-    double now_ = 0.0;
+    double _now = 0.0;
 };
 
 /// The engine's time, read through static accessors by game code (one engine per process).

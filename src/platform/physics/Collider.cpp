@@ -12,7 +12,7 @@ void WarnNoPhysicsWorld() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return proxy_ && proxy_->body ? proxy_->body->rb : nullptr;
+    return _proxy && _proxy->body ? _proxy->body->rb : nullptr;
 }
 
 Collider::~Collider() {

@@ -32,8 +32,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    PhysicsSlot<ColliderProxy> proxy_;
-    PhysicsSlot<ColliderProxy> parked_; ///< kept while disabled, so enabling again allocates nothing
+    PhysicsSlot<ColliderProxy> _proxy;
+    PhysicsSlot<ColliderProxy> _parked; ///< kept while disabled, so enabling again allocates nothing
 };
 
 } // namespace pf

@@ -52,7 +52,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
 // ---- lookup ----
 BodyProxy* PhysicsWorld::Impl::FindBody(const GameObject* go) {
     for (const GameObject* g = go; g; g = g->parent())
-        if (auto* rb = g->GetComponent<Rigidbody>(); rb && rb->proxy_) return rb->proxy_.p;
+        if (auto* rb = g->GetComponent<Rigidbody>(); rb && rb->_proxy) return rb->_proxy.p;
     return nullptr;
 }
 
@@ -294,12 +294,12 @@ void PhysicsWorld::Impl::TakeDamping(BodyProxy& b, float dt) {
 }
 
 BodyProxy* PhysicsWorld::Impl::TakeParked(Rigidbody& rb) {
-    BodyProxy* b = rb.parked_.p;
+    BodyProxy* b = rb._parked.p;
     if (!b) return nullptr;
-    rb.parked_.p = nullptr;
+    rb._parked.p = nullptr;
     if (b->home != self) {
         // Kept by a world that has since been replaced: let that one free it.
-        b->home->impl_->FreeParked(b);
+        b->home->_impl->FreeParked(b);
         return nullptr;
     }
     Unpark(parkedBodies, b);
@@ -319,18 +319,18 @@ BodyProxy* PhysicsWorld::Impl::TakeParked(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::FreeParked(BodyProxy* b) {
     Unpark(parkedBodies, b);
-    b->rb->parked_.p = nullptr;
+    b->rb->_parked.p = nullptr;
     delete b->bt;
     delete b->shape;
     delete b;
 }
 
 ColliderProxy* PhysicsWorld::Impl::TakeParked(Collider& c) {
-    ColliderProxy* p = c.parked_.p;
+    ColliderProxy* p = c._parked.p;
     if (!p) return nullptr;
-    c.parked_.p = nullptr;
+    c._parked.p = nullptr;
     if (p->home != self) {
-        p->home->impl_->FreeParked(p);
+        p->home->_impl->FreeParked(p);
         return nullptr;
     }
     Unpark(parkedColliders, p);
@@ -346,7 +346,7 @@ ColliderProxy* PhysicsWorld::Impl::TakeParked(Collider& c) {
 
 void PhysicsWorld::Impl::FreeParked(ColliderProxy* p) {
     Unpark(parkedColliders, p);
-    p->collider->parked_.p = nullptr;
+    p->collider->_parked.p = nullptr;
     delete p->spare;
     delete p->shape;
     delete p;
@@ -387,7 +387,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     b->prevRot = b->currRot = q;
     b->index = int(bodies.size());
     bodies.push_back(b);
-    rb.proxy_.p = b;
+    rb._proxy.p = b;
     UpdateMass(*b);
     TakeConstraints(*b);
     TakeDamping(*b, float(Time::kFixedStepSeconds));
@@ -401,7 +401,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     scratchColliders.clear();
     go->GetComponentsInChildren(scratchColliders);
     for (Collider* c : scratchColliders) {
-        ColliderProxy* cp = c->proxy_.p;
+        ColliderProxy* cp = c->_proxy.p;
         if (!cp || cp->body == b || FindBody(c->gameObject()) != b) continue;
         Unplace(*cp);
         Place(*cp);
@@ -411,10 +411,10 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb, bool keep) {
-    BodyProxy* b = rb.proxy_.p;
+    BodyProxy* b = rb._proxy.p;
     rb._velocity = ToPf(b->bt->getLinearVelocity());
     rb._angularVelocity = ToPf(b->bt->getAngularVelocity());
-    rb.proxy_.p = nullptr;
+    rb._proxy.p = nullptr;
     b->dying = true;
     world.removeRigidBody(b->bt);
     scratchProxies.assign(b->children.begin(), b->children.end());
@@ -432,7 +432,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb, bool keep) {
     bodies.pop_back();
     b->index = -1;
     if (keep) {
-        rb.parked_.p = b;
+        rb._parked.p = b;
         Park(parkedBodies, b);
         return;
     }
@@ -450,14 +450,14 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     p->serial = nextSerial++;
     p->index = int(colliders.size());
     colliders.push_back(p);
-    c.proxy_.p = p;
+    c._proxy.p = p;
     Place(*p);
     fresh.push_back(p);
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool keep) {
-    ColliderProxy* p = c.proxy_.p;
-    c.proxy_.p = nullptr;
+    ColliderProxy* p = c._proxy.p;
+    c._proxy.p = nullptr;
     if (!p) return;
     fresh.erase(std::remove(fresh.begin(), fresh.end(), p), fresh.end());
     Unplace(*p);
@@ -466,7 +466,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool keep) {
     colliders.pop_back();
     p->index = -1;
     if (keep) {
-        c.parked_.p = p;
+        c._parked.p = p;
         Park(parkedColliders, p);
         return;
     }
@@ -697,14 +697,14 @@ const bool gAllocatorHooked = [] {
 PhysicsWorld::PhysicsWorld() {
     (void)gAllocatorHooked;
     ReserveBulletBlocks();
-    impl_ = std::make_unique<Impl>(this);
+    _impl = std::make_unique<Impl>(this);
     if (gCurrent) Log::Warn("Physics", "a second physics world replaces the current one");
     gCurrent = this;
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    impl_->Clear();
-    impl_.reset();
+    _impl->Clear();
+    _impl.reset();
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -713,33 +713,33 @@ PhysicsWorld* PhysicsWorld::Current() {
 }
 
 void PhysicsWorld::BeginFrame() {
-    impl_->Interpolate();
+    _impl->Interpolate();
 }
 
 void PhysicsWorld::PhysicsStep(double dt) {
     if (dt <= 0.0) return;
-    impl_->Step(dt);
+    _impl->Step(dt);
 }
 
 void PhysicsWorld::SceneUnloading(Scene&) {
-    impl_->unloading = true;
+    _impl->unloading = true;
 }
 
 void PhysicsWorld::SceneBuilt(Scene&) {
-    impl_->unloading = false;
-    impl_->touching.clear();
-    impl_->previous.clear();
-    impl_->reports.clear();
+    _impl->unloading = false;
+    _impl->touching.clear();
+    _impl->previous.clear();
+    _impl->reports.clear();
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                            float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-    impl_->SyncFresh();
-    impl_->SyncTransforms();
+    _impl->SyncFresh();
+    _impl->SyncTransforms();
     bool withTriggers = triggers == QueryTriggerInteraction::Collide ||
                         (triggers == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
     RayResult r;
-    if (!impl_->Ray(origin, direction, maxDistance, uint32_t(layerMask), withTriggers, nullptr, r))
+    if (!_impl->Ray(origin, direction, maxDistance, uint32_t(layerMask), withTriggers, nullptr, r))
         return false;
     hit.point = ToPf(r.point);
     hit.normal = ToPf(r.normal);
@@ -752,10 +752,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 }
 
 size_t PhysicsWorld::bodyCount() const {
-    return impl_->bodies.size();
+    return _impl->bodies.size();
 }
 size_t PhysicsWorld::colliderCount() const {
-    return impl_->colliders.size();
+    return _impl->colliders.size();
 }
 uint64_t PhysicsWorld::BulletAllocationCount() {
     return physics_detail::BulletAllocationCount();
@@ -765,31 +765,31 @@ void PhysicsWorld::SetAllocationHook(AllocationHook hook) {
 }
 
 void PhysicsWorld::Add(Collider& c) {
-    if (!c.proxy_) impl_->AddCollider(c);
+    if (!c._proxy) _impl->AddCollider(c);
 }
 void PhysicsWorld::Remove(Collider& c) {
     // Kept for re-enabling unless the scene is going away (its objects are destroyed next).
-    if (c.proxy_) impl_->RemoveCollider(c, !impl_->unloading);
+    if (c._proxy) _impl->RemoveCollider(c, !_impl->unloading);
 }
 void PhysicsWorld::Add(Rigidbody& rb) {
-    if (!rb.proxy_) impl_->AddBody(rb);
+    if (!rb._proxy) _impl->AddBody(rb);
 }
 void PhysicsWorld::Remove(Rigidbody& rb) {
-    if (rb.proxy_) impl_->RemoveBody(rb, !impl_->unloading);
+    if (rb._proxy) _impl->RemoveBody(rb, !_impl->unloading);
 }
 void PhysicsWorld::Release(Collider& c) {
-    if (c.parked_) c.parked_->home->impl_->FreeParked(c.parked_.p);
+    if (c._parked) c._parked->home->_impl->FreeParked(c._parked.p);
 }
 void PhysicsWorld::Release(Rigidbody& rb) {
-    if (rb.parked_) rb.parked_->home->impl_->FreeParked(rb.parked_.p);
+    if (rb._parked) rb._parked->home->_impl->FreeParked(rb._parked.p);
 }
 void PhysicsWorld::Add(WheelCollider& w) {
     if (w._slot >= 0) return;
-    w._slot = int(impl_->wheels.size());
-    impl_->wheels.push_back({&w, nullptr});
+    w._slot = int(_impl->wheels.size());
+    _impl->wheels.push_back({&w, nullptr});
 }
 void PhysicsWorld::Remove(WheelCollider& w) {
-    auto& v = impl_->wheels;
+    auto& v = _impl->wheels;
     if (w._slot < 0 || w._slot >= int(v.size()) || v[size_t(w._slot)].wheel != &w) return;
     size_t i = size_t(w._slot);
     v[i] = v.back();

@@ -66,7 +66,7 @@ private:
     void Add(WheelCollider& w);
     void Remove(WheelCollider& w);
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> _impl;
 };
 
 } // namespace pf

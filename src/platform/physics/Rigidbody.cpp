@@ -32,34 +32,34 @@ void Rigidbody::OnDisable() {
 }
 
 Vector3 Rigidbody::velocity() const {
-    return proxy_ ? ToPf(proxy_->bt->getLinearVelocity()) : _velocity;
+    return _proxy ? ToPf(_proxy->bt->getLinearVelocity()) : _velocity;
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
     _velocity = v;
-    if (!proxy_ || proxy_->kinematic) return;
-    proxy_->bt->setLinearVelocity(ToBt(v) * proxy_->bt->getLinearFactor());
-    Wake(proxy_->bt);
+    if (!_proxy || _proxy->kinematic) return;
+    _proxy->bt->setLinearVelocity(ToBt(v) * _proxy->bt->getLinearFactor());
+    Wake(_proxy->bt);
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    return proxy_ ? ToPf(proxy_->bt->getAngularVelocity()) : _angularVelocity;
+    return _proxy ? ToPf(_proxy->bt->getAngularVelocity()) : _angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     _angularVelocity = w;
-    if (!proxy_ || proxy_->kinematic) return;
-    proxy_->bt->setAngularVelocity(ToBt(w) * proxy_->bt->getAngularFactor());
-    Wake(proxy_->bt);
+    if (!_proxy || _proxy->kinematic) return;
+    _proxy->bt->setAngularVelocity(ToBt(w) * _proxy->bt->getAngularFactor());
+    Wake(_proxy->bt);
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
     bool same = _centerOfMassSet && (local - _centerOfMass).SqrMagnitude() < 1e-12f;
     _centerOfMass = local;
     _centerOfMassSet = true;
-    if (same || !proxy_) return;
+    if (same || !_proxy) return;
     // The body keeps its object pose; only the point it turns about moves.
-    BodyProxy& b = *proxy_.p;
+    BodyProxy& b = *_proxy.p;
     Vector3 pos = b.ObjectPosition();
     Quaternion rot = b.ObjectRotation();
     btVector3 v = b.bt->getLinearVelocity(), w = b.bt->getAngularVelocity();
@@ -84,11 +84,11 @@ void Rigidbody::SetCenterOfMass(const Vector3& local) {
 void Rigidbody::ResetCenterOfMass() {
     if (!_centerOfMassSet) return;
     _centerOfMassSet = false;
-    if (!proxy_) return;
+    if (!_proxy) return;
     // Recomputed from the boxes: the same volume weighting the world uses.
     Vector3 sum;
     float vol = 0.0f;
-    for (const ColliderProxy* c : proxy_->children) {
+    for (const ColliderProxy* c : _proxy->children) {
         btVector3 h = c->shape->getHalfExtentsWithMargin();
         float v = float(h.x() * h.y() * h.z());
         sum += c->localPos * v;
@@ -99,26 +99,26 @@ void Rigidbody::ResetCenterOfMass() {
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
-    if (proxy_) return ToPf(proxy_->bt->getCenterOfMassPosition());
+    if (_proxy) return ToPf(_proxy->bt->getCenterOfMassPosition());
     const GameObject* go = gameObject();
     return go ? go->position() + go->rotation() * _centerOfMass : _centerOfMass;
 }
 
 Vector3 Rigidbody::position() const {
-    if (proxy_) return proxy_->ObjectPosition();
+    if (_proxy) return _proxy->ObjectPosition();
     return gameObject() ? gameObject()->position() : Vector3::Zero();
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (proxy_) return proxy_->ObjectRotation();
+    if (_proxy) return _proxy->ObjectRotation();
     return gameObject() ? gameObject()->rotation() : Quaternion::Identity();
 }
 
 void Rigidbody::SetPosition(const Vector3& p) {
     GameObject* go = gameObject();
     if (go) go->SetPosition(p);
-    if (!proxy_) return;
-    BodyProxy& b = *proxy_.p;
+    if (!_proxy) return;
+    BodyProxy& b = *_proxy.p;
     Quaternion q = b.ObjectRotation();
     btVector3 v = b.bt->getLinearVelocity(), w = b.bt->getAngularVelocity();
     b.bt->setCenterOfMassTransform(btTransform(ToBt(q), ToBt(p + q * b.com)));
@@ -133,8 +133,8 @@ void Rigidbody::SetRotation(const Quaternion& q0) {
     Quaternion q = q0.Normalized();
     GameObject* go = gameObject();
     if (go) go->SetRotation(q);
-    if (!proxy_) return;
-    BodyProxy& b = *proxy_.p;
+    if (!_proxy) return;
+    BodyProxy& b = *_proxy.p;
     Vector3 p = b.ObjectPosition();
     btVector3 v = b.bt->getLinearVelocity(), w = b.bt->getAngularVelocity();
     b.bt->setCenterOfMassTransform(btTransform(ToBt(q), ToBt(p + q * b.com)));
@@ -146,26 +146,26 @@ void Rigidbody::SetRotation(const Quaternion& q0) {
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {
-    if (!proxy_) {
+    if (!_proxy) {
         if (gameObject()) gameObject()->SetPosition(p);
         return;
     }
-    proxy_->movePos = true;
-    proxy_->movePosTarget = p;
+    _proxy->movePos = true;
+    _proxy->movePosTarget = p;
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
-    if (!proxy_) {
+    if (!_proxy) {
         if (gameObject()) gameObject()->SetRotation(q);
         return;
     }
-    proxy_->moveRot = true;
-    proxy_->moveRotTarget = q;
+    _proxy->moveRot = true;
+    _proxy->moveRotTarget = q;
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
-    if (!proxy_ || isKinematic || proxy_->kinematic) return;
-    btRigidBody* bt = proxy_->bt;
+    if (!_proxy || isKinematic || _proxy->kinematic) return;
+    btRigidBody* bt = _proxy->bt;
     Wake(bt);
     switch (mode) {
     case ForceMode::Force:
@@ -188,8 +188,8 @@ void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
-    if (!proxy_ || isKinematic || proxy_->kinematic) return;
-    btRigidBody* bt = proxy_->bt;
+    if (!_proxy || isKinematic || _proxy->kinematic) return;
+    btRigidBody* bt = _proxy->bt;
     Wake(bt);
     switch (mode) {
     case ForceMode::Force:
@@ -216,8 +216,8 @@ void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode mode) {
-    if (!proxy_ || isKinematic || proxy_->kinematic) return;
-    btRigidBody* bt = proxy_->bt;
+    if (!_proxy || isKinematic || _proxy->kinematic) return;
+    btRigidBody* bt = _proxy->bt;
     Wake(bt);
     btVector3 rel = ToBt(p) - bt->getCenterOfMassPosition();
     switch (mode) {
@@ -242,18 +242,18 @@ Vector3 Rigidbody::GetPointVelocity(const Vector3& p) const {
 }
 
 void Rigidbody::Sleep() {
-    if (!proxy_) return;
-    proxy_->bt->setLinearVelocity(btVector3(0, 0, 0));
-    proxy_->bt->setAngularVelocity(btVector3(0, 0, 0));
-    proxy_->bt->forceActivationState(ISLAND_SLEEPING);
+    if (!_proxy) return;
+    _proxy->bt->setLinearVelocity(btVector3(0, 0, 0));
+    _proxy->bt->setAngularVelocity(btVector3(0, 0, 0));
+    _proxy->bt->forceActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp() {
-    if (proxy_) Wake(proxy_->bt);
+    if (_proxy) Wake(_proxy->bt);
 }
 
 bool Rigidbody::IsSleeping() const {
-    return proxy_ && proxy_->bt->getActivationState() == ISLAND_SLEEPING;
+    return _proxy && _proxy->bt->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::Reflect(Reflector& r) {

@@ -115,8 +115,8 @@ private:
     Vector3 _angularVelocity;
     Vector3 _centerOfMass;
     bool _centerOfMassSet = false;
-    PhysicsSlot<BodyProxy> proxy_;
-    PhysicsSlot<BodyProxy> parked_; ///< kept while disabled, so enabling again allocates nothing
+    PhysicsSlot<BodyProxy> _proxy;
+    PhysicsSlot<BodyProxy> _parked; ///< kept while disabled, so enabling again allocates nothing
 };
 
 } // namespace pf

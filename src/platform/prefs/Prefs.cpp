@@ -26,26 +26,26 @@ PrefsBatch::~PrefsBatch() {
 }
 
 std::optional<PrefValue> MemoryPrefs::Get(std::string_view key) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
+    auto it = _values.find(key);
+    if (it == _values.end()) return std::nullopt;
     return it->second;
 }
 
 void MemoryPrefs::Set(std::string_view key, const PrefValue& value) {
-    auto it = values_.find(key);
-    if (it == values_.end())
-        values_.emplace(std::string(key), value);
+    auto it = _values.find(key);
+    if (it == _values.end())
+        _values.emplace(std::string(key), value);
     else
         it->second = value;
 }
 
 void MemoryPrefs::Delete(std::string_view key) {
-    auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    auto it = _values.find(key);
+    if (it != _values.end()) _values.erase(it);
 }
 
 void MemoryPrefs::DeleteAll() {
-    values_.clear();
+    _values.clear();
 }
 
 void Prefs::SetBackend(std::unique_ptr<PrefsBackend> backend) {

@@ -36,7 +36,7 @@ public:
     void DeleteAll() override;
 
 private:
-    std::map<std::string, PrefValue, std::less<>> values_;
+    std::map<std::string, PrefValue, std::less<>> _values;
 };
 
 /// The typed key/value preferences store (32-bit int, 32-bit float, UTF-8 text). A key stored

@@ -104,16 +104,16 @@ int32_t ClampToInt32(std::string_view key, sqlite3_int64 v) {
 
 } // namespace
 
-SqlitePrefs::SqlitePrefs(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+SqlitePrefs::SqlitePrefs(sqlite3* db, std::filesystem::path path) : _db(db), _path(std::move(path)) {}
 
 SqlitePrefs::~SqlitePrefs() {
-    sqlite3_finalize(get_);
-    sqlite3_finalize(set_);
-    sqlite3_finalize(delete_);
-    sqlite3_finalize(deleteAll_);
-    if (db_) {
-        if (opened_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        sqlite3_close(db_);
+    sqlite3_finalize(_get);
+    sqlite3_finalize(_set);
+    sqlite3_finalize(_delete);
+    sqlite3_finalize(_deleteAll);
+    if (_db) {
+        if (_opened) sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_close(_db);
     }
 }
 
@@ -175,26 +175,26 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
         if (!Exec(db, create.c_str(), &why)) return fail(OpenError::Unavailable, why);
     }
     if (!store->Prepare()) return fail(OpenError::NotAStore, sqlite3_errmsg(db));
-    store->opened_ = true;
+    store->_opened = true;
     return store;
 }
 
 bool SqlitePrefs::Prepare() {
-    return sqlite3_prepare_v2(db_, "SELECT type, value FROM prefs WHERE key=?1", -1, &get_, nullptr) ==
+    return sqlite3_prepare_v2(_db, "SELECT type, value FROM prefs WHERE key=?1", -1, &_get, nullptr) ==
                SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
-                              &set_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key=?1", -1, &delete_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &deleteAll_, nullptr) == SQLITE_OK;
+           sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                              &_set, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(_db, "DELETE FROM prefs WHERE key=?1", -1, &_delete, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(_db, "DELETE FROM prefs", -1, &_deleteAll, nullptr) == SQLITE_OK;
 }
 
 std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
-    sqlite3_bind_text(get_, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(_get, 1, key.data(), int(key.size()), SQLITE_STATIC);
     std::optional<PrefValue> out;
-    int rc = sqlite3_step(get_);
+    int rc = sqlite3_step(_get);
     if (rc == SQLITE_ROW) {
-        const int stored = sqlite3_column_type(get_, 1);
-        switch (sqlite3_column_int(get_, 0)) {
+        const int stored = sqlite3_column_type(_get, 1);
+        switch (sqlite3_column_int(_get, 0)) {
         case kValueInt:
             if (stored != SQLITE_INTEGER) {
                 Log::Error("Prefs", std::string(key) +
@@ -202,10 +202,10 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
                                         "as absent");
                 break;
             }
-            out = PrefValue(ClampToInt32(key, sqlite3_column_int64(get_, 1)));
+            out = PrefValue(ClampToInt32(key, sqlite3_column_int64(_get, 1)));
             break;
         case kValueFloat: {
-            double d = sqlite3_column_double(get_, 1);
+            double d = sqlite3_column_double(_get, 1);
             if ((stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) || !std::isfinite(d) ||
                 std::fabs(d) > double(std::numeric_limits<float>::max())) {
                 Log::Error("Prefs",
@@ -216,47 +216,47 @@ std::optional<PrefValue> SqlitePrefs::Get(std::string_view key) {
             break;
         }
         case kValueText: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 1));
-            out = PrefValue(std::string(text ? text : "", size_t(sqlite3_column_bytes(get_, 1))));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_get, 1));
+            out = PrefValue(std::string(text ? text : "", size_t(sqlite3_column_bytes(_get, 1))));
             break;
         }
         default:
             break;
         }
     } else if (rc != SQLITE_DONE) {
-        Log::Error("Prefs", "Reading " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+        Log::Error("Prefs", "Reading " + std::string(key) + " failed: " + sqlite3_errmsg(_db));
     }
-    sqlite3_reset(get_);
-    sqlite3_clear_bindings(get_);
+    sqlite3_reset(_get);
+    sqlite3_clear_bindings(_get);
     return out;
 }
 
 void SqlitePrefs::Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
     const bool done = sqlite3_step(stmt) == SQLITE_DONE;
     if (!done)
-        Log::Error("Prefs", std::string(what) + " " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+        Log::Error("Prefs", std::string(what) + " " + std::string(key) + " failed: " + sqlite3_errmsg(_db));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (done && !inBatch_) Committed();
+    if (done && !_inBatch) Committed();
 }
 
 void SqlitePrefs::BeginBatch() {
     std::string why;
-    inBatch_ = Exec(db_, "BEGIN IMMEDIATE", &why);
-    if (!inBatch_)
+    _inBatch = Exec(_db, "BEGIN IMMEDIATE", &why);
+    if (!_inBatch)
         Log::Error("Prefs", "Starting a batch of writes failed (" + why + "); each is written alone");
 }
 
 void SqlitePrefs::CommitBatch() {
-    if (!inBatch_) return;
-    inBatch_ = false;
+    if (!_inBatch) return;
+    _inBatch = false;
     std::string why;
-    if (Exec(db_, "COMMIT", &why)) {
+    if (Exec(_db, "COMMIT", &why)) {
         Committed();
         return;
     }
     Log::Error("Prefs", "Committing a batch of writes failed (" + why + "); none of them was kept");
-    Exec(db_, "ROLLBACK", nullptr);
+    Exec(_db, "ROLLBACK", nullptr);
 }
 
 // Every write that reaches the disk passes here once, alone or as a batch.
@@ -265,32 +265,32 @@ void SqlitePrefs::Committed() {
 }
 
 void SqlitePrefs::Set(std::string_view key, const PrefValue& value) {
-    sqlite3_bind_text(set_, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(_set, 1, key.data(), int(key.size()), SQLITE_STATIC);
     if (auto* i = std::get_if<int32_t>(&value)) {
-        sqlite3_bind_int(set_, 2, kValueInt);
-        sqlite3_bind_int(set_, 3, *i);
+        sqlite3_bind_int(_set, 2, kValueInt);
+        sqlite3_bind_int(_set, 3, *i);
     } else if (auto* f = std::get_if<float>(&value)) {
-        sqlite3_bind_int(set_, 2, kValueFloat);
-        sqlite3_bind_double(set_, 3, double(*f));
+        sqlite3_bind_int(_set, 2, kValueFloat);
+        sqlite3_bind_double(_set, 3, double(*f));
     } else {
         const std::string& s = std::get<std::string>(value);
-        sqlite3_bind_int(set_, 2, kValueText);
-        sqlite3_bind_text(set_, 3, s.data(), int(s.size()), SQLITE_STATIC);
+        sqlite3_bind_int(_set, 2, kValueText);
+        sqlite3_bind_text(_set, 3, s.data(), int(s.size()), SQLITE_STATIC);
     }
-    Run(set_, "Writing", key);
+    Run(_set, "Writing", key);
 }
 
 void SqlitePrefs::Delete(std::string_view key) {
-    sqlite3_bind_text(delete_, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    Run(delete_, "Deleting", key);
+    sqlite3_bind_text(_delete, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    Run(_delete, "Deleting", key);
 }
 
 void SqlitePrefs::DeleteAll() {
-    Run(deleteAll_, "Deleting", "every key");
+    Run(_deleteAll, "Deleting", "every key");
 }
 
 void SqlitePrefs::Maintain() {
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 std::filesystem::path DefaultPrefsPath() {

@@ -45,7 +45,7 @@ public:
     void BeginBatch() override;
     void CommitBatch() override;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return _path; }
 
 private:
     SqlitePrefs(sqlite3* db, std::filesystem::path path);
@@ -53,15 +53,15 @@ private:
     void Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
     void Committed();
 
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* get_ = nullptr;
-    sqlite3_stmt* set_ = nullptr;
-    sqlite3_stmt* delete_ = nullptr;
-    sqlite3_stmt* deleteAll_ = nullptr;
-    std::filesystem::path path_;
-    bool inBatch_ = false;
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _get = nullptr;
+    sqlite3_stmt* _set = nullptr;
+    sqlite3_stmt* _delete = nullptr;
+    sqlite3_stmt* _deleteAll = nullptr;
+    std::filesystem::path _path;
+    bool _inBatch = false;
     // Only a store that passed its checks is checkpointed on close; a rejected file stays as it was.
-    bool opened_ = false;
+    bool _opened = false;
 };
 
 /// Where the game keeps its progress: `$XDG_DATA_HOME/zorvex/prefs.sqlite`, falling back to

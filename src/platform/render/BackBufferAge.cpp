@@ -32,9 +32,9 @@ bool HasWord(const char* list, const char* word) {
 } // namespace
 
 void BackBufferAge::Open(SDL_Window* window) {
-    window_ = window;
-    mode_ = Mode::Unknown;
-    lost_ = true;
+    _window = window;
+    _mode = Mode::Unknown;
+    _lost = true;
     const char* env = std::getenv("ZORVEX_KEEP_PICTURE");
     if (env && env[0] == '0') {
         Log::Info("Video", "ZORVEX_KEEP_PICTURE=0: every frame is drawn whole");
@@ -46,19 +46,19 @@ void BackBufferAge::Open(SDL_Window* window) {
     Display* display = glXGetCurrentDisplay();
     const char* ext = display ? glXQueryExtensionsString(display, DefaultScreen(display)) : nullptr;
     if (ext && HasWord(ext, "GLX_EXT_buffer_age")) {
-        mode_ = Mode::Reported;
+        _mode = Mode::Reported;
     } else if (PresentsByCopy()) {
-        mode_ = Mode::Copied;
+        _mode = Mode::Copied;
         Log::Info("Video", "presenting keeps the back buffer: the interface is laid only where it changed");
     }
 #endif
 }
 
 int BackBufferAge::Age() const {
-    if (mode_ == Mode::Unknown || lost_) return 0;
-    if (drawnSincePresent_) return 1; // drawn again before presenting (a screenshot)
+    if (_mode == Mode::Unknown || _lost) return 0;
+    if (_drawnSincePresent) return 1; // drawn again before presenting (a screenshot)
 #ifdef ZORVEX_HAVE_GLX
-    if (mode_ == Mode::Reported) {
+    if (_mode == Mode::Reported) {
         unsigned age = 0;
         Display* display = glXGetCurrentDisplay();
         GLXDrawable drawable = glXGetCurrentDrawable();
@@ -76,10 +76,10 @@ bool BackBufferAge::PresentsByCopy() {
     for (int shade = 1; shade <= 3; ++shade) {
         gl::ClearColor(float(shade) / 255.0f, 0.0f, 0.0f, 1.0f);
         gl::Clear(GL_COLOR_BUFFER_BIT);
-        SDL_GL_SwapWindow(window_);
+        SDL_GL_SwapWindow(_window);
     }
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(_window, &w, &h);
     uint8_t corner[4] = {}, centre[4] = {};
     gl::ReadBuffer(GL_BACK);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);

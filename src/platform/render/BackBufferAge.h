@@ -15,24 +15,24 @@ public:
     /// With the window's context current, before the first frame.
     void Open(SDL_Window* window);
     /// The window's buffers may have been replaced (resized, shown again, full screen toggled).
-    void Lose() { lost_ = true; }
-    void Presented() { drawnSincePresent_ = false; }
+    void Lose() { _lost = true; }
+    void Presented() { _drawnSincePresent = false; }
     /// Before drawing a frame: how many frames ago the back buffer's picture was finished, 0 when
     /// unknown.
     int Age() const;
     void Drawn() {
-        drawnSincePresent_ = true;
-        lost_ = false;
+        _drawnSincePresent = true;
+        _lost = false;
     }
 
 private:
     enum class Mode { Unknown, Reported, Copied };
     bool PresentsByCopy();
 
-    SDL_Window* window_ = nullptr;
-    Mode mode_ = Mode::Unknown;
-    bool lost_ = true;
-    bool drawnSincePresent_ = false;
+    SDL_Window* _window = nullptr;
+    Mode _mode = Mode::Unknown;
+    bool _lost = true;
+    bool _drawnSincePresent = false;
 };
 
 } // namespace pf

@@ -29,37 +29,37 @@ void CoveredTiles::Build(const PixelRect& view, const std::vector<UiOccluder>& o
                     RoundDown(o.x1 * scale, 0, tile), RoundDown(o.y1 * scale, originY, tile)};
         r = {std::max(r.x0, view.x0), std::max(r.y0, view.y0), std::min(r.x1, view.x1),
              std::min(r.y1, view.y1)};
-        if (!r.empty()) covered_.push_back(r);
+        if (!r.empty()) _covered.push_back(r);
     }
-    if (covered_.empty()) return;
+    if (_covered.empty()) return;
 
     // Bands between the covered rectangles' top and bottom edges; in each, the stretches no
     // rectangle spans. A stretch continues the one above it when their sides agree.
-    edges_.clear();
-    edges_.push_back(view.y0);
-    edges_.push_back(view.y1);
-    for (const PixelRect& c : covered_) {
-        edges_.push_back(c.y0);
-        edges_.push_back(c.y1);
+    _edges.clear();
+    _edges.push_back(view.y0);
+    _edges.push_back(view.y1);
+    for (const PixelRect& c : _covered) {
+        _edges.push_back(c.y0);
+        _edges.push_back(c.y1);
     }
-    std::sort(edges_.begin(), edges_.end());
-    edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
-    for (size_t b = 0; b + 1 < edges_.size(); ++b) {
-        const int ya = edges_[b], yb = edges_[b + 1];
-        spans_.clear();
-        for (const PixelRect& c : covered_)
-            if (c.y0 <= ya && c.y1 >= yb) spans_.push_back({c.x0, c.x1});
-        std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& c) { return a.x0 < c.x0; });
+    std::sort(_edges.begin(), _edges.end());
+    _edges.erase(std::unique(_edges.begin(), _edges.end()), _edges.end());
+    for (size_t b = 0; b + 1 < _edges.size(); ++b) {
+        const int ya = _edges[b], yb = _edges[b + 1];
+        _spans.clear();
+        for (const PixelRect& c : _covered)
+            if (c.y0 <= ya && c.y1 >= yb) _spans.push_back({c.x0, c.x1});
+        std::sort(_spans.begin(), _spans.end(), [](const Span& a, const Span& c) { return a.x0 < c.x0; });
         auto add = [&](int x0, int x1) {
-            for (PixelRect& u : uncovered_)
+            for (PixelRect& u : _uncovered)
                 if (u.y1 == ya && u.x0 == x0 && u.x1 == x1) {
                     u.y1 = yb;
                     return;
                 }
-            uncovered_.push_back({x0, ya, x1, yb});
+            _uncovered.push_back({x0, ya, x1, yb});
         };
         int x = view.x0;
-        for (const Span& s : spans_) {
+        for (const Span& s : _spans) {
             if (s.x0 > x) add(x, s.x0);
             x = std::max(x, s.x1);
         }
@@ -68,7 +68,7 @@ void CoveredTiles::Build(const PixelRect& view, const std::vector<UiOccluder>& o
 }
 
 bool CoveredTiles::Touches(const PixelRect& box) const {
-    for (const PixelRect& c : covered_)
+    for (const PixelRect& c : _covered)
         if (c.Overlaps(box)) return true;
     return false;
 }

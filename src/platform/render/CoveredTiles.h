@@ -27,26 +27,26 @@ public:
                bool tilesFromTop, int targetHeight);
 
     /// Wholly covered tiles, merged into rectangles inside the view (may overlap one another).
-    const std::vector<PixelRect>& covered() const { return covered_; }
+    const std::vector<PixelRect>& covered() const { return _covered; }
     /// The rest of the view in disjoint rectangles; empty when nothing is covered.
-    const std::vector<PixelRect>& uncovered() const { return uncovered_; }
+    const std::vector<PixelRect>& uncovered() const { return _uncovered; }
     /// Whether `box` reaches into a covered tile.
     bool Touches(const PixelRect& box) const;
     /// Whether any tile is covered: whether anything is to be drawn around.
-    bool any() const { return !uncovered_.empty(); }
+    bool any() const { return !_uncovered.empty(); }
     /// Nothing covered, as for a camera the panels do not occlude.
     void Clear() {
-        covered_.clear();
-        uncovered_.clear();
+        _covered.clear();
+        _uncovered.clear();
     }
 
 private:
-    std::vector<PixelRect> covered_, uncovered_;
-    std::vector<int> edges_;
+    std::vector<PixelRect> _covered, _uncovered;
+    std::vector<int> _edges;
     struct Span {
         int x0, x1;
     };
-    std::vector<Span> spans_; ///< one band's covered stretches
+    std::vector<Span> _spans; ///< one band's covered stretches
 };
 
 } // namespace pf

@@ -21,38 +21,38 @@ float OnGrid(float s) {
 
 void DynamicResolution::SetTarget(float fps, float minimumScale) {
     if (!(fps > 0.0f)) {
-        fps_ = 0.0f;
-        scale_ = 1.0f;
-        count_ = 0;
+        _fps = 0.0f;
+        _scale = 1.0f;
+        _count = 0;
         return;
     }
-    if (fps != fps_) count_ = 0;
-    fps_ = fps;
-    minimum_ = std::isfinite(minimumScale) ? std::clamp(minimumScale, kStep, 1.0f) : 1.0f;
-    scale_ = std::clamp(scale_, minimum_, 1.0f);
+    if (fps != _fps) _count = 0;
+    _fps = fps;
+    _minimum = std::isfinite(minimumScale) ? std::clamp(minimumScale, kStep, 1.0f) : 1.0f;
+    _scale = std::clamp(_scale, _minimum, 1.0f);
 }
 
 float DynamicResolution::AddFrame(double seconds) {
-    if (fps_ <= 0.0f || !std::isfinite(seconds) || seconds <= 0.0 || seconds >= kStallSeconds) return scale_;
-    frames_[count_++] = seconds;
-    if (count_ < kWindow) return scale_;
-    count_ = 0;
-    std::nth_element(frames_, frames_ + kWindow / 2, frames_ + kWindow);
-    const double median = frames_[kWindow / 2];
-    const double budget = 1.0 / double(fps_);
-    float next = scale_;
+    if (_fps <= 0.0f || !std::isfinite(seconds) || seconds <= 0.0 || seconds >= kStallSeconds) return _scale;
+    _frames[_count++] = seconds;
+    if (_count < kWindow) return _scale;
+    _count = 0;
+    std::nth_element(_frames, _frames + kWindow / 2, _frames + kWindow);
+    const double median = _frames[kWindow / 2];
+    const double budget = 1.0 / double(_fps);
+    float next = _scale;
     if (median > budget * kOverBudget) {
         // The scale whose pixels would fit the budget, were every cost a pixel's; the costs that
         // are not leave the next window still over, and it steps again.
-        const float fit = scale_ * float(std::sqrt(budget / median));
-        next = std::min(OnGrid(std::max(fit, scale_ - kLargestDrop)), scale_ - kStep);
+        const float fit = _scale * float(std::sqrt(budget / median));
+        next = std::min(OnGrid(std::max(fit, _scale - kLargestDrop)), _scale - kStep);
     } else {
-        const float up = std::min(OnGrid(scale_ + kStep * 1.5f), 1.0f);
-        const double grown = double(up) * double(up) / (double(scale_) * double(scale_));
-        if (up > scale_ && median * grown < budget * kRoomAfterStep) next = up;
+        const float up = std::min(OnGrid(_scale + kStep * 1.5f), 1.0f);
+        const double grown = double(up) * double(up) / (double(_scale) * double(_scale));
+        if (up > _scale && median * grown < budget * kRoomAfterStep) next = up;
     }
-    scale_ = std::clamp(next, minimum_, 1.0f);
-    return scale_;
+    _scale = std::clamp(next, _minimum, 1.0f);
+    return _scale;
 }
 
 } // namespace pf

@@ -19,16 +19,16 @@ public:
     /// One frame's length in seconds (frames that are not positive and finite are ignored).
     /// Returns the scale for the next frame.
     float AddFrame(double seconds);
-    float scale() const { return scale_; }
+    float scale() const { return _scale; }
     /// Starts the next window afresh (a scene change), keeping the scale.
-    void Restart() { count_ = 0; }
+    void Restart() { _count = 0; }
 
 private:
-    float fps_ = 0.0f;
-    float minimum_ = 1.0f;
-    float scale_ = 1.0f;
-    double frames_[kWindow] = {};
-    int count_ = 0;
+    float _fps = 0.0f;
+    float _minimum = 1.0f;
+    float _scale = 1.0f;
+    double _frames[kWindow] = {};
+    int _count = 0;
 };
 
 } // namespace pf

@@ -371,25 +371,25 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(bool gles, std::string& error) {
-    impl_ = std::make_unique<Impl>();
-    impl_->gles = gles;
+    _impl = std::make_unique<Impl>();
+    _impl->gles = gles;
     const GLubyte* name = gl::GetString(GL_RENDERER);
-    rendererName_ = name ? reinterpret_cast<const char*>(name) : "unknown";
+    _rendererName = name ? reinterpret_cast<const char*>(name) : "unknown";
     for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
-        if (rendererName_.find(soft) != std::string::npos) impl_->software = true;
-    if (!impl_->Init(error)) {
-        impl_.reset();
+        if (_rendererName.find(soft) != std::string::npos) _impl->software = true;
+    if (!_impl->Init(error)) {
+        _impl.reset();
         return false;
     }
     return true;
 }
 
 void GlRenderer::RenderFrame(int w, int h, int screenAge) {
-    if (impl_ && w > 0 && h > 0) impl_->Frame(w, h, screenAge, stats_);
+    if (_impl && w > 0 && h > 0) _impl->Frame(w, h, screenAge, _stats);
 }
 
 bool GlRenderer::ReadBack(int w, int h, std::vector<uint8_t>& rgba) {
-    if (!impl_ || w <= 0 || h <= 0) return false;
+    if (!_impl || w <= 0 || h <= 0) return false;
     std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     gl::ReadBuffer(GL_BACK);
@@ -404,31 +404,31 @@ bool GlRenderer::ReadBack(int w, int h, std::vector<uint8_t>& rgba) {
 }
 
 void GlRenderer::SweepCaches() {
-    if (!impl_) return;
+    if (!_impl) return;
     // A new scene's images may take the addresses of freed ones: draw the whole layer again.
-    impl_->damage.Invalidate();
+    _impl->damage.Invalidate();
     // The interface's textures are made again from their images on first use: the last scene's
     // (its glyph pages above all, which the font library lets go of on a switch) go now, not
     // ten seconds into the next scene.
-    for (auto& [image, texture] : impl_->uiTextures)
+    for (auto& [image, texture] : _impl->uiTextures)
         gl::DeleteTextures(1, &texture.id);
-    impl_->uiTextures.clear();
-    impl_->sceneSwitchFrame = impl_->frameNumber;
-    impl_->programSweepDue = true;
+    _impl->uiTextures.clear();
+    _impl->sceneSwitchFrame = _impl->frameNumber;
+    _impl->programSweepDue = true;
     // The load's long frame says nothing of what the new scene costs.
-    impl_->dynamicResolution.Restart();
-    impl_->lastFrameStart = {};
-    for (auto it = impl_->meshes.begin(); it != impl_->meshes.end();)
+    _impl->dynamicResolution.Restart();
+    _impl->lastFrameStart = {};
+    for (auto it = _impl->meshes.begin(); it != _impl->meshes.end();)
         if (it->second.source.expired()) {
-            impl_->FreeMesh(it->second);
-            it = impl_->meshes.erase(it);
+            _impl->FreeMesh(it->second);
+            it = _impl->meshes.erase(it);
         } else {
             ++it;
         }
-    for (auto it = impl_->textures.begin(); it != impl_->textures.end();)
+    for (auto it = _impl->textures.begin(); it != _impl->textures.end();)
         if (it->second.source.expired()) {
             gl::DeleteTextures(1, &it->second.id);
-            it = impl_->textures.erase(it);
+            it = _impl->textures.erase(it);
         } else {
             ++it;
         }

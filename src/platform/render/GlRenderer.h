@@ -61,14 +61,14 @@ public:
     /// the new scene has not drawn with in its first two seconds or so are freed then.
     void SweepCaches();
 
-    const RenderStats& stats() const { return stats_; }
-    const std::string& rendererName() const { return rendererName_; }
+    const RenderStats& stats() const { return _stats; }
+    const std::string& rendererName() const { return _rendererName; }
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
-    RenderStats stats_;
-    std::string rendererName_;
+    std::unique_ptr<Impl> _impl;
+    RenderStats _stats;
+    std::string _rendererName;
 };
 
 } // namespace pf

@@ -15,25 +15,25 @@ bool IsEmission(std::string_view p) {
 
 void Material::SetColor(std::string_view property, const Color& c) {
     if (IsBase(property)) {
-        baseColor_ = c;
+        _baseColor = c;
         return;
     }
     if (IsEmission(property)) {
-        emission_ = c;
+        _emission = c;
         return;
     }
-    for (auto& p : extraColors_)
+    for (auto& p : _extraColors)
         if (p.name == property) {
             p.value = c;
             return;
         }
-    extraColors_.push_back({std::string(property), c});
+    _extraColors.push_back({std::string(property), c});
 }
 
 Color Material::GetColor(std::string_view property) const {
-    if (IsBase(property)) return baseColor_;
-    if (IsEmission(property)) return emission_;
-    for (auto& p : extraColors_)
+    if (IsBase(property)) return _baseColor;
+    if (IsEmission(property)) return _emission;
+    for (auto& p : _extraColors)
         if (p.name == property) return p.value;
     Log::Warn("Render", "material " + name + " has no colour property " + std::string(property));
     return Color::Black();
@@ -42,9 +42,9 @@ Color Material::GetColor(std::string_view property) const {
 bool Material::HasProperty(std::string_view property) const {
     if (IsBase(property) || IsEmission(property) || property == "_Smoothness" || property == "_Metallic")
         return true;
-    for (auto& p : extraColors_)
+    for (auto& p : _extraColors)
         if (p.name == property) return true;
-    for (auto& p : floats_)
+    for (auto& p : _floats)
         if (p.name == property) return true;
     return false;
 }
@@ -58,30 +58,30 @@ void Material::SetFloat(std::string_view property, float v) {
         metallic = v;
         return;
     }
-    for (auto& p : floats_)
+    for (auto& p : _floats)
         if (p.name == property) {
             p.value = v;
             return;
         }
-    floats_.push_back({std::string(property), v});
+    _floats.push_back({std::string(property), v});
 }
 
 float Material::GetFloat(std::string_view property) const {
     if (property == "_Smoothness" || property == "_Glossiness") return smoothness;
     if (property == "_Metallic") return metallic;
-    for (auto& p : floats_)
+    for (auto& p : _floats)
         if (p.name == property) return p.value;
     return 0.0f;
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
-    if (!IsKeywordEnabled(keyword)) keywords_.emplace_back(keyword);
+    if (!IsKeywordEnabled(keyword)) _keywords.emplace_back(keyword);
 }
 void Material::DisableKeyword(std::string_view keyword) {
-    std::erase_if(keywords_, [&](const std::string& k) { return k == keyword; });
+    std::erase_if(_keywords, [&](const std::string& k) { return k == keyword; });
 }
 bool Material::IsKeywordEnabled(std::string_view keyword) const {
-    for (auto& k : keywords_)
+    for (auto& k : _keywords)
         if (k == keyword) return true;
     return false;
 }

@@ -21,7 +21,7 @@ public:
     };
 
     Material() = default;
-    explicit Material(Kind k, const Color& base = Color::White()) : kind(k), baseColor_(base) {}
+    explicit Material(Kind k, const Color& base = Color::White()) : kind(k), _baseColor(base) {}
 
     Kind kind = Kind::Opaque;
     std::string name;
@@ -43,9 +43,9 @@ public:
     void SetFloat(std::string_view property, float v);
     float GetFloat(std::string_view property) const;
 
-    const Color& color() const { return baseColor_; }
-    void SetBaseColor(const Color& c) { baseColor_ = c; }
-    const Color& emissionColor() const { return emission_; }
+    const Color& color() const { return _baseColor; }
+    void SetBaseColor(const Color& c) { _baseColor = c; }
+    const Color& emissionColor() const { return _emission; }
 
     /// Shader keywords such as "_EMISSION". Emission is always applied; the keyword is kept for
     /// code that checks it.
@@ -54,19 +54,19 @@ public:
     bool IsKeywordEnabled(std::string_view keyword) const;
 
 private:
-    Color baseColor_ = Color::White();
-    Color emission_ = Color::Black();
+    Color _baseColor = Color::White();
+    Color _emission = Color::Black();
     struct ColorProperty {
         std::string name;
         Color value;
     };
-    std::vector<ColorProperty> extraColors_;
+    std::vector<ColorProperty> _extraColors;
     struct FloatProperty {
         std::string name;
         float value;
     };
-    std::vector<FloatProperty> floats_;
-    std::vector<std::string> keywords_;
+    std::vector<FloatProperty> _floats;
+    std::vector<std::string> _keywords;
 };
 
 } // namespace pf

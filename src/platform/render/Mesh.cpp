@@ -13,7 +13,7 @@ uint32_t PackColor(float r, float g, float b, float a) {
 
 void Mesh::RecalculateBounds() {
     if (vertices.empty()) {
-        bounds_ = Bounds();
+        _bounds = Bounds();
         return;
     }
     Vector3 mn = vertices[0], mx = vertices[0];
@@ -21,18 +21,18 @@ void Mesh::RecalculateBounds() {
         mn = Vector3::Min(mn, v);
         mx = Vector3::Max(mx, v);
     }
-    bounds_.SetMinMax(mn, mx);
-    if (sections_.empty()) return;
-    if (uint32_t end = sections_.back().firstIndex + sections_.back().indexCount; end < indices.size())
-        sections_.push_back({end, uint32_t(indices.size()) - end, {}});
-    for (Section& s : sections_) {
+    _bounds.SetMinMax(mn, mx);
+    if (_sections.empty()) return;
+    if (uint32_t end = _sections.back().firstIndex + _sections.back().indexCount; end < indices.size())
+        _sections.push_back({end, uint32_t(indices.size()) - end, {}});
+    for (Section& s : _sections) {
         if (s.firstIndex + s.indexCount > indices.size()) {
             // The indices were cut after the sections were marked: what is left is one piece.
             Log::Warn("Render", "mesh '" + name + "' lost indices its sections held; drawn in one piece");
-            sections_.clear();
+            _sections.clear();
             return;
         }
-        Vector3 smn = bounds_.center, smx = bounds_.center;
+        Vector3 smn = _bounds.center, smx = _bounds.center;
         bool any = false;
         for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; ++i) {
             const uint32_t v = indices[i];
@@ -46,8 +46,8 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::EndSection() {
-    const uint32_t first = sections_.empty() ? 0 : sections_.back().firstIndex + sections_.back().indexCount;
-    if (indices.size() > first) sections_.push_back({first, uint32_t(indices.size()) - first, {}});
+    const uint32_t first = _sections.empty() ? 0 : _sections.back().firstIndex + _sections.back().indexCount;
+    if (indices.size() > first) _sections.push_back({first, uint32_t(indices.size()) - first, {}});
 }
 
 void Mesh::RecalculateNormals() {

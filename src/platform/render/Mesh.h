@@ -27,7 +27,7 @@ public:
     };
 
     /// Object-space box of the vertices; kept by RecalculateBounds, with the sections' boxes.
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const { return _bounds; }
     void RecalculateBounds();
     /// Closes the indices added since the last section (or the start) as one section. A long
     /// mesh, a stretch of road or a field, built in sections along its length is culled and lit
@@ -35,14 +35,14 @@ public:
     /// pixels of those metres. Indices after the last section form one more.
     void EndSection();
     /// The sections once bounds are recalculated; empty for a mesh built in one piece.
-    const std::vector<Section>& sections() const { return sections_; }
+    const std::vector<Section>& sections() const { return _sections; }
     /// Smooth normals from the triangles (area weighted).
     void RecalculateNormals();
     size_t triangleCount() const { return indices.size() / 3; }
 
 private:
-    Bounds bounds_;
-    std::vector<Section> sections_;
+    Bounds _bounds;
+    std::vector<Section> _sections;
 };
 
 /// Packs a colour (0..1 components, clamped) as 0xAABBGGRR.

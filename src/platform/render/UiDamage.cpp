@@ -53,37 +53,37 @@ UiDamage::PixelRect UiDamage::ClipOf(const UiDrawCommand& c, const PixelRect& wi
 void UiDamage::Update(const UiDrawList& list, int width, int height, int screenAge) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width != width_ || height != height_) {
-        width_ = width;
-        height_ = height;
-        cols_ = (width + kTilePixels - 1) / kTilePixels;
-        rows_ = (height + kTilePixels - 1) / kTilePixels;
-        size_t tiles = size_t(cols_) * size_t(rows_);
-        hash_.assign(tiles, 0);
-        lastHash_.assign(tiles, 0);
-        opaqueTile_.assign(tiles, 0);
-        shownFrames_.assign(tiles, 0);
-        copyTile_.assign(tiles, 0);
-        touched_.assign(tiles, PixelRect{});
+    if (width != _width || height != _height) {
+        _width = width;
+        _height = height;
+        _cols = (width + kTilePixels - 1) / kTilePixels;
+        _rows = (height + kTilePixels - 1) / kTilePixels;
+        size_t tiles = size_t(_cols) * size_t(_rows);
+        _hash.assign(tiles, 0);
+        _lastHash.assign(tiles, 0);
+        _opaqueTile.assign(tiles, 0);
+        _shownFrames.assign(tiles, 0);
+        _copyTile.assign(tiles, 0);
+        _touched.assign(tiles, PixelRect{});
         // One rectangle per run of tiles in a row at worst, before they are merged or collapsed.
-        for (auto* v : {&damaged_, &blended_, &opaque_, &opaqueToCopy_, &sceneShows_})
+        for (auto* v : {&_damaged, &_blended, &_opaque, &_opaqueToCopy, &_sceneShows})
             v->reserve(tiles / 2 + 1);
-        valid_ = false;
+        _valid = false;
     }
-    hash_.swap(lastHash_);
-    std::fill(hash_.begin(), hash_.end(), 0);
-    std::fill(opaqueTile_.begin(), opaqueTile_.end(), 0);
-    std::fill(touched_.begin(), touched_.end(), PixelRect{});
-    commandBounds_.clear();
-    if (commandBounds_.capacity() < list.commands.size()) commandBounds_.reserve(list.commands.size() * 2);
+    _hash.swap(_lastHash);
+    std::fill(_hash.begin(), _hash.end(), 0);
+    std::fill(_opaqueTile.begin(), _opaqueTile.end(), 0);
+    std::fill(_touched.begin(), _touched.end(), PixelRect{});
+    _commandBounds.clear();
+    if (_commandBounds.capacity() < list.commands.size()) _commandBounds.reserve(list.commands.size() * 2);
 
-    const PixelRect screen{0, 0, width_, height_};
+    const PixelRect screen{0, 0, _width, _height};
     for (const UiDrawCommand& c : list.commands) {
         PixelRect bounds;
         const PixelRect clip = ClipOf(c, screen);
         const size_t end = std::min<size_t>(size_t(c.firstIndex) + c.indexCount, list.indices.size());
         if (clip.empty() || c.firstIndex >= end) {
-            commandBounds_.push_back(bounds);
+            _commandBounds.push_back(bounds);
             continue;
         }
         uint64_t state = MixBits(reinterpret_cast<uintptr_t>(c.texture), c.blend);
@@ -115,10 +115,10 @@ void UiDamage::Update(const UiDrawList& list, int width, int height, int screenA
                 h = HashBytes(h, p, sizeof(UiVertex));
             for (int ty = r.y0 / kTilePixels; ty <= (r.y1 - 1) / kTilePixels; ++ty)
                 for (int tx = r.x0 / kTilePixels; tx <= (r.x1 - 1) / kTilePixels; ++tx) {
-                    const size_t index = size_t(ty) * size_t(cols_) + size_t(tx);
-                    uint64_t& t = hash_[index];
+                    const size_t index = size_t(ty) * size_t(_cols) + size_t(tx);
+                    uint64_t& t = _hash[index];
                     t = MixBits(t, h) | 1; // never 0: 0 is a tile nothing touches
-                    PixelRect& b = touched_[index];
+                    PixelRect& b = _touched[index];
                     b = b.empty() ? r
                                   : PixelRect{std::min(b.x0, r.x0), std::min(b.y0, r.y0),
                                               std::max(b.x1, r.x1), std::max(b.y1, r.y1)};
@@ -127,7 +127,7 @@ void UiDamage::Update(const UiDrawList& list, int width, int height, int screenA
             bounds = {std::min(bounds.x0, r.x0), std::min(bounds.y0, r.y0), std::max(bounds.x1, r.x1),
                       std::max(bounds.y1, r.y1)};
         }
-        commandBounds_.push_back(bounds);
+        _commandBounds.push_back(bounds);
     }
 
     for (const UiOccluder& o : list.occluders) {
@@ -135,46 +135,46 @@ void UiDamage::Update(const UiDrawList& list, int width, int height, int screenA
         const int cx0 = CeilPx(o.x0), cy0 = CeilPx(o.y0);
         const int cx1 = FloorPx(o.x1), cy1 = FloorPx(o.y1);
         const int T = kTilePixels;
-        for (int ty = std::max(0, (cy0 + T - 1) / T); ty < rows_ && std::min((ty + 1) * T, height_) <= cy1;
+        for (int ty = std::max(0, (cy0 + T - 1) / T); ty < _rows && std::min((ty + 1) * T, _height) <= cy1;
              ++ty)
-            for (int tx = std::max(0, (cx0 + T - 1) / T); tx < cols_ && std::min((tx + 1) * T, width_) <= cx1;
+            for (int tx = std::max(0, (cx0 + T - 1) / T); tx < _cols && std::min((tx + 1) * T, _width) <= cx1;
                  ++tx)
-                opaqueTile_[size_t(ty) * size_t(cols_) + size_t(tx)] = 1;
+                _opaqueTile[size_t(ty) * size_t(_cols) + size_t(tx)] = 1;
     }
 
     // A tile the drawable already shows needs no copy when the picture it holds was finished no
     // earlier than the tile's content last changed. Blended tiles mix with the scene beneath and
     // are laid again every frame.
-    const bool wasValid = valid_;
-    for (size_t t = 0; t < hash_.size(); ++t) {
-        const bool opaque = hash_[t] != 0 && opaqueTile_[t];
-        const uint32_t shown = wasValid && opaque && hash_[t] == lastHash_[t] ? shownFrames_[t] : 0;
-        copyTile_[t] = opaque && !(screenAge > 0 && shown >= uint32_t(screenAge));
-        shownFrames_[t] = opaque ? std::min<uint32_t>(shown, 1u << 30) + 1 : 0;
+    const bool wasValid = _valid;
+    for (size_t t = 0; t < _hash.size(); ++t) {
+        const bool opaque = _hash[t] != 0 && _opaqueTile[t];
+        const uint32_t shown = wasValid && opaque && _hash[t] == _lastHash[t] ? _shownFrames[t] : 0;
+        _copyTile[t] = opaque && !(screenAge > 0 && shown >= uint32_t(screenAge));
+        _shownFrames[t] = opaque ? std::min<uint32_t>(shown, 1u << 30) + 1 : 0;
     }
 
-    if (!valid_) {
-        damaged_.assign(1, screen);
-        if (screen.empty()) damaged_.clear();
-        valid_ = true;
+    if (!_valid) {
+        _damaged.assign(1, screen);
+        if (screen.empty()) _damaged.clear();
+        _valid = true;
     } else {
-        Collect(TileSet::Damaged, damaged_);
+        Collect(TileSet::Damaged, _damaged);
     }
-    Collect(TileSet::Blended, blended_);
-    Collect(TileSet::Opaque, opaque_);
-    Collect(TileSet::OpaqueToCopy, opaqueToCopy_);
+    Collect(TileSet::Blended, _blended);
+    Collect(TileSet::Opaque, _opaque);
+    Collect(TileSet::OpaqueToCopy, _opaqueToCopy);
 }
 
 bool UiDamage::InSet(TileSet which, int index) const {
     switch (which) {
     case TileSet::Damaged:
-        return hash_[size_t(index)] != lastHash_[size_t(index)];
+        return _hash[size_t(index)] != _lastHash[size_t(index)];
     case TileSet::Blended:
-        return hash_[size_t(index)] != 0 && !opaqueTile_[size_t(index)];
+        return _hash[size_t(index)] != 0 && !_opaqueTile[size_t(index)];
     case TileSet::Opaque:
-        return hash_[size_t(index)] != 0 && opaqueTile_[size_t(index)];
+        return _hash[size_t(index)] != 0 && _opaqueTile[size_t(index)];
     case TileSet::OpaqueToCopy:
-        return copyTile_[size_t(index)] != 0;
+        return _copyTile[size_t(index)] != 0;
     case TileSet::SceneShows:
         return !InSet(TileSet::Opaque, index);
     }
@@ -182,10 +182,10 @@ bool UiDamage::InSet(TileSet which, int index) const {
 }
 
 UiDamage::PixelRect UiDamage::TileRect(TileSet which, int tx, int ty) const {
-    const PixelRect tile{tx * kTilePixels, ty * kTilePixels, std::min((tx + 1) * kTilePixels, width_),
-                         std::min((ty + 1) * kTilePixels, height_)};
+    const PixelRect tile{tx * kTilePixels, ty * kTilePixels, std::min((tx + 1) * kTilePixels, _width),
+                         std::min((ty + 1) * kTilePixels, _height)};
     if (which != TileSet::Blended) return tile;
-    const PixelRect& b = touched_[size_t(ty) * size_t(cols_) + size_t(tx)];
+    const PixelRect& b = _touched[size_t(ty) * size_t(_cols) + size_t(tx)];
     return {std::max(tile.x0, b.x0), std::max(tile.y0, b.y0), std::min(tile.x1, b.x1),
             std::min(tile.y1, b.y1)};
 }
@@ -195,18 +195,18 @@ UiDamage::PixelRect UiDamage::TileRect(TileSet which, int tx, int ty) const {
 void UiDamage::Collect(TileSet which, std::vector<PixelRect>& out) const {
     out.clear();
     size_t open = 0; // rectangles from here on ended at the previous row and may grow
-    for (int ty = 0; ty < rows_; ++ty) {
+    for (int ty = 0; ty < _rows; ++ty) {
         const size_t rowStart = out.size();
-        const int y1 = std::min((ty + 1) * kTilePixels, height_);
-        for (int tx = 0; tx < cols_;) {
-            if (!InSet(which, ty * cols_ + tx)) {
+        const int y1 = std::min((ty + 1) * kTilePixels, _height);
+        for (int tx = 0; tx < _cols;) {
+            if (!InSet(which, ty * _cols + tx)) {
                 ++tx;
                 continue;
             }
             PixelRect run = TileRect(which, tx, ty);
             int end = tx + 1;
             // Neighbours join while they continue the run at the same height.
-            for (; end < cols_ && InSet(which, ty * cols_ + end); ++end) {
+            for (; end < _cols && InSet(which, ty * _cols + end); ++end) {
                 const PixelRect next = TileRect(which, end, ty);
                 if (next.x0 != run.x1 || next.y0 != run.y0 || next.y1 != run.y1) break;
                 run.x1 = next.x1;

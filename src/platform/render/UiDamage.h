@@ -40,30 +40,30 @@ public:
     void Update(const UiDrawList& list, int width, int height, int screenAge = 0);
     /// Forgets the last frame: the next Update damages the whole drawable (layer lost, interface
     /// hidden for a while).
-    void Invalidate() { valid_ = false; }
+    void Invalidate() { _valid = false; }
 
     /// Where the layer must be cleared and drawn again this frame.
-    const std::vector<PixelRect>& damaged() const { return damaged_; }
+    const std::vector<PixelRect>& damaged() const { return _damaged; }
     /// Where the layer has interface pixels that may be translucent: blended over the scene. Cut
     /// to the bounds of what each tile holds, so a panel's edge costs only its own width.
-    const std::vector<PixelRect>& blended() const { return blended_; }
+    const std::vector<PixelRect>& blended() const { return _blended; }
     /// Where the layer is wholly opaque (inside the list's occluders): copied over the scene.
-    const std::vector<PixelRect>& opaque() const { return opaque_; }
+    const std::vector<PixelRect>& opaque() const { return _opaque; }
     /// The part of opaque() the drawable does not already show as it is now: what this frame has
     /// to copy. The rest was laid in an earlier frame that the drawable still holds, and the scene
     /// is kept off it by the occluders.
-    const std::vector<PixelRect>& opaqueToCopy() const { return opaqueToCopy_; }
+    const std::vector<PixelRect>& opaqueToCopy() const { return _opaqueToCopy; }
     /// Everything outside opaque(): where a scene drawn elsewhere and copied in has to be laid.
     /// Inside opaque() it would only be covered again, or overwrite panels laid in an earlier frame.
     /// Collected on asking (after Update), as only such a scene needs it.
     const std::vector<PixelRect>& CollectSceneShows() {
-        Collect(TileSet::SceneShows, sceneShows_);
-        return sceneShows_;
+        Collect(TileSet::SceneShows, _sceneShows);
+        return _sceneShows;
     }
     /// Per command of the list, the pixels its triangles may touch (empty when none).
-    const std::vector<PixelRect>& commandBounds() const { return commandBounds_; }
+    const std::vector<PixelRect>& commandBounds() const { return _commandBounds; }
     /// Pixels in the damaged rectangles: what this frame redraws.
-    int64_t damagedPixels() const { return Area(damaged_); }
+    int64_t damagedPixels() const { return Area(_damaged); }
     /// Pixels in a set of rectangles that do not overlap (any of the sets above).
     static int64_t Area(const std::vector<PixelRect>& rects);
 
@@ -75,16 +75,16 @@ private:
     /// what touches it.
     PixelRect TileRect(TileSet which, int tx, int ty) const;
 
-    int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
-    bool valid_ = false;
-    std::vector<uint64_t> hash_, lastHash_;
-    std::vector<uint8_t> opaqueTile_;
+    int _width = 0, _height = 0, _cols = 0, _rows = 0;
+    bool _valid = false;
+    std::vector<uint64_t> _hash, _lastHash;
+    std::vector<uint8_t> _opaqueTile;
     /// Per tile, how many frames in a row, up to the last one, finished with the tile's pixels
     /// showing exactly what the layer holds there now (counted for opaque tiles only).
-    std::vector<uint32_t> shownFrames_;
-    std::vector<uint8_t> copyTile_;
-    std::vector<PixelRect> touched_; ///< per tile, the bounds of the triangles that touch it
-    std::vector<PixelRect> damaged_, blended_, opaque_, opaqueToCopy_, sceneShows_, commandBounds_;
+    std::vector<uint32_t> _shownFrames;
+    std::vector<uint8_t> _copyTile;
+    std::vector<PixelRect> _touched; ///< per tile, the bounds of the triangles that touch it
+    std::vector<PixelRect> _damaged, _blended, _opaque, _opaqueToCopy, _sceneShows, _commandBounds;
 };
 
 } // namespace pf

@@ -39,23 +39,23 @@ void* GetProc(const char* name) {
 class SceneLooks {
 public:
     void Building() {
-        running_ = RenderSettings::Get();
+        _running = RenderSettings::Get();
         RenderSettings::Reset();
     }
     void BuildDone(const Scene& scene) {
-        std::erase_if(built_, [&](const Built& b) { return b.scene == &scene; });
-        built_.push_back({&scene, RenderSettings::Get()});
-        RenderSettings::Get() = running_;
+        std::erase_if(_built, [&](const Built& b) { return b.scene == &scene; });
+        _built.push_back({&scene, RenderSettings::Get()});
+        RenderSettings::Get() = _running;
     }
     void TakeOver(const Scene& scene) {
         auto it =
-            std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.scene == &scene; });
-        if (it == built_.end()) {
+            std::find_if(_built.begin(), _built.end(), [&](const Built& b) { return b.scene == &scene; });
+        if (it == _built.end()) {
             RenderSettings::Reset();
             return;
         }
         RenderSettings::Get() = it->state;
-        built_.erase(it);
+        _built.erase(it);
     }
 
 private:
@@ -63,8 +63,8 @@ private:
         const Scene* scene;
         RenderSettings::State state;
     };
-    RenderSettings::State running_;
-    std::vector<Built> built_; ///< one at a time in practice; a dropped background load leaves its entry
+    RenderSettings::State _running;
+    std::vector<Built> _built; ///< one at a time in practice; a dropped background load leaves its entry
 };
 
 /// Headless twin: no window and no GL, but scenes still get a fresh environment each load.
@@ -73,12 +73,12 @@ public:
     NullVideoModule() { RegisterRenderCommands(); }
     // No device events headless, but injected keys and pointers still need their per-frame edges.
     void BeginFrame() override { Input::NewFrame(); }
-    void SceneBuilding(Scene&) override { looks_.Building(); }
-    void SceneBuildDone(Scene& scene) override { looks_.BuildDone(scene); }
-    void SceneBuilt(Scene& scene) override { looks_.TakeOver(scene); }
+    void SceneBuilding(Scene&) override { _looks.Building(); }
+    void SceneBuildDone(Scene& scene) override { _looks.BuildDone(scene); }
+    void SceneBuilt(Scene& scene) override { _looks.TakeOver(scene); }
 
 private:
-    SceneLooks looks_;
+    SceneLooks _looks;
 };
 
 class SdlVideoModule;
@@ -88,9 +88,9 @@ class SdlVideoModule final : public EngineModule {
 public:
     ~SdlVideoModule() override {
         if (gActive == this) gActive = nullptr;
-        renderer_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
+        _renderer.reset();
+        if (_context) SDL_GL_DeleteContext(_context);
+        if (_window) SDL_DestroyWindow(_window);
         window_detail::Get() = window_detail::State{};
         InputDevices::Close();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -122,7 +122,7 @@ public:
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
                 else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
-                    backBufferAge_.Lose();
+                    _backBufferAge.Lose();
                 // A hidden window (a browser tab in the background, a minimised window) has lost
                 // the player as surely as one without focus; a browser may say only that.
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
@@ -132,7 +132,7 @@ public:
                          e.window.event == SDL_WINDOWEVENT_HIDDEN ||
                          e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
-                        backBufferAge_.Lose();
+                        _backBufferAge.Lose();
                     bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
                                    e.window.event == SDL_WINDOWEVENT_RESTORED;
@@ -147,7 +147,7 @@ public:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
                                       (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                     Window::SetFullscreen(!Window::fullscreen());
-                    backBufferAge_.Lose();
+                    _backBufferAge.Lose();
                 }
                 break;
             default:
@@ -163,8 +163,8 @@ public:
     void Render() override {
 #ifdef __EMSCRIPTEN__
         // The page sizes the drawing buffer; its pixel-density cap follows the quality level.
-        if (int q = QualitySettings::GetQualityLevel(); q != reportedQuality_) {
-            reportedQuality_ = q;
+        if (int q = QualitySettings::GetQualityLevel(); q != _reportedQuality) {
+            _reportedQuality = q;
             EM_ASM(
                 {
                     if (Module.zorvexSetQuality) Module.zorvexSetQuality($0);
@@ -175,38 +175,38 @@ public:
         // The frame drawn last time is shown only now, once this frame's game logic has run: a
         // software rasteriser's threads finish it meanwhile, instead of the logic waiting for them
         // at every swap. Shown a logic step late, never a frame late.
-        if (framePending_) {
-            SDL_GL_SwapWindow(window_);
-            backBufferAge_.Presented();
+        if (_framePending) {
+            SDL_GL_SwapWindow(_window);
+            _backBufferAge.Presented();
         }
         DrawFrame();
         gl::Flush();
-        framePending_ = true;
+        _framePending = true;
         Pace();
     }
 
     void SceneBuilding(Scene&) override {
-        looks_.Building();
+        _looks.Building();
     }
     void SceneBuildDone(Scene& scene) override {
-        looks_.BuildDone(scene);
+        _looks.BuildDone(scene);
     }
     void SceneBuilt(Scene& scene) override {
-        looks_.TakeOver(scene);
-        renderer_->SweepCaches();
+        _looks.TakeOver(scene);
+        _renderer->SweepCaches();
     }
 
     /// Draws the current state again into the back buffer and reads it: the same picture as the
     /// last presented frame, without keeping a copy of every frame around.
     bool Capture(std::vector<uint8_t>& rgba, int& w, int& h) {
         DrawFrame();
-        w = width_;
-        h = height_;
-        return renderer_->ReadBack(w, h, rgba);
+        w = _width;
+        h = _height;
+        return _renderer->ReadBack(w, h, rgba);
     }
 
     const RenderStats& stats() const {
-        return renderer_->stats();
+        return _renderer->stats();
     }
 
 private:
@@ -216,7 +216,7 @@ private:
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // Desktop GL 3.3 core first; GLES 3.0 where that is all the platform offers.
-        for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
+        for (int attempt = 0; attempt < 2 && !_context; ++attempt) {
             bool gles = attempt == 1;
             SDL_GL_ResetAttributes();
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -228,63 +228,63 @@ private:
             SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
             SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
             SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-            if (window_) SDL_DestroyWindow(window_);
-            window_ = SDL_CreateWindow("Zorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+            if (_window) SDL_DestroyWindow(_window);
+            _window = SDL_CreateWindow("Zorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                        o.height, flags);
-            if (!window_) {
+            if (!_window) {
                 Log::Error("Video", std::string("cannot open a window: ") + SDL_GetError());
                 return false;
             }
-            context_ = SDL_GL_CreateContext(window_);
-            gles_ = gles;
+            _context = SDL_GL_CreateContext(_window);
+            _gles = gles;
         }
-        if (!context_) {
+        if (!_context) {
             Log::Error("Video",
                        std::string("cannot create an OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError());
             return false;
         }
-        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_MakeCurrent(_window, _context);
         const char* missing = nullptr;
         if (!gl::Load(GetProc, &missing)) {
             Log::Error("Video", std::string("the GL driver lacks ") + (missing ? missing : "an entry point"));
             return false;
         }
-        renderer_ = std::make_unique<GlRenderer>();
+        _renderer = std::make_unique<GlRenderer>();
         std::string error;
-        if (!renderer_->Init(gles_, error)) {
+        if (!_renderer->Init(_gles, error)) {
             Log::Error("Video", "shaders do not compile here: " + error);
             return false;
         }
         auto& st = window_detail::Get();
-        st.window = window_;
+        st.window = _window;
         st.fullscreen = o.fullscreen;
         st.focused = true;
-        st.rendererName = renderer_->rendererName();
+        st.rendererName = _renderer->rendererName();
         const char* vs = std::getenv("ZORVEX_VSYNC");
         bool wantVsync = !(vs && vs[0] == '0');
         // Adaptive vsync first, then plain; Xvfb offers neither, and that is fine.
         st.vsync = wantVsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
         if (!wantVsync) SDL_GL_SetSwapInterval(0);
-        Log::Info("Video", "GL_RENDERER " + st.rendererName + (gles_ ? " (GLES 3.0)" : " (GL 3.3 core)") +
+        Log::Info("Video", "GL_RENDERER " + st.rendererName + (_gles ? " (GLES 3.0)" : " (GL 3.3 core)") +
                                (st.vsync ? ", vsync" : ", no vsync"));
-        backBufferAge_.Open(window_);
+        _backBufferAge.Open(_window);
         UpdateScreenSize();
         return true;
     }
 
     void UpdateScreenSize() {
-        backBufferAge_.Lose();
+        _backBufferAge.Lose();
         int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
-        width_ = w;
-        height_ = h;
+        SDL_GL_GetDrawableSize(_window, &w, &h);
+        if (w <= 0 || h <= 0) SDL_GetWindowSize(_window, &w, &h);
+        _width = w;
+        _height = h;
         Screen::SetSize(w, h);
     }
 
     void DrawFrame() {
-        renderer_->RenderFrame(width_, height_, backBufferAge_.Age());
-        backBufferAge_.Drawn();
+        _renderer->RenderFrame(_width, _height, _backBufferAge.Age());
+        _backBufferAge.Drawn();
     }
 
     void Pace() {
@@ -294,29 +294,29 @@ private:
         // Manual clocks (tests, fixed-step runs) want frames as fast as they come; a browser
         // hands out frames at the display's rate and must never be held up by a sleep.
         if (fps <= 0 || HostPacesFrames() || dynamic_cast<ManualClock*>(&Engine::Get().clock())) {
-            lastPresent_ = now;
+            _lastPresent = now;
             return;
         }
         auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-        auto due = lastPresent_ + period;
+        auto due = _lastPresent + period;
         if (due > now) {
             std::this_thread::sleep_until(due);
-            lastPresent_ = due;
+            _lastPresent = due;
         } else {
-            lastPresent_ = now;
+            _lastPresent = now;
         }
     }
 
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    bool gles_ = false;
-    int width_ = 0, height_ = 0;
-    std::unique_ptr<GlRenderer> renderer_;
-    BackBufferAge backBufferAge_;
-    SceneLooks looks_;
-    std::chrono::steady_clock::time_point lastPresent_{};
-    bool framePending_ = false; ///< the back buffer holds a drawn frame not yet shown
-    int reportedQuality_ = -1;  ///< the quality level the page was last told (browser build)
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    bool _gles = false;
+    int _width = 0, _height = 0;
+    std::unique_ptr<GlRenderer> _renderer;
+    BackBufferAge _backBufferAge;
+    SceneLooks _looks;
+    std::chrono::steady_clock::time_point _lastPresent{};
+    bool _framePending = false; ///< the back buffer holds a drawn frame not yet shown
+    int _reportedQuality = -1;  ///< the quality level the page was last told (browser build)
 };
 
 } // namespace

@@ -95,84 +95,84 @@ FontLibrary& FontLibrary::Get() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (void* f : faces_)
+    for (void* f : _faces)
         if (f) FT_Done_Face(static_cast<FT_Face>(f));
-    if (ft_) FT_Done_FreeType(static_cast<FT_Library>(ft_));
+    if (_ft) FT_Done_FreeType(static_cast<FT_Library>(_ft));
 }
 
 void FontLibrary::Load() {
-    loaded_ = true;
+    _loaded = true;
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {
         Log::Error(kTag, "FreeType could not start; texts will not draw");
         return;
     }
-    ft_ = lib;
-    paths_[0] =
+    _ft = lib;
+    _paths[0] =
         Locate("DejaVuSans.ttf", "DejaVu Sans", false, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    paths_[1] = Locate("DejaVuSans-Bold.ttf", "DejaVu Sans", true,
+    _paths[1] = Locate("DejaVuSans-Bold.ttf", "DejaVu Sans", true,
                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    paths_[2] = Locate("wqy-microhei.ttc", "WenQuanYi Micro Hei", false,
+    _paths[2] = Locate("wqy-microhei.ttc", "WenQuanYi Micro Hei", false,
                        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
     const char* roles[2] = {"regular face (DejaVu Sans)", "bold face (DejaVu Sans Bold)"};
     for (int i = 0; i < 2; ++i) {
         FT_Face face = nullptr;
-        if (paths_[i].empty() || FT_New_Face(lib, paths_[i].c_str(), 0, &face) != 0) {
+        if (_paths[i].empty() || FT_New_Face(lib, _paths[i].c_str(), 0, &face) != 0) {
             Log::Warn(kTag,
-                      std::string("no ") + roles[i] + (paths_[i].empty() ? " found" : " at " + paths_[i]));
-            paths_[i].clear();
+                      std::string("no ") + roles[i] + (_paths[i].empty() ? " found" : " at " + _paths[i]));
+            _paths[i].clear();
             continue;
         }
-        faces_[i] = face;
+        _faces[i] = face;
     }
-    if (!faces_[0] && faces_[1]) Log::Warn(kTag, "using the bold face for regular text");
-    if (paths_[2].empty()) Log::Warn(kTag, "no fallback face (WenQuanYi Micro Hei) found");
+    if (!_faces[0] && _faces[1]) Log::Warn(kTag, "using the bold face for regular text");
+    if (_paths[2].empty()) Log::Warn(kTag, "no fallback face (WenQuanYi Micro Hei) found");
 }
 
 void* FontLibrary::Fallback() {
-    if (faces_[2] || paths_[2].empty() || !ft_) return faces_[2];
+    if (_faces[2] || _paths[2].empty() || !_ft) return _faces[2];
     FT_Face face = nullptr;
-    if (FT_New_Face(static_cast<FT_Library>(ft_), paths_[2].c_str(), 0, &face) != 0) {
-        Log::Warn(kTag, "no fallback face (WenQuanYi Micro Hei) at " + paths_[2]);
-        paths_[2].clear();
+    if (FT_New_Face(static_cast<FT_Library>(_ft), _paths[2].c_str(), 0, &face) != 0) {
+        Log::Warn(kTag, "no fallback face (WenQuanYi Micro Hei) at " + _paths[2]);
+        _paths[2].clear();
         return nullptr;
     }
-    faces_[2] = face;
-    faceSize_[2] = 0;
+    _faces[2] = face;
+    _faceSize[2] = 0;
     return face;
 }
 
 bool FontLibrary::available() {
-    if (!loaded_) Load();
-    return faces_[0] || faces_[1] || Fallback();
+    if (!_loaded) Load();
+    return _faces[0] || _faces[1] || Fallback();
 }
 
 void FontLibrary::Clear() {
-    glyphs_.clear();
-    pages_.clear();
-    cursorX_ = cursorY_ = shelfHeight_ = 0;
-    ++epoch_;
+    _glyphs.clear();
+    _pages.clear();
+    _cursorX = _cursorY = _shelfHeight = 0;
+    ++_epoch;
 }
 
 void FontLibrary::Trim() {
     Clear();
-    if (faces_[2]) {
-        FT_Done_Face(static_cast<FT_Face>(faces_[2]));
-        faces_[2] = nullptr;
-        faceSize_[2] = 0;
+    if (_faces[2]) {
+        FT_Done_Face(static_cast<FT_Face>(_faces[2]));
+        _faces[2] = nullptr;
+        _faceSize[2] = 0;
     }
 }
 
 FontMetrics FontLibrary::Metrics(int px, bool bold) {
-    if (!loaded_) Load();
+    if (!_loaded) Load();
     FontMetrics m;
     int order[3] = {bold ? 1 : 0, bold ? 0 : 1, 2};
     for (int i : order) {
-        auto* face = static_cast<FT_Face>(i == 2 ? Fallback() : faces_[i]);
+        auto* face = static_cast<FT_Face>(i == 2 ? Fallback() : _faces[i]);
         if (!face) continue;
-        if (faceSize_[i] != px) {
+        if (_faceSize[i] != px) {
             FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
-            faceSize_[i] = px;
+            _faceSize[i] = px;
         }
         m.ascender = float(face->size->metrics.ascender) / 64.0f;
         m.descender = -float(face->size->metrics.descender) / 64.0f;
@@ -186,11 +186,11 @@ FontMetrics FontLibrary::Metrics(int px, bool bold) {
 }
 
 const GlyphInfo& FontLibrary::Glyph(uint32_t cp, int px, bool bold) {
-    if (!loaded_) Load();
+    if (!_loaded) Load();
     px = ClampPixelSize(px);
     uint64_t key = GlyphKey(cp, px, bold, 0);
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    GlyphInfo& g = glyphs_[key];
+    if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
+    GlyphInfo& g = _glyphs[key];
 
     // The styled DejaVu face, then the other DejaVu face, then WenQuanYi.
     int order[3] = {bold ? 1 : 0, bold ? 0 : 1, 2};
@@ -198,7 +198,7 @@ const GlyphInfo& FontLibrary::Glyph(uint32_t cp, int px, bool bold) {
     FT_UInt index = 0;
     int which = -1;
     for (int i : order) {
-        auto* f = static_cast<FT_Face>(i == 2 ? Fallback() : faces_[i]);
+        auto* f = static_cast<FT_Face>(i == 2 ? Fallback() : _faces[i]);
         if (!f) continue;
         if (FT_UInt gi = FT_Get_Char_Index(f, cp)) {
             face = f;
@@ -210,17 +210,17 @@ const GlyphInfo& FontLibrary::Glyph(uint32_t cp, int px, bool bold) {
     if (!face) {
         g.missing = true;
         g.advance = float(px) * 0.5f;
-        if (cp > 0x20 && !warnedMissing_[cp]) {
-            warnedMissing_[cp] = true;
+        if (cp > 0x20 && !_warnedMissing[cp]) {
+            _warnedMissing[cp] = true;
             char buf[64];
             std::snprintf(buf, sizeof buf, "no font has character U+%04X", unsigned(cp));
             Log::Warn(kTag, buf);
         }
         return g;
     }
-    if (faceSize_[which] != px) {
+    if (_faceSize[which] != px) {
         FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
-        faceSize_[which] = px;
+        _faceSize[which] = px;
     }
     // Light hinting snaps stems vertically only: crisp at small sizes without distorting shapes.
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
@@ -245,15 +245,15 @@ const GlyphInfo& FontLibrary::Halo(uint32_t cp, int px, bool bold, int quarterPi
     const GlyphInfo& src = Glyph(cp, px, bold);
     px = ClampPixelSize(px);
     uint64_t key = GlyphKey(cp, px, bold, quarterPixels);
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    GlyphInfo& g = glyphs_[key]; // map nodes stay put: `src` is still valid
+    if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
+    GlyphInfo& g = _glyphs[key]; // map nodes stay put: `src` is still valid
     g = src;
     g.page = -1;
     if (src.page < 0) return g;
     const float radius = float(quarterPixels) * 0.25f;
     const int reach = int(std::ceil(radius));
     const int w = src.width + 2 * reach, h = src.height + 2 * reach;
-    const UiImage& from = *pages_[size_t(src.page)];
+    const UiImage& from = *_pages[size_t(src.page)];
     const int sx = int(std::lround(src.u0 * kPageSize)), sy = int(std::lround(src.v0 * kPageSize));
     auto at = [&](int x, int y) -> int {
         if (x < 0 || y < 0 || x >= src.width || y >= src.height) return 0;
@@ -288,36 +288,36 @@ const GlyphInfo& FontLibrary::Halo(uint32_t cp, int px, bool bold, int quarterPi
 
 void FontLibrary::Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h, int pitch) {
     if (w + 2 * kPadding > kPageSize || h + 2 * kPadding > kPageSize) return;
-    if (pages_.empty() || cursorX_ + w + 2 * kPadding > kPageSize) {
-        cursorX_ = 0;
-        cursorY_ += shelfHeight_;
-        shelfHeight_ = 0;
+    if (_pages.empty() || _cursorX + w + 2 * kPadding > kPageSize) {
+        _cursorX = 0;
+        _cursorY += _shelfHeight;
+        _shelfHeight = 0;
     }
-    if (pages_.empty() || cursorY_ + h + 2 * kPadding > kPageSize) {
+    if (_pages.empty() || _cursorY + h + 2 * kPadding > kPageSize) {
         auto page = std::make_unique<UiImage>();
         page->width = page->height = kPageSize;
         // Coverage only: the texture samples as white, so filtering at glyph edges never pulls in black.
         page->format = UiImageFormat::Coverage8;
         page->pixels.assign(size_t(kPageSize) * kPageSize, 0);
-        pages_.push_back(std::move(page));
-        cursorX_ = cursorY_ = shelfHeight_ = 0;
+        _pages.push_back(std::move(page));
+        _cursorX = _cursorY = _shelfHeight = 0;
     }
-    UiImage& img = *pages_.back();
-    int x0 = cursorX_ + kPadding, y0 = cursorY_ + kPadding;
+    UiImage& img = *_pages.back();
+    int x0 = _cursorX + kPadding, y0 = _cursorY + kPadding;
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = bitmap + y * pitch;
         std::memcpy(img.pixels.data() + size_t(y0 + y) * kPageSize + size_t(x0), row, size_t(w));
     }
     // Never repeats, even across Clear(): a new page may reuse a freed one's address, and the
     // renderer must not take it for the texture it already holds.
-    img.version = ++revision_;
-    g.page = int(pages_.size()) - 1;
+    img.version = ++_revision;
+    g.page = int(_pages.size()) - 1;
     g.u0 = float(x0) / kPageSize;
     g.v0 = float(y0) / kPageSize;
     g.u1 = float(x0 + w) / kPageSize;
     g.v1 = float(y0 + h) / kPageSize;
-    cursorX_ += w + 2 * kPadding;
-    if (h + 2 * kPadding > shelfHeight_) shelfHeight_ = h + 2 * kPadding;
+    _cursorX += w + 2 * kPadding;
+    if (h + 2 * kPadding > _shelfHeight) _shelfHeight = h + 2 * kPadding;
 }
 
 } // namespace pf

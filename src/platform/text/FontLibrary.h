@@ -48,10 +48,10 @@ public:
     const GlyphInfo& Halo(uint32_t codepoint, int pixelSize, bool bold, int quarterPixels);
     FontMetrics Metrics(int pixelSize, bool bold);
 
-    int pageCount() const { return int(pages_.size()); }
-    const UiImage* Page(int i) const { return pages_[size_t(i)].get(); }
+    int pageCount() const { return int(_pages.size()); }
+    const UiImage* Page(int i) const { return _pages[size_t(i)].get(); }
     /// Changes when the atlas is cleared, so cached layouts know their coordinates are stale.
-    uint32_t epoch() const { return epoch_; }
+    uint32_t epoch() const { return _epoch; }
     /// Drops every glyph and page (the next use rasterises again).
     void Clear();
     /// Clear, and closes the fallback face until a character needs it again: a screen that showed
@@ -59,9 +59,9 @@ public:
     /// For a scene switch, where the new screen's texts are rasterised anyway.
     void Trim();
     /// The files in use (empty when a face is missing).
-    const std::string& regularPath() const { return paths_[0]; }
-    const std::string& boldPath() const { return paths_[1]; }
-    const std::string& fallbackPath() const { return paths_[2]; }
+    const std::string& regularPath() const { return _paths[0]; }
+    const std::string& boldPath() const { return _paths[1]; }
+    const std::string& fallbackPath() const { return _paths[2]; }
 
 private:
     FontLibrary() = default;
@@ -69,17 +69,17 @@ private:
     void* Fallback(); // FT_Face, opened on first need
     void Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h, int pitch);
 
-    bool loaded_ = false;
-    void* ft_ = nullptr;  // FT_Library
-    void* faces_[3] = {}; // FT_Face: regular, bold, fallback (opened on first need)
-    int faceSize_[3] = {0, 0, 0};
-    std::string paths_[3];
-    std::unordered_map<uint64_t, GlyphInfo> glyphs_;
-    std::unordered_map<uint32_t, bool> warnedMissing_;
-    std::vector<std::unique_ptr<UiImage>> pages_;
-    int cursorX_ = 0, cursorY_ = 0, shelfHeight_ = 0;
-    uint32_t epoch_ = 1;
-    uint32_t revision_ = 0;
+    bool _loaded = false;
+    void* _ft = nullptr;  // FT_Library
+    void* _faces[3] = {}; // FT_Face: regular, bold, fallback (opened on first need)
+    int _faceSize[3] = {0, 0, 0};
+    std::string _paths[3];
+    std::unordered_map<uint64_t, GlyphInfo> _glyphs;
+    std::unordered_map<uint32_t, bool> _warnedMissing;
+    std::vector<std::unique_ptr<UiImage>> _pages;
+    int _cursorX = 0, _cursorY = 0, _shelfHeight = 0;
+    uint32_t _epoch = 1;
+    uint32_t _revision = 0;
 };
 
 } // namespace pf

@@ -34,8 +34,8 @@ bool Animator::Play(const std::string& clip) {
                             " has no clip named " + clip);
         return false;
     }
-    current_ = clip;
-    time_ = 0.0f;
+    _current = clip;
+    _time = 0.0f;
     Sample();
     return true;
 }
@@ -58,8 +58,8 @@ void Animator::ResetTrigger(const std::string&) {}
 
 void Animator::SetBool(const std::string& name, bool value) {
     bool was = GetBool(name);
-    if (value && !was) boolsOn_.push_back(name);
-    if (!value) std::erase(boolsOn_, name);
+    if (value && !was) _boolsOn.push_back(name);
+    if (!value) std::erase(_boolsOn, name);
     if (was == value) return;
     for (auto& t : transitions)
         if (t.parameter == name && t.whenBool == value) {
@@ -69,42 +69,42 @@ void Animator::SetBool(const std::string& name, bool value) {
 }
 
 bool Animator::GetBool(const std::string& name) const {
-    return std::find(boolsOn_.begin(), boolsOn_.end(), name) != boolsOn_.end();
+    return std::find(_boolsOn.begin(), _boolsOn.end(), name) != _boolsOn.end();
 }
 
 bool Animator::isPlaying() const {
-    const UiAnimationClip* c = Find(current_);
-    return c && (c->loop || time_ < c->length());
+    const UiAnimationClip* c = Find(_current);
+    return c && (c->loop || _time < c->length());
 }
 
 void Animator::OnEnable() {
-    if (!defaultClip.empty() && current_.empty()) Play(defaultClip);
+    if (!defaultClip.empty() && _current.empty()) Play(defaultClip);
 }
 
 void Animator::Update() {
-    const UiAnimationClip* c = Find(current_);
+    const UiAnimationClip* c = Find(_current);
     if (!c) return;
     float dt = useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-    time_ += dt * speed;
+    _time += dt * speed;
     float len = c->length();
     if (c->loop && len > 0)
-        time_ = Mathf::Repeat(time_, len);
+        _time = Mathf::Repeat(_time, len);
     else
-        time_ = std::min(time_, len);
+        _time = std::min(_time, len);
     Sample();
 }
 
 void Animator::Sample() {
-    const UiAnimationClip* c = Find(current_);
+    const UiAnimationClip* c = Find(_current);
     if (!c || c->keys.empty() || !gameObject()) return;
     const auto& keys = c->keys;
     size_t i = 0;
-    while (i + 1 < keys.size() && keys[i + 1].time <= time_)
+    while (i + 1 < keys.size() && keys[i + 1].time <= _time)
         ++i;
     const UiKeyframe& a = keys[i];
     const UiKeyframe& b = keys[std::min(i + 1, keys.size() - 1)];
     float span = b.time - a.time;
-    float t = span > 0 ? Mathf::Clamp01((time_ - a.time) / span) : 1.0f;
+    float t = span > 0 ? Mathf::Clamp01((_time - a.time) / span) : 1.0f;
     t = t * t * (3.0f - 2.0f * t); // ease in and out: pop-ups settle instead of stopping dead
 
     GameObject& go = *gameObject();
@@ -126,8 +126,8 @@ void Animator::Reflect(Reflector& r) {
     r.Field("useUnscaledTime", useUnscaledTime);
     r.Field("defaultClip", defaultClip);
     r.Field("speed", speed);
-    r.Field("currentClip", current_);
-    r.Field("currentTime", time_);
+    r.Field("currentClip", _current);
+    r.Field("currentTime", _time);
 }
 
 } // namespace pf

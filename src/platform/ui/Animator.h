@@ -53,11 +53,11 @@ public:
     /// Starts a clip by name from its beginning; false (and a warning) when there is none.
     bool Play(const std::string& clip);
     /// The clip playing (or held at its end), empty when none.
-    const std::string& currentClip() const { return current_; }
+    const std::string& currentClip() const { return _current; }
     /// A clip is playing and has not reached its end.
     bool isPlaying() const;
     /// Seconds into the current clip.
-    float currentTime() const { return time_; }
+    float currentTime() const { return _time; }
 
     UiAnimationClip& AddClip(std::string name);
     void AddTransition(std::string parameter, std::string clip, bool whenBool = true);
@@ -71,9 +71,9 @@ public:
 
 private:
     const UiAnimationClip* Find(const std::string& name) const;
-    std::string current_;
-    float time_ = 0.0f;
-    std::vector<std::string> boolsOn_;
+    std::string _current;
+    float _time = 0.0f;
+    std::vector<std::string> _boolsOn;
 };
 
 } // namespace pf

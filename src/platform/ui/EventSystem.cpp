@@ -78,7 +78,7 @@ UiLayout& ScratchLayout() {
 } // namespace
 
 EventSystem::EventSystem() {
-    presses_.reserve(16);
+    _presses.reserve(16);
     if (!gCurrent) gCurrent = this;
 }
 
@@ -92,12 +92,12 @@ EventSystem* EventSystem::current() {
 
 Selectable* EventSystem::selected() {
     if (!gCurrent) return nullptr;
-    Selectable* s = gCurrent->selected_.Get();
+    Selectable* s = gCurrent->_selected.Get();
     return s && s->isActiveAndEnabled() ? s : nullptr;
 }
 
 void EventSystem::SetSelected(Selectable* s) {
-    if (gCurrent) gCurrent->selected_ = s;
+    if (gCurrent) gCurrent->_selected = s;
 }
 
 GameObject* EventSystem::RaycastTarget(Vector2 p) {
@@ -109,28 +109,28 @@ GameObject* EventSystem::RaycastTarget(Vector2 p) {
 
 GameObject* EventSystem::PressedBy(int pointerId) {
     if (!gCurrent) return nullptr;
-    for (auto& pr : gCurrent->presses_)
+    for (auto& pr : gCurrent->_presses)
         if (pr.pointerId == pointerId) return pr.target.Get();
     return nullptr;
 }
 
 void EventSystem::Reset() {
-    presses_.clear();
-    selected_.Reset();
+    _presses.clear();
+    _selected.Reset();
 }
 
 void EventSystem::Process(Scene& scene, const Pointer* pointers, int count) {
     // A press whose pointer vanished without a release (device reset, focus loss) still gets its up.
-    for (size_t i = 0; i < presses_.size();) {
+    for (size_t i = 0; i < _presses.size();) {
         bool present = false;
         for (int j = 0; j < count; ++j)
-            present = present || pointers[j].id == presses_[i].pointerId;
+            present = present || pointers[j].id == _presses[i].pointerId;
         if (present) {
             ++i;
             continue;
         }
-        Press pr = presses_[i];
-        presses_.erase(presses_.begin() + long(i));
+        Press pr = _presses[i];
+        _presses.erase(_presses.begin() + long(i));
         if (GameObject* t = pr.target.Get()) {
             PointerEvent e{pr.pointerId, pr.lastPosition, {}, pr.pressPosition, false};
             Deliver(t, [&](Component& c) { c.OnPointerUp(e); });
@@ -150,13 +150,13 @@ void EventSystem::Process(Scene& scene, const Pointer* pointers, int count) {
         const Pointer& p = pointers[j];
         Vector2 pos{p.x, p.y};
         Press* press = nullptr;
-        for (auto& pr : presses_)
+        for (auto& pr : _presses)
             if (pr.pointerId == p.id) press = &pr;
 
         if (p.pressed && !press) {
             GameObject* target = hitAt(pos);
-            presses_.push_back({p.id, Ref<GameObject>(target), pos, pos, false});
-            press = &presses_.back();
+            _presses.push_back({p.id, Ref<GameObject>(target), pos, pos, false});
+            press = &_presses.back();
             if (target) {
                 PointerEvent e{p.id, pos, {}, pos, true};
                 Deliver(target, [&](Component& c) { c.OnPointerDown(e); });
@@ -175,9 +175,9 @@ void EventSystem::Process(Scene& scene, const Pointer* pointers, int count) {
 
         if (p.released && press) {
             Press pr = *press;
-            for (size_t i = 0; i < presses_.size(); ++i)
-                if (presses_[i].pointerId == p.id) {
-                    presses_.erase(presses_.begin() + long(i));
+            for (size_t i = 0; i < _presses.size(); ++i)
+                if (_presses[i].pointerId == p.id) {
+                    _presses.erase(_presses.begin() + long(i));
                     break;
                 }
             if (GameObject* t = pr.target.Get()) {
@@ -191,11 +191,11 @@ void EventSystem::Process(Scene& scene, const Pointer* pointers, int count) {
 }
 
 bool EventSystem::cancelTaken() {
-    return gCurrent && gCurrent->cancelTaken_;
+    return gCurrent && gCurrent->_cancelTaken;
 }
 
 void EventSystem::ProcessNavigation(Scene& scene) {
-    cancelTaken_ = false;
+    _cancelTaken = false;
     int dx = 0, dy = 0;
     if (Input::GetKeyDown("Left") || Input::GetPadButtonDown(PadButton::DpadLeft)) dx = -1;
     if (Input::GetKeyDown("Right") || Input::GetPadButtonDown(PadButton::DpadRight)) dx = 1;
@@ -218,17 +218,17 @@ void EventSystem::ProcessNavigation(Scene& scene) {
     if (cur && (!cur->IsInteractable() || !uncovered(cur))) {
         // A panel opened over the focused control: the focus does not stay (or act) beneath it.
         cur = nullptr;
-        selected_.Reset();
+        _selected.Reset();
     }
-    scratch_.clear();
+    _scratch.clear();
     for (size_t i = 0; i < scene.rootCount(); ++i)
-        scene.GetRoot(i)->GetComponentsInChildren(scratch_);
+        scene.GetRoot(i)->GetComponentsInChildren(_scratch);
 
     if (cancel) {
         // Two panels side by side may both show a way back: the one drawn over the other goes.
         Selectable* back = nullptr;
         size_t backDrawn = 0;
-        for (Selectable* s : scratch_) {
+        for (Selectable* s : _scratch) {
             if (!s->cancel || !s->IsInteractable() || !uncovered(s)) continue;
             if (!back || drawn > backDrawn) {
                 back = s;
@@ -236,7 +236,7 @@ void EventSystem::ProcessNavigation(Scene& scene) {
             }
         }
         if (back) {
-            cancelTaken_ = true;
+            _cancelTaken = true;
             back->OnSubmit();
             return;
         }
@@ -255,7 +255,7 @@ void EventSystem::ProcessNavigation(Scene& scene) {
             if (auto* rt = cur->GetComponent<RectTransform>()) from = rt->ScreenRect().center();
         Selectable* best = nullptr;
         float bestScore = std::numeric_limits<float>::max();
-        for (Selectable* s : scratch_) {
+        for (Selectable* s : _scratch) {
             if (s == cur || !s->navigable || !s->IsInteractable()) continue;
             auto* rt = s->GetComponent<RectTransform>();
             if (!rt) continue;
@@ -275,7 +275,7 @@ void EventSystem::ProcessNavigation(Scene& scene) {
                 best = s;
             }
         }
-        if (best) selected_ = best;
+        if (best) _selected = best;
         return;
     }
     if (submit && cur) cur->OnSubmit();

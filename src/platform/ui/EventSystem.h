@@ -56,10 +56,10 @@ private:
         Vector2 lastPosition;
         bool dragging;
     };
-    std::vector<Press> presses_;
-    Ref<Selectable> selected_;
-    std::vector<Selectable*> scratch_;
-    bool cancelTaken_ = false;
+    std::vector<Press> _presses;
+    Ref<Selectable> _selected;
+    std::vector<Selectable*> _scratch;
+    bool _cancelTaken = false;
 };
 
 } // namespace pf

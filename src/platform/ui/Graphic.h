@@ -17,16 +17,16 @@ public:
     bool raycastTarget = true;
 
     /// The tint a control (button, slider, toggle) applies for its state; not saved.
-    void SetTint(const Color& tint) { tint_ = tint; }
-    const Color& tint() const { return tint_; }
+    void SetTint(const Color& tint) { _tint = tint; }
+    const Color& tint() const { return _tint; }
     /// color × tint.
-    Color DrawColor() const { return color * tint_; }
+    Color DrawColor() const { return color * _tint; }
 
     RectTransform* rectTransform() const;
     void Reflect(Reflector& r) override;
 
 private:
-    Color tint_ = Color::White();
+    Color _tint = Color::White();
 };
 
 } // namespace pf

@@ -165,19 +165,19 @@ IconAtlas& IconAtlas::Get() {
 }
 
 const UiImage& IconAtlas::image() {
-    if (!built_) Build();
-    return image_;
+    if (!_built) Build();
+    return _image;
 }
 
 void IconAtlas::Build() {
-    built_ = true;
+    _built = true;
     int slots = SlotOf(ImageKind::Car) + 1;
     int rows = (slots + kColumns - 1) / kColumns;
-    image_.width = kColumns * kSlot;
-    image_.height = rows * kSlot;
+    _image.width = kColumns * kSlot;
+    _image.height = rows * kSlot;
     // Every icon is white; its shape is all in the coverage, so one byte a texel is enough.
-    image_.format = UiImageFormat::Coverage8;
-    image_.pixels.assign(size_t(image_.width) * size_t(image_.height), 0);
+    _image.format = UiImageFormat::Coverage8;
+    _image.pixels.assign(size_t(_image.width) * size_t(_image.height), 0);
     constexpr int kSamples = 5;
     for (int k = int(ImageKind::Circle); k < int(ImageKind::Count); ++k) {
         auto kind = ImageKind(k);
@@ -192,17 +192,17 @@ void IconAtlas::Build() {
                         float y = (float(py) + (float(sy) + 0.5f) / kSamples) / kSlot;
                         hits += Inside(kind, x, y) ? 1 : 0;
                     }
-                image_.pixels[size_t(oy + py) * size_t(image_.width) + size_t(ox + px)] =
+                _image.pixels[size_t(oy + py) * size_t(_image.width) + size_t(ox + px)] =
                     uint8_t(hits * 255 / (kSamples * kSamples));
             }
     }
-    ++image_.version;
+    ++_image.version;
 }
 
 void IconAtlas::SlotUv(ImageKind kind, float& u0, float& v0, float& u1, float& v1) {
     image();
     int slot = SlotOf(kind);
-    float w = float(image_.width), h = float(image_.height);
+    float w = float(_image.width), h = float(_image.height);
     u0 = float((slot % kColumns) * kSlot) / w;
     v0 = float((slot / kColumns) * kSlot) / h;
     u1 = u0 + float(kSlot) / w;
@@ -211,8 +211,8 @@ void IconAtlas::SlotUv(ImageKind kind, float& u0, float& v0, float& u1, float& v
 
 void IconAtlas::WhiteUv(float& u, float& v) {
     image();
-    u = float(kSlot / 2) / float(image_.width);
-    v = float(kSlot / 2) / float(image_.height);
+    u = float(kSlot / 2) / float(_image.width);
+    v = float(kSlot / 2) / float(_image.height);
 }
 
 } // namespace pf

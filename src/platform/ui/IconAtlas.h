@@ -22,8 +22,8 @@ public:
 private:
     IconAtlas() = default;
     void Build();
-    bool built_ = false;
-    UiImage image_;
+    bool _built = false;
+    UiImage _image;
 };
 
 } // namespace pf

@@ -37,12 +37,12 @@ void Selectable::ApplyTint() {
 
 void Selectable::OnPointerDown(const PointerEvent&) {
     if (!IsInteractable()) return;
-    ++pressCount_;
+    ++_pressCount;
     ApplyTint();
 }
 
 void Selectable::OnPointerUp(const PointerEvent&) {
-    if (pressCount_ > 0) --pressCount_;
+    if (_pressCount > 0) --_pressCount;
     ApplyTint();
 }
 
@@ -51,7 +51,7 @@ void Selectable::OnEnable() {
 }
 
 void Selectable::OnDisable() {
-    pressCount_ = 0;
+    _pressCount = 0;
     if (Graphic* g = ResolveTarget()) g->SetTint(normalColor);
 }
 

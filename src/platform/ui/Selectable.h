@@ -27,7 +27,7 @@ public:
     /// Interactable, enabled and active, and no canvas group above it blocks interaction.
     bool IsInteractable() const;
     /// Held down by a pointer now.
-    bool isPressed() const { return pressCount_ > 0; }
+    bool isPressed() const { return _pressCount > 0; }
     /// Whether it holds the keyboard/pad focus.
     bool isSelected() const;
 
@@ -48,7 +48,7 @@ protected:
     void ApplyTint();
 
 private:
-    int pressCount_ = 0;
+    int _pressCount = 0;
 };
 
 } // namespace pf

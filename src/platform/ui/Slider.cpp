@@ -17,20 +17,20 @@ float Slider::Clean(float v) const {
 
 void Slider::SetValue(float v) {
     float c = Clean(v);
-    bool changed = c != value_;
-    value_ = c;
+    bool changed = c != _value;
+    _value = c;
     UpdateVisuals();
-    if (changed) onValueChanged.Invoke(value_);
+    if (changed) onValueChanged.Invoke(_value);
 }
 
 void Slider::SetValueWithoutNotify(float v) {
-    value_ = Clean(v);
+    _value = Clean(v);
     UpdateVisuals();
 }
 
 float Slider::normalizedValue() const {
     if (maxValue == minValue) return 0.0f;
-    return Mathf::Clamp01((value_ - minValue) / (maxValue - minValue));
+    return Mathf::Clamp01((_value - minValue) / (maxValue - minValue));
 }
 
 void Slider::SetNormalizedValue(float t) {
@@ -65,7 +65,7 @@ void Slider::OnDrag(const PointerEvent& e) {
 }
 
 void Slider::Start() {
-    SetValueWithoutNotify(value_);
+    SetValueWithoutNotify(_value);
 }
 
 void Slider::Reflect(Reflector& r) {
@@ -73,7 +73,7 @@ void Slider::Reflect(Reflector& r) {
     r.Field("minValue", minValue);
     r.Field("maxValue", maxValue);
     r.Field("wholeNumbers", wholeNumbers);
-    r.Field("value", value_);
+    r.Field("value", _value);
     r.Field("fillRect", fillRect);
     r.Field("handleRect", handleRect);
     r.Field("keyStep", keyStep);

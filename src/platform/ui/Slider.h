@@ -24,7 +24,7 @@ public:
     /// Step the arrow keys move the value by when it has the focus, as a share of the range.
     float keyStep = 0.1f;
 
-    float value() const { return value_; }
+    float value() const { return _value; }
     /// Clamps (and rounds), and raises `onValueChanged` when the value changed.
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
@@ -43,7 +43,7 @@ public:
 private:
     float Clean(float v) const;
     void SetFromPointer(const PointerEvent& e);
-    float value_ = 0.0f;
+    float _value = 0.0f;
 };
 
 } // namespace pf

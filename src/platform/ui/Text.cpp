@@ -13,8 +13,8 @@ std::string Text::PlainText() const {
 }
 
 Vector2 Text::preferredSize() const {
-    float k = layout_.pixelScale > 0 ? layout_.pixelScale : 1.0f;
-    return {layout_.width / k, layout_.height / k};
+    float k = _layout.pixelScale > 0 ? _layout.pixelScale : 1.0f;
+    return {_layout.width / k, _layout.height / k};
 }
 
 } // namespace pf

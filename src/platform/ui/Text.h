@@ -82,10 +82,10 @@ public:
         float usedFontSize = 0;
         uint32_t atlasGeneration = 0;
     };
-    Layout& layoutCache() const { return layout_; }
+    Layout& layoutCache() const { return _layout; }
 
 private:
-    mutable Layout layout_;
+    mutable Layout _layout;
 };
 
 } // namespace pf

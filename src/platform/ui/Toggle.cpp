@@ -14,20 +14,20 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 
 void Toggle::Set(bool on, bool notify) {
     if (Graphic* g = graphic.Get(); g && g->enabled() != on) g->SetEnabled(on);
-    if (on == isOn_) return;
-    isOn_ = on;
+    if (on == _isOn) return;
+    _isOn = on;
     if (on)
         if (ToggleGroup* grp = group.Get(); grp && gameObject() && gameObject()->scene())
             for (Toggle* t : gameObject()->scene()->FindObjectsOfType<Toggle>(true))
-                if (t != this && t->group.Get() == grp && t->isOn_) t->Set(false, notify);
-    if (notify) onValueChanged.Invoke(isOn_);
+                if (t != this && t->group.Get() == grp && t->_isOn) t->Set(false, notify);
+    if (notify) onValueChanged.Invoke(_isOn);
 }
 
 void Toggle::Flip() {
     if (!IsInteractable()) return;
-    if (isOn_)
+    if (_isOn)
         if (ToggleGroup* grp = group.Get(); grp && !grp->allowSwitchOff) return;
-    SetIsOn(!isOn_);
+    SetIsOn(!_isOn);
 }
 
 void Toggle::OnPointerClick(const PointerEvent&) {
@@ -39,12 +39,12 @@ void Toggle::OnSubmit() {
 
 void Toggle::OnEnable() {
     Selectable::OnEnable();
-    if (Graphic* g = graphic.Get(); g && g->enabled() != isOn_) g->SetEnabled(isOn_);
+    if (Graphic* g = graphic.Get(); g && g->enabled() != _isOn) g->SetEnabled(_isOn);
 }
 
 void Toggle::Reflect(Reflector& r) {
     Selectable::Reflect(r);
-    r.Field("isOn", isOn_);
+    r.Field("isOn", _isOn);
     r.Field("graphic", graphic);
     r.Field("group", group);
 }

@@ -19,7 +19,7 @@ public:
     /// Raised with the new state each time it changes.
     UiEvent<bool> onValueChanged;
 
-    bool isOn() const { return isOn_; }
+    bool isOn() const { return _isOn; }
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
 
@@ -31,7 +31,7 @@ public:
 private:
     void Flip();
     void Set(bool on, bool notify);
-    bool isOn_ = false;
+    bool _isOn = false;
 };
 
 /// Makes its toggles mutually exclusive.

@@ -17,22 +17,22 @@ public:
     using Listener = std::function<void(Args...)>;
 
     /// Adds a function called on every raise, in the order added. `key` lets it be removed again.
-    void AddListener(Listener fn, const void* key = nullptr) { listeners_.push_back({key, std::move(fn)}); }
+    void AddListener(Listener fn, const void* key = nullptr) { _listeners.push_back({key, std::move(fn)}); }
     /// Removes the listeners added with `key`.
     void RemoveListener(const void* key) {
-        std::erase_if(listeners_, [key](const Entry& e) { return e.key == key; });
+        std::erase_if(_listeners, [key](const Entry& e) { return e.key == key; });
     }
     /// Calls `target->Call(operation)` on every raise (after the runtime listeners).
     void AddPersistentCall(Component* target, std::string operation) {
         targets.emplace_back(target);
         operations.push_back(std::move(operation));
     }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t listenerCount() const { return listeners_.size() + targets.size(); }
+    void RemoveAllListeners() { _listeners.clear(); }
+    size_t listenerCount() const { return _listeners.size() + targets.size(); }
 
     void Invoke(Args... args) {
         // A listener may add or remove listeners (or destroy the control): work on a snapshot.
-        auto snapshot = listeners_;
+        auto snapshot = _listeners;
         for (auto& e : snapshot)
             e.fn(args...);
         auto calls = targets;
@@ -50,7 +50,7 @@ private:
         const void* key;
         Listener fn;
     };
-    std::vector<Entry> listeners_;
+    std::vector<Entry> _listeners;
 };
 
 } // namespace pf

@@ -67,17 +67,17 @@ Rect UiLayout::ToScreen(const UiNode& n, float k, float screenHeight) {
 }
 
 void UiLayout::Build(Scene& scene, float w, float h) {
-    canvases_.clear();
-    items_.clear();
+    _canvases.clear();
+    _items.clear();
     for (size_t i = 0; i < scene.rootCount(); ++i)
-        scene.GetRoot(i)->GetComponentsInChildren(canvases_);
-    std::erase_if(canvases_, [](Canvas* c) {
+        scene.GetRoot(i)->GetComponentsInChildren(_canvases);
+    std::erase_if(_canvases, [](Canvas* c) {
         return !c->isActiveAndEnabled() || RootCanvasObject(*c->gameObject()) != c->gameObject();
     });
     // Stable, as the draw order needs.
-    StableSortSmall(canvases_.begin(), canvases_.end(),
+    StableSortSmall(_canvases.begin(), _canvases.end(),
                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases_) {
+    for (Canvas* c : _canvases) {
         float k = c->ScaleFactorFor(w, h);
         UiNode root;
         root.size = {w / k, h / k};
@@ -106,7 +106,7 @@ void UiLayout::Visit(GameObject& go, const UiNode& parent, float alpha, bool hit
         item.pixelsPerUnit = k;
         item.alpha = alpha;
         item.hittable = hittable && gr->raycastTarget;
-        items_.push_back(item);
+        _items.push_back(item);
     }
     for (size_t i = 0; i < go.childCount(); ++i)
         Visit(*go.GetChild(i), node, alpha, hittable, k, h, false);

@@ -34,7 +34,7 @@ struct UiDrawItem {
 class UiLayout {
 public:
     void Build(Scene& scene, float screenWidth, float screenHeight);
-    const std::vector<UiDrawItem>& items() const { return items_; }
+    const std::vector<UiDrawItem>& items() const { return _items; }
 
     /// The node of any object below a canvas (or the whole screen at scale 1 when none).
     static UiNode NodeOf(const GameObject& go, float screenWidth, float screenHeight, float* pixelsPerUnit);
@@ -44,8 +44,8 @@ public:
 private:
     void Visit(GameObject& go, const UiNode& parent, float alpha, bool hittable, float k, float screenHeight,
                bool isRoot);
-    std::vector<Canvas*> canvases_;
-    std::vector<UiDrawItem> items_;
+    std::vector<Canvas*> _canvases;
+    std::vector<UiDrawItem> _items;
 };
 
 } // namespace pf

@@ -23,9 +23,9 @@ void FillFromModule(UiDrawList& out, int w, int h) {
 
 } // namespace
 
-UiModule::UiModule() : renderer_(std::make_unique<UiRenderer>()) {
-    pointers_.reserve(16);
-    synthetic_.reserve(8);
+UiModule::UiModule() : _renderer(std::make_unique<UiRenderer>()) {
+    _pointers.reserve(16);
+    _synthetic.reserve(8);
     gModule = this;
     SetUiDrawSource(&FillFromModule);
 }
@@ -42,17 +42,17 @@ UiModule* UiModule::current() {
 }
 
 void UiModule::Fill(UiDrawList& out, int w, int h) {
-    renderer_->Fill(Engine::Get().activeScene(), out, w, h);
+    _renderer->Fill(Engine::Get().activeScene(), out, w, h);
 }
 
 void UiModule::BeginFrame() {
     if (!Engine::Exists()) return;
     Scene& scene = Engine::Get().activeScene();
-    pointers_.clear();
+    _pointers.clear();
     for (int i = 0; i < Input::pointerCount(); ++i)
-        pointers_.push_back(Input::GetPointer(i));
+        _pointers.push_back(Input::GetPointer(i));
     // Synthetic pointers (automation) go down one frame and up in a later one, like a finger.
-    for (auto& s : synthetic_) {
+    for (auto& s : _synthetic) {
         if (s.step == Synthetic::Done) continue;
         Pointer p;
         p.id = s.id;
@@ -68,16 +68,16 @@ void UiModule::BeginFrame() {
             p.x = s.to.x, p.y = s.to.y, p.released = true;
             s.step = Synthetic::Done;
         }
-        pointers_.push_back(p);
+        _pointers.push_back(p);
     }
-    std::erase_if(synthetic_, [](const Synthetic& s) { return s.step == Synthetic::Done; });
-    events_.Process(scene, pointers_.data(), int(pointers_.size()));
-    events_.ProcessNavigation(scene);
+    std::erase_if(_synthetic, [](const Synthetic& s) { return s.step == Synthetic::Done; });
+    _events.Process(scene, _pointers.data(), int(_pointers.size()));
+    _events.ProcessNavigation(scene);
 }
 
 void UiModule::SceneUnloading(Scene&) {
-    events_.Reset();
-    synthetic_.clear();
+    _events.Reset();
+    _synthetic.clear();
 }
 
 // The last screen's glyphs (the language list's Chinese and Korean above all) would stay in the
@@ -91,21 +91,21 @@ int UiModule::SyntheticId(int slot) {
 }
 
 void UiModule::QueueTap(Vector2 at) {
-    synthetic_.push_back({NextId(), at, at, Synthetic::Down, true});
+    _synthetic.push_back({NextId(), at, at, Synthetic::Down, true});
 }
 
 void UiModule::QueueDrag(Vector2 from, Vector2 to) {
-    synthetic_.push_back({NextId(), from, to, Synthetic::Down, true});
+    _synthetic.push_back({NextId(), from, to, Synthetic::Down, true});
 }
 
 int UiModule::QueueDown(Vector2 at) {
     int id = NextId();
-    synthetic_.push_back({id, at, at, Synthetic::Down, false});
+    _synthetic.push_back({id, at, at, Synthetic::Down, false});
     return id;
 }
 
 bool UiModule::QueueUp(int id) {
-    for (auto& s : synthetic_)
+    for (auto& s : _synthetic)
         if (s.id == id && s.step != Synthetic::Done) {
             // Still waiting for its down frame: let it go down first, then up.
             s.release = true;
@@ -116,8 +116,8 @@ bool UiModule::QueueUp(int id) {
 }
 
 int UiModule::NextId() {
-    nextSlot_ = (nextSlot_ + 1) % 1000;
-    return SyntheticId(nextSlot_);
+    _nextSlot = (_nextSlot + 1) % 1000;
+    return SyntheticId(_nextSlot);
 }
 
 std::unique_ptr<EngineModule> CreateUiModule() {
@@ -128,7 +128,7 @@ std::unique_ptr<EngineModule> CreateUiModule() {
 }
 
 void UiModule::SetRenderer(std::unique_ptr<UiRenderer> r) {
-    renderer_ = std::move(r);
+    _renderer = std::move(r);
 }
 
 } // namespace pf

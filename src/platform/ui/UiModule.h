@@ -46,11 +46,11 @@ private:
     };
     int NextId();
 
-    EventSystem events_;
-    std::unique_ptr<UiRenderer> renderer_;
-    std::vector<Pointer> pointers_;
-    std::vector<Synthetic> synthetic_;
-    int nextSlot_ = 0;
+    EventSystem _events;
+    std::unique_ptr<UiRenderer> _renderer;
+    std::vector<Pointer> _pointers;
+    std::vector<Synthetic> _synthetic;
+    int _nextSlot = 0;
 };
 
 } // namespace pf

@@ -74,8 +74,8 @@ void Quad(UiDrawList& out, float x0, float y0, float x1, float y1, float u0, flo
 
 void UiRenderer::Fill(Scene& scene, UiDrawList& out, int w, int h) {
     out.Clear();
-    layout_.Build(scene, float(w), float(h));
-    for (const UiDrawItem& it : layout_.items()) {
+    _layout.Build(scene, float(w), float(h));
+    for (const UiDrawItem& it : _layout.items()) {
         if (!it.graphic->isActiveAndEnabled() || it.alpha <= 0.0f) continue;
         if (it.screen.width <= 0 || it.screen.height <= 0) continue;
         if (auto* img = dynamic_cast<const Image*>(it.graphic))

@@ -17,7 +17,7 @@ public:
 private:
     void DrawImage(const Image& img, const UiDrawItem& it, UiDrawList& out);
     void DrawText(const Text& txt, const UiDrawItem& it, UiDrawList& out);
-    UiLayout layout_;
+    UiLayout _layout;
 };
 
 } // namespace pf

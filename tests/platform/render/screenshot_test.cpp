@@ -56,32 +56,32 @@ class ShowcaseScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
         // One folder per test and process: CTest runs the cases of this file side by side.
-        dir_ = std::filesystem::path(::testing::TempDir()) /
+        _dir = std::filesystem::path(::testing::TempDir()) /
                ("zorvex_screens_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        std::filesystem::create_directories(_dir);
         const char* display = std::getenv("DISPLAY");
-        if (!(display && *display)) env_ = "SDL_VIDEODRIVER=offscreen ";
+        if (!(display && *display)) _env = "SDL_VIDEODRIVER=offscreen ";
         // In sanitizer builds: the graphics driver a window loads leaks at exit and is unloaded
         // before the leak report, which would fail the run. The headless tests check the game's own.
-        env_ += "ASAN_OPTIONS=detect_leaks=0 ";
+        _env += "ASAN_OPTIONS=detect_leaks=0 ";
     }
     // Runs the game with automation lines on standard input; the exit status.
     int Run(const std::string& lines, const std::string& extra = "") {
-        std::string script = (dir_ / "commands.txt").string();
+        std::string script = (_dir / "commands.txt").string();
         if (FILE* f = std::fopen(script.c_str(), "w")) {
             std::fputs(lines.c_str(), f);
             std::fclose(f);
         }
-        std::string cmd = env_ + Sh(ZORVEX_BINARY) + " --scene Showcase --width 1280 --height 720 " + extra +
-                          " < " + Sh(script) + " > " + Sh((dir_ / "out.txt").string()) + " 2>&1";
+        std::string cmd = _env + Sh(ZORVEX_BINARY) + " --scene Showcase --width 1280 --height 720 " + extra +
+                          " < " + Sh(script) + " > " + Sh((_dir / "out.txt").string()) + " 2>&1";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
     // A number of every `render-stats` reply in the output, in order.
     std::vector<int> Counts(const std::string& key) {
         std::vector<int> out;
-        if (FILE* f = std::fopen((dir_ / "out.txt").string().c_str(), "r")) {
+        if (FILE* f = std::fopen((_dir / "out.txt").string().c_str(), "r")) {
             char line[4096];
             const std::string field = "\"" + key + "\":";
             while (std::fgets(line, sizeof line, f))
@@ -93,7 +93,7 @@ protected:
     }
     bool OutputHas(const std::string& text) {
         bool found = false;
-        if (FILE* f = std::fopen((dir_ / "out.txt").string().c_str(), "r")) {
+        if (FILE* f = std::fopen((_dir / "out.txt").string().c_str(), "r")) {
             char line[4096];
             while (!found && std::fgets(line, sizeof line, f))
                 found = std::strstr(line, text.c_str()) != nullptr;
@@ -103,16 +103,16 @@ protected:
     }
     Image Load(const std::string& name) {
         Image img;
-        EXPECT_TRUE(pf::ReadPngRgba((dir_ / name).string(), img.w, img.h, img.px))
+        EXPECT_TRUE(pf::ReadPngRgba((_dir / name).string(), img.w, img.h, img.px))
             << name << " was not written";
         return img;
     }
-    std::filesystem::path dir_;
-    std::string env_;
+    std::filesystem::path _dir;
+    std::string _env;
 };
 
 TEST_F(ShowcaseScreenshot, ShowsALitFoggedSceneByDayAndNight) {
-    std::string day = (dir_ / "day.png").string(), night = (dir_ / "night.png").string();
+    std::string day = (_dir / "day.png").string(), night = (_dir / "night.png").string();
     std::filesystem::remove(day);
     std::filesystem::remove(night);
     int rc = Run("render-ui off\nframes 3\nscreenshot " + day + "\nshowcase night\nframes 2\nscreenshot " +
@@ -161,12 +161,12 @@ TEST_F(ShowcaseScreenshot, ShowsALitFoggedSceneByDayAndNight) {
 TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
     for (int quality : {0, 1}) {
         SCOPED_TRACE("quality " + std::to_string(quality));
-        std::string bare = (dir_ / "bare.png").string(), full = (dir_ / "full.png").string();
+        std::string bare = (_dir / "bare.png").string(), full = (_dir / "full.png").string();
         std::filesystem::remove(bare);
         std::filesystem::remove(full);
         // A night frame in between leaves other colours in the buffers, so a pixel the scene
         // wrongly skips shows up instead of keeping the bare frame's colour.
-        std::string night = (dir_ / "night.png").string();
+        std::string night = (_dir / "night.png").string();
         int rc = Run("frames 3\nrender-ui off\nscreenshot " + bare +
                          "\nrender-stats\nshowcase night\nscreenshot " + night +
                          "\nshowcase day\nrender-ui on\nscreenshot " + full + "\nrender-stats\nquit\n",
@@ -204,13 +204,13 @@ TEST_F(ShowcaseScreenshot, PanelsHideOnlyWhatTheyCover) {
 // The interface is kept in a layer of its own and drawn again only where it changed: a still
 // screen costs next to nothing, and a change still shows at once.
 TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
-    std::string on = (dir_ / "on.png").string(), off = (dir_ / "off.png").string();
+    std::string on = (_dir / "on.png").string(), off = (_dir / "off.png").string();
     std::filesystem::remove(on);
     // Then a night frame: stars, halos and lamps are drawn around the panels too. Last, the night
     // at the lowest quality, whose scene is drawn at half size and laid around the panels.
-    const std::string night = (dir_ / "night_kept.png").string(),
-                      wholeNight = (dir_ / "night_whole.png").string();
-    const std::string low = (dir_ / "low_kept.png").string(), wholeLow = (dir_ / "low_whole.png").string();
+    const std::string night = (_dir / "night_kept.png").string(),
+                      wholeNight = (_dir / "night_whole.png").string();
+    const std::string low = (_dir / "low_kept.png").string(), wholeLow = (_dir / "low_whole.png").string();
     auto commands = [&](const std::string& still, const std::string& changed, const std::string& dark,
                         const std::string& scaled) {
         return "frames 5\nrender-stats\nscreenshot " + still +
@@ -240,8 +240,8 @@ TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
         EXPECT_LT(copied[0], 1280 * 720 / 100) << "a still screen's panels are copied again";
         EXPECT_LT(copied[1], 1280 * 720 / 100) << "a scene drawn at half size is laid over the panels";
     }
-    std::string wholeOn = (dir_ / "whole_on.png").string(), wholeOff = (dir_ / "whole_off.png").string();
-    env_ += "ZORVEX_KEEP_PICTURE=0 ";
+    std::string wholeOn = (_dir / "whole_on.png").string(), wholeOff = (_dir / "whole_off.png").string();
+    _env += "ZORVEX_KEEP_PICTURE=0 ";
     Run(commands(wholeOn, wholeOff, wholeNight, wholeLow), "--automation --quality 1");
     copied = Counts("uiCopiedPixels");
     ASSERT_EQ(copied.size(), 2u);
@@ -256,7 +256,7 @@ TEST_F(ShowcaseScreenshot, OnlyWhatChangesIsDrawnAgain) {
 }
 
 TEST_F(ShowcaseScreenshot, CommandLineScreenshotIncludesTheInterface) {
-    std::string shot = (dir_ / "cli.png").string();
+    std::string shot = (_dir / "cli.png").string();
     std::filesystem::remove(shot);
     int rc = Run("", "--screenshot " + Sh(shot) + " --screenshot-at 0.1");
     if (!std::filesystem::exists(shot) && rc != 0) GTEST_SKIP() << "no window could be opened (see above)";
