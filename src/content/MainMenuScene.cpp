@@ -12,6 +12,7 @@
 #include "content/cars/PlayerCars.h"
 #include "content/garage/CosmeticPanels.h"
 #include "content/garage/UpgradePanel.h"
+#include "content/meshes/Drawn.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/race_ui/RaceUiKit.h"
@@ -57,20 +58,6 @@ using pf::Vector3;
 namespace {
 
 constexpr Vector3 kShowroomSpot{0.0f, 0.0f, 0.0f};
-
-pf::Material Lit(const Color& c, float smoothness, float metallic = 0.0f) {
-    pf::Material m(pf::Material::Kind::Opaque, c);
-    m.smoothness = smoothness;
-    m.metallic = metallic;
-    return m;
-}
-
-void AddRenderer(GameObject* go, std::shared_ptr<const pf::Mesh> mesh, const pf::Material& m, bool shadows) {
-    auto* r = go->AddComponent<pf::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = m;
-    r->castShadows = shadows;
-}
 
 pf::Light* AddLight(pf::Scene& scene, const char* name, pf::Light::Type type, Vector3 pos, Vector3 lookAt,
                     Color c, float intensity, float range = 20.0f, float angle = 50.0f) {

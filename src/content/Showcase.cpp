@@ -4,6 +4,7 @@
 
 #include "content/ShowcasePanel.h"
 #include "content/SkyLooks.h"
+#include "content/meshes/Drawn.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/textures/GeneratedTextures.h"
@@ -18,6 +19,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "world/XNightHalo.h"
 
 namespace zx {
 
@@ -38,22 +40,6 @@ constexpr float kShoulder = 1.6f;
 constexpr float kRoadStart = -60.0f;
 constexpr float kRoadPiece = 100.0f;
 constexpr int kRoadPieces = 6;
-
-MeshRenderer* AddRenderer(GameObject* go, std::shared_ptr<const pf::Mesh> mesh, const Material& m,
-                          bool castShadows = true) {
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = m;
-    r->castShadows = castShadows;
-    return r;
-}
-
-Material Lit(const Color& c, float smoothness = 0.2f, float metallic = 0.0f) {
-    Material m(Material::Kind::Opaque, c);
-    m.smoothness = smoothness;
-    m.metallic = metallic;
-    return m;
-}
 
 float LaneX(int lane) {
     return -kLanes * kLaneWidth * 0.5f + kLaneWidth * (float(lane) + 0.5f);
@@ -107,18 +93,12 @@ void BuildCar(pf::Scene& scene, ShowcaseLook& look, const CarSpec& spec,
     spot->spotAngle = 55.0f;
     look.nightOnly.push_back(beam);
     for (int i = 0; i < 2; ++i) {
-        GameObject* h = car->CreateChild(i ? "HeadlampHaloR" : "HeadlampHaloL");
-        h->SetLocalPosition(parts.headlampPositions[i]);
-        auto* halo = h->AddComponent<pf::Halo>();
-        halo->color = Color(1.0f, 0.95f, 0.85f, 0.9f);
-        halo->size = 0.7f;
-        look.nightOnly.push_back(h);
-        GameObject* t = car->CreateChild(i ? "TaillampHaloR" : "TaillampHaloL");
-        t->SetLocalPosition(parts.taillampPositions[i]);
-        auto* th = t->AddComponent<pf::Halo>();
-        th->color = Color(1.0f, 0.12f, 0.08f, 0.7f);
-        th->size = 0.45f;
-        look.nightOnly.push_back(t);
+        look.nightOnly.push_back(AddLampHalo(car, i ? "HeadlampHaloR" : "HeadlampHaloL",
+                                             parts.headlampPositions[i], Color(1.0f, 0.95f, 0.85f, 0.9f),
+                                             0.7f));
+        look.nightOnly.push_back(AddLampHalo(car, i ? "TaillampHaloR" : "TaillampHaloL",
+                                             parts.taillampPositions[i], Color(1.0f, 0.12f, 0.08f, 0.7f),
+                                             0.45f));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "content/race_ui/RaceUiKit.h"
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -29,29 +31,13 @@ constexpr Color kPanelEdge = Color::Hex(0x334155, 0.9f);
 constexpr Color kAccent = Color::Hex(0xFFC940);
 constexpr Color kMuted = Color::Hex(0x94A3B8);
 
-GameObject* Rect(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    GameObject* go = parent->CreateChild(std::move(name));
-    go->AddComponent<RectTransform>()->SetAnchored(anchor, size, pos);
-    return go;
-}
+using raceui::Rect;
+using raceui::Shape;
 
-Image* Shape(GameObject* go, ImageKind kind, Color color, float radius = 16) {
-    auto* img = go->AddComponent<Image>();
-    img->kind = kind;
-    img->color = color;
-    img->cornerRadius = radius;
-    return img;
-}
-
+// The cards are opaque, so their text needs no outline to read.
 Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool bold = false,
             Color color = Color::White()) {
-    auto* t = go->AddComponent<Text>();
-    t->text = std::move(text);
-    t->fontSize = size;
-    t->alignment = align;
-    t->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
-    t->color = color;
-    return t;
+    return raceui::Label(go, std::move(text), size, align, bold, color, raceui::LabelLook::Plain);
 }
 
 GameObject* Card(GameObject* parent, std::string name, Vector2 anchor, Vector2 size, Vector2 pos,

@@ -23,8 +23,6 @@ namespace zx {
 
 namespace {
 
-using race::Lit;
-
 // Chassis geometry, metres in the car's frame (origin on the ground between the axles), matching
 // the generated sedan body.
 constexpr float kTrackHalfWidth = 0.78f;

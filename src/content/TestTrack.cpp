@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/TestCar.h"
+#include "content/meshes/Drawn.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "content/textures/GeneratedTextures.h"
 #include "platform/core/GameObject.h"
@@ -31,22 +32,6 @@ constexpr float kRunUp = 100.0f; // road behind the start line
 constexpr int kStartLane = 1;
 constexpr float kShoulder = 0.4f;
 constexpr float kRoadPiece = 200.0f;
-
-pf::MeshRenderer* AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh> mesh,
-                              const pf::Material& m) {
-    auto* r = go->AddComponent<pf::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = m;
-    r->castShadows = false;
-    return r;
-}
-
-pf::Material Lit(const pf::Color& c, float smoothness, float metallic = 0.0f) {
-    pf::Material m(pf::Material::Kind::Opaque, c);
-    m.smoothness = smoothness;
-    m.metallic = metallic;
-    return m;
-}
 
 // A plain chase view of the player's car, so the track can be driven on screen.
 class TestTrackCamera final : public pf::Component {
@@ -117,7 +102,7 @@ static void BuildLook(pf::Scene& scene, pf::GameObject* world, float wallX) {
     grass.mainTexture = MakeGrassTexture();
     pf::GameObject* ground = scene.CreateObject("Grass", world);
     ground->SetPosition({0.0f, -0.03f, 0.0f});
-    AddRenderer(ground, MakeGround(1600.0f), grass);
+    AddRenderer(ground, MakeGround(1600.0f), grass, false);
 
     // The road is drawn in pieces so the far ones fall outside the view and are not drawn.
     RoadMeshes road = MakeRoad(kTestTrackLanes, kTestTrackLaneWidth, kRoadPiece, kShoulder);
@@ -132,15 +117,15 @@ static void BuildLook(pf::Scene& scene, pf::GameObject* world, float wallX) {
     for (float z = -kRunUp; z < kTestTrackLength; z += kRoadPiece, ++i) {
         pf::GameObject* piece = pieces->CreateChild("Piece" + std::to_string(i));
         piece->SetPosition({0.0f, 0.0f, z});
-        AddRenderer(piece, road.asphalt, asphalt);
-        AddRenderer(piece->CreateChild("Markings"), road.markings, paint);
+        AddRenderer(piece, road.asphalt, asphalt, false);
+        AddRenderer(piece->CreateChild("Markings"), road.markings, paint, false);
         pf::GameObject* right = piece->CreateChild("Barrier Right");
         right->SetPosition({wallX - kWallThickness * 0.5f, 0.0f, z});
-        AddRenderer(right, barrier, steel);
+        AddRenderer(right, barrier, steel, false);
         pf::GameObject* left = piece->CreateChild("Barrier Left");
         left->SetPositionAndRotation({-wallX + kWallThickness * 0.5f, 0.0f, z + kRoadPiece},
                                      pf::Quaternion::Euler(0, 180, 0));
-        AddRenderer(left, barrier, steel);
+        AddRenderer(left, barrier, steel, false);
     }
 }
 

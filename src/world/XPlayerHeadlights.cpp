@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "session/VX_GamePlayHandler.h"
 #include "session/VX_PlayerHandler.h"
+#include "world/XNightHalo.h"
 
 namespace {
 
@@ -80,14 +81,6 @@ constexpr float kRoadSearch = 2.0f;
 constexpr float kPoolTone = 0.5f;
 // Degrees the beam points below the car's nose.
 constexpr float kBeamDip = 8.0f;
-
-void AddHalo(GameObject* parent, const char* name, const Vector3& at, const Color& color, float size) {
-    GameObject* go = parent->CreateChild(name);
-    go->SetLocalPosition(at);
-    auto* halo = go->AddComponent<pf::Halo>();
-    halo->color = color;
-    halo->size = size;
-}
 
 } // namespace
 
@@ -156,14 +149,14 @@ bool XPlayerHeadlights::Fit(VX_PlayerHandler* player) {
     fillLight->renderMode = pf::Light::RenderMode::ForceVertex;
     fillLight->cullingMask = pf::Layers::Bit(layer);
 
-    AddHalo(rig, "Head Halo Left", {-at.halfSpread, at.height, at.front + 0.05f},
-            Color(1.0f, 0.96f, 0.86f, 0.9f), 0.7f);
-    AddHalo(rig, "Head Halo Right", {at.halfSpread, at.height, at.front + 0.05f},
-            Color(1.0f, 0.96f, 0.86f, 0.9f), 0.7f);
-    AddHalo(rig, "Tail Halo Left", {-at.halfSpread, at.height + 0.05f, at.rear - 0.05f},
-            Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
-    AddHalo(rig, "Tail Halo Right", {at.halfSpread, at.height + 0.05f, at.rear - 0.05f},
-            Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
+    AddLampHalo(rig, "Head Halo Left", {-at.halfSpread, at.height, at.front + 0.05f},
+                Color(1.0f, 0.96f, 0.86f, 0.9f), 0.7f);
+    AddLampHalo(rig, "Head Halo Right", {at.halfSpread, at.height, at.front + 0.05f},
+                Color(1.0f, 0.96f, 0.86f, 0.9f), 0.7f);
+    AddLampHalo(rig, "Tail Halo Left", {-at.halfSpread, at.height + 0.05f, at.rear - 0.05f},
+                Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
+    AddLampHalo(rig, "Tail Halo Right", {at.halfSpread, at.height + 0.05f, at.rear - 0.05f},
+                Color(1.0f, 0.1f, 0.06f, 0.7f), 0.45f);
     rig->SetLayerRecursively(layer);
     pool->SetLayer(pf::Layers::kTransparentFX);
     lightPool = pool;

@@ -12,11 +12,10 @@ namespace zx {
 
 pf::MeshRenderer* AddCarBody(pf::GameObject& root, const CarMeshes& parts, const pf::Material& paint) {
     pf::GameObject* look = root.CreateChild("Body");
-    pf::MeshRenderer* painted = race::AddRenderer(look->CreateChild("Paint"), parts.body, paint, true);
-    race::AddRenderer(look->CreateChild("Glass"), parts.glass, race::Lit(pf::Color::Hex(0x1A222C), 0.95f),
-                      true);
-    race::AddRenderer(look->CreateChild("Trim"), parts.trim, race::Lit(pf::Color::White(), 0.3f), true);
-    race::AddRenderer(look->CreateChild("Lamps"), parts.lamps, race::Glow(), false);
+    pf::MeshRenderer* painted = AddRenderer(look->CreateChild("Paint"), parts.body, paint, true);
+    AddRenderer(look->CreateChild("Glass"), parts.glass, Lit(pf::Color::Hex(0x1A222C), 0.95f), true);
+    AddRenderer(look->CreateChild("Trim"), parts.trim, Lit(pf::Color::White(), 0.3f), true);
+    AddRenderer(look->CreateChild("Lamps"), parts.lamps, Glow(), false);
     return painted;
 }
 
@@ -48,7 +47,7 @@ DRV_WheelCollider* AddCarWheel(pf::GameObject& colliders, pf::GameObject& models
     // model itself keeps the car's axes for the wheel pose.
     pf::GameObject* look = model->CreateChild("Wheel");
     if (fit.x < 0.0f) look->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
-    race::AddRenderer(look, mesh, race::Lit(pf::Color::White(), 0.45f, 0.35f), true);
+    AddRenderer(look, mesh, Lit(pf::Color::White(), 0.45f, 0.35f), true);
     d->wheelModel = model;
     return d;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/garage/CosmeticCatalogue.h"
+#include "content/meshes/Drawn.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/textures/DecalTextures.h"
 #include "customisation/VX_VehicleUpgrade_Decal.h"
@@ -36,21 +37,6 @@ using pf::GameObject;
 using pf::Vector3;
 using Body = PlayerCarSpec::Body;
 using Mesh = std::shared_ptr<const pf::Mesh>;
-
-pf::Material Lit(const Color& c, float smoothness, float metallic = 0.0f) {
-    pf::Material m(pf::Material::Kind::Opaque, c);
-    m.smoothness = smoothness;
-    m.metallic = metallic;
-    return m;
-}
-
-pf::MeshRenderer* Draw(GameObject* go, Mesh mesh, const pf::Material& m, bool shadows = true) {
-    auto* r = go->AddComponent<pf::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = m;
-    r->castShadows = shadows;
-    return r;
-}
 
 // Hatchbacks and 4x4s have no boot lid: their spoilers sit on the roof's trailing edge.
 bool RoofMounted(Body body) {
@@ -126,10 +112,10 @@ void AddSpoilers(GameObject& mods, const PlayerCarSpec& spec, const CarBodyStyle
         go->SetLocalScale({spec.widthScale, 1.0f, 1.0f});
         pf::Material paint = Lit(factory * VX_VehicleUpgrade_Paint::kShownShade, 0.85f, 0.3f);
         auto* part = go->AddComponent<VX_VehicleUpgrade_Spoiler>();
-        part->bodyRenderer = Draw(go, m.paint, paint);
+        part->bodyRenderer = AddRenderer(go, m.paint, paint);
         part->index = 0;
         part->factoryColor = factory;
-        if (m.trim) Draw(go->CreateChild("Struts"), m.trim, Lit(Color::White(), 0.4f, 0.2f));
+        if (m.trim) AddRenderer(go->CreateChild("Struts"), m.trim, Lit(Color::White(), 0.4f, 0.2f));
     }
 }
 
@@ -161,14 +147,14 @@ void AddSirens(GameObject& mods, const CarBodyStyle& style) {
         if (baseSize.x > 0.0f) {
             GameObject* b = go->CreateChild("Base");
             b->SetLocalScale(baseSize);
-            Draw(b, cube, base);
+            AddRenderer(b, cube, base);
         }
         for (int side = 0; side < 2; ++side) {
             GameObject* l = go->CreateChild(side == 0 ? "Red Lens" : "Blue Lens");
             l->SetLocalPosition(
                 {(side == 0 ? -1.0f : 1.0f) * lensGap, baseSize.y * 0.5f + lensSize.y * 0.5f - 0.01f, 0});
             l->SetLocalScale(lensSize);
-            pf::MeshRenderer* r = Draw(l, cube, lens(side == 0 ? red : blue), false);
+            pf::MeshRenderer* r = AddRenderer(l, cube, lens(side == 0 ? red : blue), false);
             (side == 0 ? lights->redLens : lights->blueLens) = r;
         }
         GameObject* lamp = go->CreateChild("Flash");
@@ -226,7 +212,7 @@ void AddNeons(GameObject& mods, const CarBodyStyle& style) {
         pf::Material m(pf::Material::Kind::Transparent, Color(0, 0, 0, neon->nightStrength));
         m.smoothness = 0.0f;
         m.SetColor("_EmissionColor", c * 1.4f);
-        auto* r = Draw(pool, glow, m, false);
+        auto* r = AddRenderer(pool, glow, m, false);
         r->receiveShadows = false;
         neon->glow = r;
         GameObject* lamp = go->CreateChild("Light");
@@ -290,7 +276,7 @@ void AddDecals(GameObject& mods, const CarBodyStyle& style) {
         slot->SetLocalRotation(pf::Quaternion::Euler(0, 0, left ? -leanDegrees : leanDegrees));
         slot->SetLocalScale({1.0f, height, length});
         slot->AddComponent<VX_VehicleUpgrade_Decal>();
-        Draw(slot, panels[side], manager->nullMaterial, false);
+        AddRenderer(slot, panels[side], manager->nullMaterial, false);
     }
 }
 

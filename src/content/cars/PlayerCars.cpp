@@ -6,6 +6,7 @@
 #include "content/cars/CarAssembly.h"
 #include "content/cars/CarCosmetics.h"
 #include "content/cars/WheelDesigns.h"
+#include "content/meshes/Drawn.h"
 #include "content/meshes/GeneratedMeshes.h"
 #include "customisation/VX_ModApplier.h"
 #include "customisation/VX_VehicleUpgrade_UpgradeManager.h"
@@ -81,22 +82,6 @@ CarBodyStyle StyleOf(const PlayerCarSpec& s) {
     style.track *= s.widthScale;
     style.roofHeight = style.beltHeight + (style.roofHeight - style.beltHeight) * s.roofScale;
     return style;
-}
-
-pf::Material Lit(const pf::Color& c, float smoothness, float metallic = 0.0f) {
-    pf::Material m(pf::Material::Kind::Opaque, c);
-    m.smoothness = smoothness;
-    m.metallic = metallic;
-    return m;
-}
-
-pf::MeshRenderer* AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh> mesh, const pf::Material& m,
-                              bool shadows) {
-    auto* r = go->AddComponent<pf::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->material = m;
-    r->castShadows = shadows;
-    return r;
 }
 
 DRV_WheelCollider* MakeWheelSet(pf::GameObject& colliders, pf::GameObject& models, const char* name,

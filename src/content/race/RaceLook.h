@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "content/meshes/Drawn.h"
 #include "platform/math/Color.h"
 #include "platform/render/Material.h"
 
@@ -27,13 +28,6 @@ inline constexpr float kBarrierX = kLanes * kLaneWidth * 0.5f + kShoulder + 0.6f
 inline float LaneX(int lane) {
     return -kLanes * kLaneWidth * 0.5f + kLaneWidth * (float(lane) + 0.5f);
 }
-
-/// A lit opaque material.
-pf::Material Lit(const pf::Color& c, float smoothness = 0.2f, float metallic = 0.0f);
-/// An unlit glowing material (lamp lenses, windows).
-pf::Material Glow(const pf::Color& c = pf::Color::White());
-pf::MeshRenderer* AddRenderer(pf::GameObject* go, std::shared_ptr<const pf::Mesh> mesh, const pf::Material& m,
-                              bool castShadows = true);
 
 /// A lamp: a light (no range of its own to speak of) with a small glowing housing whose colour
 /// follows the light through `VX_LightBox`. `size` is the housing's box.

@@ -52,13 +52,15 @@ void FocusRim(GameObject* go, Selectable* control) {
     rim->focusColor = kAccent;
 }
 
-Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool bold, Color color) {
+Text* Label(GameObject* go, std::string text, float size, TextAnchor align, bool bold, Color color,
+            LabelLook look) {
     auto* t = go->AddComponent<Text>();
     t->text = std::move(text);
     t->fontSize = size;
     t->alignment = align;
     t->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
     t->color = color;
+    if (look == LabelLook::Plain) return t;
     t->wordWrap = false;
     t->bestFit = true;
     t->minFontSize = size * 0.6f;

@@ -56,9 +56,16 @@ pf::Image* Shape(pf::GameObject* go, pf::ImageKind kind, pf::Color color, float 
 pf::Image* Framed(pf::GameObject* go, pf::ImageKind kind, pf::Color color, float radius = 16.0f);
 /// Lights the rim that Framed gave `go` while `control` has the keyboard and pad focus.
 void FocusRim(pf::GameObject* go, pf::Selectable* control);
-/// A text on `go`, outlined for contrast.
+/// How a label stands out from what lies behind it.
+enum class LabelLook {
+    /// Over the road and the sky: outlined for contrast, on one line, shrunk to fit its rectangle.
+    Outlined,
+    /// On an opaque card that is its own backdrop: plain, wrapped, at the size asked.
+    Plain,
+};
+/// A text on `go`, outlined for contrast unless `look` says otherwise.
 pf::Text* Label(pf::GameObject* go, std::string text, float size, pf::TextAnchor align, bool bold = false,
-                pf::Color color = pf::Color::White());
+                pf::Color color = pf::Color::White(), LabelLook look = LabelLook::Outlined);
 /// A caption from the text table: `id` is its XTexterR5 id, `text` what shows without one.
 pf::Text* Caption(pf::GameObject* go, const char* id, std::string text, float size, pf::TextAnchor align,
                   bool bold = true, pf::Color color = pf::Color::White());
