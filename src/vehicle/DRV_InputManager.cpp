@@ -118,20 +118,14 @@ void DRV_InputManager::PollActions() {
 
 const DRV_Inputs& DRV_InputManager::GetInputs() {
     PollActions();
-    if (DRV_Settings::Instance()->mobileControllerEnabled) {
-        inputs.throttleInput = mobileInputs.throttleInput;
-        inputs.brakeInput = mobileInputs.brakeInput;
-        inputs.steerInput = mobileInputs.steerInput;
-        inputs.handbrakeInput = mobileInputs.handbrakeInput;
-        inputs.boostInput = mobileInputs.boostInput;
-        return inputs;
-    }
-    const DRV_Inputs& d = State().devices;
-    inputs.throttleInput = d.throttleInput;
-    inputs.brakeInput = d.brakeInput;
-    inputs.steerInput = d.steerInput;
-    inputs.handbrakeInput = d.handbrakeInput;
-    inputs.boostInput = d.boostInput;
+    // Only the driving axes come across: the rest of the record keeps what was written to it.
+    const DRV_Inputs& from =
+        DRV_Settings::Instance()->mobileControllerEnabled ? mobileInputs : State().devices;
+    inputs.throttleInput = from.throttleInput;
+    inputs.brakeInput = from.brakeInput;
+    inputs.steerInput = from.steerInput;
+    inputs.handbrakeInput = from.handbrakeInput;
+    inputs.boostInput = from.boostInput;
     return inputs;
 }
 
