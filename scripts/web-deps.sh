@@ -15,24 +15,11 @@ mkdir -p "$prefix/include" "$prefix/lib" "$srcdir" "$deps/stamps"
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-
-# Another apt may hold the lock for a while; wait for it rather than fail the build.
-apt_retry() {
-  for _ in $(seq 60); do
-    if $sudo "$@"; then return 0; fi
-    echo "web-deps: apt is busy, retrying in 10 s" >&2
-    sleep 10
-  done
-  return 1
-}
+source "$root/scripts/apt-packages.sh"
 
 packages=(emscripten chromium dpkg-dev tcl python3-fonttools fonts-dejavu-core fonts-wqy-microhei
           nlohmann-json3-dev libcli11-dev libgl-dev brotli)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
+mapfile -t missing < <(missing_packages "${packages[@]}")
 # A Node.js from elsewhere brings its own npm, and Debian's npm package would conflict with it.
 command -v node >/dev/null || missing+=(nodejs)
 command -v npm >/dev/null || missing+=(npm)
@@ -48,12 +35,10 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sour
   fi
   need_update=1
 fi
-if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ]; then
-  apt_retry apt-get update -qq
-fi
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "web-deps: installing ${missing[*]}"
-  apt_retry apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  install_packages "${missing[@]}"
+elif [ $need_update -eq 1 ]; then
+  apt_run apt-get update -qq
 fi
 
 # Debian's emscripten cannot find its own JS tools without this.
