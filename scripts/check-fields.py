@@ -17,7 +17,7 @@ import sys
 BAD_NAME = re.compile(r"^(m_\w+|[A-Za-z]\w*_)$")
 IDENT = re.compile(r"[A-Za-z_]\w*")
 ACCESS = re.compile(r"\b(public|private|protected)\s*:(?!:)")
-CLASS_HEAD = re.compile(r"(?:^|[\s;])(class|struct|union)\s+(?!.*\()")
+CLASS_HEAD = re.compile(r"(?:^|[\s;])(class|struct|union)\s+(?!.*\()", re.S)
 
 
 def strip_code(text):
