@@ -77,32 +77,27 @@ void VX_VehicleUpgrade_UpgradeManager::Mirror() {
 }
 
 // The mirrors follow a step at once, so the garage never offers a step that was just bought.
-bool VX_VehicleUpgrade_UpgradeManager::UpgradeEngine() {
+template <class Part> bool VX_VehicleUpgrade_UpgradeManager::StepLevel(const pf::Ref<Part>& part) {
     FindParts();
-    const bool stepped = Step(engine);
+    const bool stepped = Step(part);
     Mirror();
     return stepped;
+}
+
+bool VX_VehicleUpgrade_UpgradeManager::UpgradeEngine() {
+    return StepLevel(engine);
 }
 
 bool VX_VehicleUpgrade_UpgradeManager::UpgradeBrake() {
-    FindParts();
-    const bool stepped = Step(brake);
-    Mirror();
-    return stepped;
+    return StepLevel(brake);
 }
 
 bool VX_VehicleUpgrade_UpgradeManager::UpgradeHandling() {
-    FindParts();
-    const bool stepped = Step(handling);
-    Mirror();
-    return stepped;
+    return StepLevel(handling);
 }
 
 bool VX_VehicleUpgrade_UpgradeManager::UpgradeSpeed() {
-    FindParts();
-    const bool stepped = Step(speed);
-    Mirror();
-    return stepped;
+    return StepLevel(speed);
 }
 
 bool VX_VehicleUpgrade_UpgradeManager::UpgradeNOS() {

@@ -52,4 +52,6 @@ public:
 private:
     void FindParts();
     void Mirror();
+    /// One level step of a category's part, mirrored at once.
+    template <class Part> bool StepLevel(const pf::Ref<Part>& part);
 };
