@@ -180,12 +180,16 @@ private:
     void DeactivateTree();
     void CollectComponents(std::vector<Component*>& out);
     void PoseChanged();
+    /// Forgets the cached world pose of this object and of everything below it.
+    void InvalidatePose();
     struct WorldPose {
         Vector3 position;
         Quaternion rotation;
         Vector3 scale;
     };
-    WorldPose worldPose() const;
+    /// The world pose, composed from the parent's on first use after a change and kept until
+    /// this object's or an ancestor's pose (or its parent) changes again.
+    const WorldPose& worldPose() const;
 
     int _layer = 0;
     bool _activeSelf = true;
@@ -199,6 +203,10 @@ private:
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
+    // A valid cache implies a valid cache on the parent, so invalidating stops at the first
+    // object already invalid: everything below it is too.
+    mutable WorldPose _worldPose;
+    mutable bool _poseValid = false;
     uint32_t _poseVersion = 1;
     static inline uint64_t _poseEpoch = 0;
 };
