@@ -155,7 +155,7 @@ void VX_TrafficPooling::AnimateTraffic() {
         }
         const float camZ = cam->gameObject()->position().z;
         const float carZ = car->gameObject()->position().z;
-        if (camZ > carZ + 15.0f || camZ < carZ - 400.0f) ReAlignTraffic(car);
+        if (camZ > carZ + recycleBehind || camZ < carZ - recycleAhead) ReAlignTraffic(car);
     }
 }
 
@@ -183,7 +183,7 @@ void VX_TrafficPooling::ReAlignTraffic(VX_TrafficCar* car) {
     car->currentLine = lane;
     const pf::GameObject* marker = lines[size_t(lane)].Get();
     const pf::Vector3 m = marker ? marker->position() : pf::Vector3::Zero();
-    const float ahead = float(pf::Random::Range(300, 375));
+    const float ahead = float(pf::Random::Range(placeAheadMin, placeAheadMax));
     go->SetPosition({m.x, m.y, cam->gameObject()->position().z + ahead});
 
     if (const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance()) {
@@ -237,4 +237,8 @@ void VX_TrafficPooling::Reflect(pf::Reflector& r) {
     r.Field("lines", lines);
     r.Field("_trafficCars", _trafficCars);
     r.Field("container", container);
+    r.Field("placeAheadMin", placeAheadMin);
+    r.Field("placeAheadMax", placeAheadMax);
+    r.Field("recycleBehind", recycleBehind);
+    r.Field("recycleAhead", recycleAhead);
 }
