@@ -115,9 +115,12 @@ const VX_TrafficPooling::ModeTraffic& VX_TrafficPooling::CurrentModeTraffic() co
 }
 
 bool VX_TrafficPooling::InUse(size_t index) const {
-    const float d = pf::Mathf::Clamp01(CurrentModeTraffic().density);
+    return InUseAt(index, pf::Mathf::Clamp01(CurrentModeTraffic().density));
+}
+
+bool VX_TrafficPooling::InUseAt(size_t index, float density) {
     // Spread the dormant ones through the list, so every kind of vehicle keeps its share.
-    return std::floor(float(index + 1) * d) > std::floor(float(index) * d);
+    return std::floor(float(index + 1) * density) > std::floor(float(index) * density);
 }
 
 bool VX_TrafficPooling::Oncoming(int lane) const {
@@ -146,14 +149,16 @@ VX_TrafficPooling::LaneRank VX_TrafficPooling::RankOf(int lane) const {
 void VX_TrafficPooling::AnimateTraffic() {
     const pf::Camera* cam = pf::Camera::main();
     if (!cam) return;
+    // Neither the mode nor the camera changes during the pass.
+    const float density = pf::Mathf::Clamp01(CurrentModeTraffic().density);
+    const float camZ = cam->gameObject()->position().z;
     for (size_t i = 0; i < _trafficCars.size(); ++i) {
         VX_TrafficCar* car = _trafficCars[i].Get();
         if (!car) continue;
-        if (!InUse(i)) {
+        if (!InUseAt(i, density)) {
             if (car->gameObject()->activeSelf()) car->gameObject()->SetActive(false);
             continue;
         }
-        const float camZ = cam->gameObject()->position().z;
         const float carZ = car->gameObject()->position().z;
         if (camZ > carZ + recycleBehind || camZ < carZ - recycleAhead) ReAlignTraffic(car);
     }

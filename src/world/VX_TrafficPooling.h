@@ -91,6 +91,7 @@ public:
 
 private:
     const ModeTraffic& CurrentModeTraffic() const;
+    static bool InUseAt(size_t index, float density);
     bool Oncoming(int lane) const;
     static inline pf::Ref<VX_TrafficPooling> instance;
 };

@@ -254,6 +254,7 @@ const GameObject::WorldPose& GameObject::worldPose() const {
         pose = {top->_localPosition, top->_localRotation, top->_localScale};
         top->_worldPose = pose;
         top->_poseValid = true;
+        top->_worldPoseStamp = ++_lastPoseStamp;
     }
     while (n > 0) {
         const GameObject* o = chain[--n];
@@ -262,6 +263,7 @@ const GameObject::WorldPose& GameObject::worldPose() const {
         pose.scale = Vector3::Scale(pose.scale, o->_localScale);
         o->_worldPose = pose;
         o->_poseValid = true;
+        o->_worldPoseStamp = ++_lastPoseStamp;
     }
     return _worldPose;
 }

@@ -107,6 +107,12 @@ public:
     /// Bumped whenever any object's local pose is set; lets physics skip looking for hand-moved
     /// transforms when nothing moved.
     static uint64_t poseEpoch() { return _poseEpoch; }
+    /// Changes whenever this object's world pose may have changed (never 0): lets a component
+    /// keep what it derives from the pose until then.
+    uint64_t worldPoseStamp() const {
+        (void)worldPose();
+        return _worldPoseStamp;
+    }
 
     // ---- components ----
     /// Adds a component. On an object active in a loaded scene its Awake and OnEnable run at once.
@@ -207,6 +213,8 @@ private:
     // object already invalid: everything below it is too.
     mutable WorldPose _worldPose;
     mutable bool _poseValid = false;
+    mutable uint64_t _worldPoseStamp = 0;
+    static inline uint64_t _lastPoseStamp = 0;
     uint32_t _poseVersion = 1;
     static inline uint64_t _poseEpoch = 0;
 };
