@@ -187,6 +187,8 @@ void BM_RaceFrameTraffic(benchmark::State& state) {
     state.counters["us_per_active_car"] = active > 0 ? pct(0.5) / active : 0.0;
 }
 BENCHMARK(BM_RaceFrameTraffic)
+    ->Arg(10)
+    ->Arg(20)
     ->Arg(40)
     ->Arg(80)
     ->Arg(160)
