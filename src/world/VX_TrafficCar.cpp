@@ -169,11 +169,21 @@ void VX_TrafficCar::FixedUpdate() {
     _nearestAhead = kNoneSeen;
 
     const bool twoWay = TwoWay();
-    if (!crashed && !twoWay)
-        go->SetRotation(pf::Quaternion::Lerp(go->rotation(), steeringAngle, Clamp01(3.0f * dt)));
+    pf::Rigidbody* body = rigid.Get();
+    pf::Quaternion heading = go->rotation();
+    if (!crashed && !twoWay) {
+        heading = pf::Quaternion::Lerp(heading, steeringAngle, Clamp01(3.0f * dt));
+        // Turned through the body, in this step: turning the transform instead made physics take
+        // every car on a one-way road over as a teleport each step, its boxes worked out twice.
+        if (body)
+            body->MoveRotation(heading);
+        else
+            go->SetRotation(heading);
+    }
 
-    if (pf::Rigidbody* body = rigid.Get()) {
-        body->SetVelocity(VX_VectorMath::Slerp(body->velocity(), go->forward() * desiredSpeed, 3.0f * dt));
+    if (body) {
+        body->SetVelocity(VX_VectorMath::Slerp(body->velocity(),
+                                               heading * pf::Vector3::Forward() * desiredSpeed, 3.0f * dt));
         body->SetAngularVelocity(
             VX_VectorMath::Slerp(body->angularVelocity(), pf::Vector3::Zero(), 10.0f * dt));
     }
