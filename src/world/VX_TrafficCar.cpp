@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "session/VX_CreateAudioSource.h"
@@ -90,8 +91,14 @@ void VX_TrafficCar::Awake() {
     const int trafficLayer = VX_TrafficLayer::Index();
     for (size_t i = 0; i < go->childCount(); ++i)
         go->GetChild(i)->SetLayer(trafficLayer);
-    if (pf::BoxCollider* trigger = triggerCollider.Get())
-        trigger->gameObject()->SetLayer(pf::Layers::NameToLayer("TrafficCarVolume"));
+    const int volume = pf::Layers::NameToLayer("TrafficCarVolume");
+    if (pf::BoxCollider* trigger = triggerCollider.Get()) trigger->gameObject()->SetLayer(volume);
+    // The look-ahead boxes meet only the traffic: what else they overlap (the road under them,
+    // the barriers' zones, each other) nobody listens to, and each such pair cost a box test
+    // every physics step. Set once, for every car.
+    if (volume >= 0 && pf::Physics::LayerCollisionMask(volume) != _trafficMask)
+        for (int layer = 0; layer < pf::Layers::kCount; ++layer)
+            pf::Physics::IgnoreLayerCollision(volume, layer, !(_trafficMask & pf::Layers::Bit(layer)));
 }
 
 void VX_TrafficCar::Start() {
