@@ -145,12 +145,12 @@ void BM_RaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrame)->ArgsProduct({{0, 1}, {11, 23}})->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
-// How the headless race frame grows with the traffic: the pool made 40, 80 and 160 cars strong
-// (the scene's mix kept), the race interface on, seed 11. The scene puts cars down on a 75 m
+// How the headless race frame grows with the traffic: the pool made 10, 20, 40, 80 and 160 cars
+// strong (the scene's mix kept), the race interface on, seed 11. The scene puts cars down on a 75 m
 // stretch ahead, where only some 25-40 fit at once (a car that lands in another's box waits for
-// the camera to pass it); here the stretch is 12 m per pooled car long, so nearly the whole pool
-// is on the road. Linear when the step from 80 to 160 cars costs twice the step from 40 to 80;
-// `active_traffic` is the mean number on the road, `us_per_active_car` the frame's p50 over it.
+// the camera to pass it); here the stretch is 30 m per pooled car long, so nearly the whole pool
+// is on the road. Linear when each step costs the same per car on the road; `active_traffic` is
+// the mean number on the road, `us_per_active_car` the frame's p50 over it.
 void BM_RaceFrameTraffic(benchmark::State& state) {
     Race race(11);
     race.trafficCars = int(state.range(0));
