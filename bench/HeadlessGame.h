@@ -81,17 +81,30 @@ inline void EnableBotRaces(pf::Engine& engine) {
 /// the race interface when `withInterface` is false. Returns the heap allocations made after the
 /// scene's first frame (the last of its loading): in the countdown, at the start, when the
 /// traffic first takes the road, and in the race's first seconds. `trafficCars`, when given, is
-/// the size of the traffic pool in place of the scene's own (its mix kept).
-inline uint64_t StartBotRun(pf::Engine& engine, int scene, bool withInterface = true, int trafficCars = 0) {
+/// the size of the traffic pool in place of the scene's own (its mix kept). `roadPerCar`, when
+/// given, makes the stretch ahead where the pool puts cars down that many metres per pooled car
+/// long (from the scene's nearest point on), so a larger pool is not held back by a full road.
+inline uint64_t StartBotRun(pf::Engine& engine, int scene, bool withInterface = true, int trafficCars = 0,
+                            int roadPerCar = 0) {
     engine.LoadSceneImmediate(scene);
-    if (trafficCars > 0)
-        if (auto* pool = engine.activeScene().FindObjectOfType<VX_TrafficPooling>()) {
+    if (auto* pool = engine.activeScene().FindObjectOfType<VX_TrafficPooling>()) {
+        if (trafficCars > 0) {
             int total = 0;
             for (const auto& kind : pool->trafficCars)
                 total += kind.frequence;
             for (auto& kind : pool->trafficCars)
                 if (total > 0) kind.frequence = kind.frequence * trafficCars / total;
         }
+        if (roadPerCar > 0) {
+            int cars = 0;
+            for (const auto& kind : pool->trafficCars)
+                cars += kind.frequence;
+            // The far end moves out, and the point where a car ahead is recycled with it.
+            const int far = pool->placeAheadMin + roadPerCar * cars;
+            pool->recycleAhead += float(far - pool->placeAheadMax);
+            pool->placeAheadMax = far;
+        }
+    }
     if (!withInterface)
         if (pf::GameObject* ui = engine.activeScene().Find("RaceUI")) ui->SetActive(false);
     constexpr double kFrame = 1.0 / 60.0;

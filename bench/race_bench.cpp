@@ -79,8 +79,9 @@ struct Race {
     uint64_t startAllocs = 0; ///< made in the runs' starts, past their first frame
     int starts = 0;
     int trafficCars = 0; ///< the pool's size; 0: the scene's own
+    int roadPerCar = 0;  ///< metres of the stretch where cars are put down, per pooled car; 0: the scene's
     void Restart() {
-        startAllocs += bench::StartBotRun(*engine, 2, withInterface, trafficCars);
+        startAllocs += bench::StartBotRun(*engine, 2, withInterface, trafficCars, roadPerCar);
         ++starts;
     }
     bool Over() const { return bench::RunOver(); }
@@ -144,12 +145,16 @@ void BM_RaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrame)->ArgsProduct({{0, 1}, {11, 23}})->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
-// How the headless race frame grows with the traffic: the pool made 40, 80 and 160 cars strong
-// (the scene's mix kept), the race interface on, seed 11. Linear when the step from 80 to 160
-// cars costs twice the step from 40 to 80; `active_traffic` is the mean number on the road.
+// How the headless race frame grows with the traffic: the pool made 10, 20, 40, 80 and 160 cars
+// strong (the scene's mix kept), the race interface on, seed 11. The scene puts cars down on a 75 m
+// stretch ahead, where only some 25-40 fit at once (a car that lands in another's box waits for
+// the camera to pass it); here the stretch is 30 m per pooled car long, so nearly the whole pool
+// is on the road. Linear when each step costs the same per car on the road; `active_traffic` is
+// the mean number on the road, `us_per_active_car` the frame's p50 over it.
 void BM_RaceFrameTraffic(benchmark::State& state) {
     Race race(11);
     race.trafficCars = int(state.range(0));
+    race.roadPerCar = 30;
     race.Restart();
     std::vector<double> micros;
     micros.reserve(1 << 16);
@@ -179,8 +184,11 @@ void BM_RaceFrameTraffic(benchmark::State& state) {
     state.counters["p50_us"] = pct(0.5);
     state.counters["p99_us"] = pct(0.99);
     state.counters["active_traffic"] = active;
+    state.counters["us_per_active_car"] = active > 0 ? pct(0.5) / active : 0.0;
 }
 BENCHMARK(BM_RaceFrameTraffic)
+    ->Arg(10)
+    ->Arg(20)
     ->Arg(40)
     ->Arg(80)
     ->Arg(160)

@@ -14,8 +14,12 @@ void VX_LightBox::Update() {
     pf::MeshRenderer* box = boxRenderer.Get();
     if (!light || !box) return;
     const pf::Color c = light->color * light->intensity; // alpha too, as the lit material expects
-    box->material.SetColor("_BaseColor", c);
-    box->material.SetColor("_EmissionColor", c);
+    pf::Material& m = box->material;
+    // A lamp mostly holds its colour for many frames; setting it again by name costs more than
+    // looking.
+    if (m.color() == c && m.emissionColor() == c) return;
+    m.SetColor("_BaseColor", c);
+    m.SetColor("_EmissionColor", c);
 }
 
 void VX_LightBox::Reflect(pf::Reflector& r) {

@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "session/VX_CreateAudioSource.h"
@@ -90,8 +91,14 @@ void VX_TrafficCar::Awake() {
     const int trafficLayer = VX_TrafficLayer::Index();
     for (size_t i = 0; i < go->childCount(); ++i)
         go->GetChild(i)->SetLayer(trafficLayer);
-    if (pf::BoxCollider* trigger = triggerCollider.Get())
-        trigger->gameObject()->SetLayer(pf::Layers::NameToLayer("TrafficCarVolume"));
+    const int volume = pf::Layers::NameToLayer("TrafficCarVolume");
+    if (pf::BoxCollider* trigger = triggerCollider.Get()) trigger->gameObject()->SetLayer(volume);
+    // The look-ahead boxes meet only the traffic: what else they overlap (the road under them,
+    // the barriers' zones, each other) nobody listens to, and each such pair cost a box test
+    // every physics step. Set once, for every car.
+    if (volume >= 0 && pf::Physics::LayerCollisionMask(volume) != _trafficMask)
+        for (int layer = 0; layer < pf::Layers::kCount; ++layer)
+            pf::Physics::IgnoreLayerCollision(volume, layer, !(_trafficMask & pf::Layers::Bit(layer)));
 }
 
 void VX_TrafficCar::Start() {
@@ -169,11 +176,21 @@ void VX_TrafficCar::FixedUpdate() {
     _nearestAhead = kNoneSeen;
 
     const bool twoWay = TwoWay();
-    if (!crashed && !twoWay)
-        go->SetRotation(pf::Quaternion::Lerp(go->rotation(), steeringAngle, Clamp01(3.0f * dt)));
+    pf::Rigidbody* body = rigid.Get();
+    pf::Quaternion heading = go->rotation();
+    if (!crashed && !twoWay) {
+        heading = pf::Quaternion::Lerp(heading, steeringAngle, Clamp01(3.0f * dt));
+        // Turned through the body, in this step: turning the transform instead made physics take
+        // every car on a one-way road over as a teleport each step, its boxes worked out twice.
+        if (body)
+            body->MoveRotation(heading);
+        else
+            go->SetRotation(heading);
+    }
 
-    if (pf::Rigidbody* body = rigid.Get()) {
-        body->SetVelocity(VX_VectorMath::Slerp(body->velocity(), go->forward() * desiredSpeed, 3.0f * dt));
+    if (body) {
+        body->SetVelocity(VX_VectorMath::Slerp(body->velocity(),
+                                               heading * pf::Vector3::Forward() * desiredSpeed, 3.0f * dt));
         body->SetAngularVelocity(
             VX_VectorMath::Slerp(body->angularVelocity(), pf::Vector3::Zero(), 10.0f * dt));
     }

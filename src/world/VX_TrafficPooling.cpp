@@ -115,9 +115,12 @@ const VX_TrafficPooling::ModeTraffic& VX_TrafficPooling::CurrentModeTraffic() co
 }
 
 bool VX_TrafficPooling::InUse(size_t index) const {
-    const float d = pf::Mathf::Clamp01(CurrentModeTraffic().density);
+    return InUseAt(index, pf::Mathf::Clamp01(CurrentModeTraffic().density));
+}
+
+bool VX_TrafficPooling::InUseAt(size_t index, float density) {
     // Spread the dormant ones through the list, so every kind of vehicle keeps its share.
-    return std::floor(float(index + 1) * d) > std::floor(float(index) * d);
+    return std::floor(float(index + 1) * density) > std::floor(float(index) * density);
 }
 
 bool VX_TrafficPooling::Oncoming(int lane) const {
@@ -146,16 +149,18 @@ VX_TrafficPooling::LaneRank VX_TrafficPooling::RankOf(int lane) const {
 void VX_TrafficPooling::AnimateTraffic() {
     const pf::Camera* cam = pf::Camera::main();
     if (!cam) return;
+    // Neither the mode nor the camera changes during the pass.
+    const float density = pf::Mathf::Clamp01(CurrentModeTraffic().density);
+    const float camZ = cam->gameObject()->position().z;
     for (size_t i = 0; i < _trafficCars.size(); ++i) {
         VX_TrafficCar* car = _trafficCars[i].Get();
         if (!car) continue;
-        if (!InUse(i)) {
+        if (!InUseAt(i, density)) {
             if (car->gameObject()->activeSelf()) car->gameObject()->SetActive(false);
             continue;
         }
-        const float camZ = cam->gameObject()->position().z;
         const float carZ = car->gameObject()->position().z;
-        if (camZ > carZ + 15.0f || camZ < carZ - 400.0f) ReAlignTraffic(car);
+        if (camZ > carZ + recycleBehind || camZ < carZ - recycleAhead) ReAlignTraffic(car);
     }
 }
 
@@ -183,7 +188,7 @@ void VX_TrafficPooling::ReAlignTraffic(VX_TrafficCar* car) {
     car->currentLine = lane;
     const pf::GameObject* marker = lines[size_t(lane)].Get();
     const pf::Vector3 m = marker ? marker->position() : pf::Vector3::Zero();
-    const float ahead = float(pf::Random::Range(300, 375));
+    const float ahead = float(pf::Random::Range(placeAheadMin, placeAheadMax));
     go->SetPosition({m.x, m.y, cam->gameObject()->position().z + ahead});
 
     if (const VX_GamePlayHandler* h = VX_GamePlayHandler::Instance()) {
@@ -237,4 +242,8 @@ void VX_TrafficPooling::Reflect(pf::Reflector& r) {
     r.Field("lines", lines);
     r.Field("_trafficCars", _trafficCars);
     r.Field("container", container);
+    r.Field("placeAheadMin", placeAheadMin);
+    r.Field("placeAheadMax", placeAheadMax);
+    r.Field("recycleBehind", recycleBehind);
+    r.Field("recycleAhead", recycleAhead);
 }

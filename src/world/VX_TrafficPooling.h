@@ -14,7 +14,8 @@ class VX_TrafficCar;
 /// Owns every traffic vehicle of a race scene: creates a fixed pool once when the scene starts
 /// and from then on only moves cars. One that fell more than 15 m behind the camera or ran more
 /// than 400 m ahead is put down again 300-374 m ahead in a random lane, facing the way the mode
-/// says. No traffic car is created or destroyed during a run.
+/// says (the distances are fields, so a benchmark can give a larger pool more road). No traffic
+/// car is created or destroyed during a run.
 class VX_TrafficPooling final : public VX_TrafficLanes {
     PF_COMPONENT(VX_TrafficPooling)
 public:
@@ -45,6 +46,13 @@ public:
     /// How much faster the fast lane of each direction runs than the mean, and the slow lane
     /// slower, as a fraction of the rolled top speed (the lanes between are spread evenly).
     float laneSpeedSpread = 0.0f;
+    /// Where a car is put down: whole metres ahead of the camera, from `placeAheadMin` up to but
+    /// not including `placeAheadMax`.
+    int placeAheadMin = 300;
+    int placeAheadMax = 375;
+    /// A car is put down again once it is this far behind the camera (m) or this far ahead of it.
+    float recycleBehind = 15.0f;
+    float recycleAhead = 400.0f;
 
     /// The scene's pool, searched for on first use (or when the cached one is gone) and cached.
     static VX_TrafficPooling* Instance();
@@ -83,6 +91,7 @@ public:
 
 private:
     const ModeTraffic& CurrentModeTraffic() const;
+    static bool InUseAt(size_t index, float density);
     bool Oncoming(int lane) const;
     static inline pf::Ref<VX_TrafficPooling> instance;
 };

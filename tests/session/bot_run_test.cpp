@@ -67,8 +67,12 @@ TEST_F(BotRunTest, ATimeAttackRunEndsWithACompleteSummaryLine) {
     else
         EXPECT_LT(double((*summary)["survival_s"]), 100.0);
     EXPECT_GT(double((*summary)["distance_km"]), 0.2) << "the bot drives";
-    const auto& coins = (*summary)["coins"];
-    EXPECT_EQ(int(coins["distance"]), int(std::floor(double((*summary)["distance_km"]) * 100.0 + 1e-6)));
+    // A coin per whole 10 m driven; the summary shows the distance rounded to the metre, so a run
+    // that ended within half a metre below a 10 m mark shows the mark and was paid one coin less.
+    const int paid = int((*summary)["coins"]["distance"]);
+    const double km = double((*summary)["distance_km"]);
+    EXPECT_LE(paid, int(std::floor(km * 100.0 + 1e-6)));
+    EXPECT_GE(paid, int(std::floor((km - 0.0005) * 100.0 + 1e-6)));
 }
 
 TEST_F(BotRunTest, ABombRunKeepsAbove80OnceArmedUntilItEnds) {

@@ -153,6 +153,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     }
     ZX_FAIL_COND(!self, "object " + name + " has no owner to move from");
     _parent = newParent;
+    InvalidatePose();
     if (newParent)
         newParent->_children.push_back(std::move(self));
     else if (_scene)
@@ -205,6 +206,7 @@ std::string GameObject::Path() const {
 void GameObject::PoseChanged() {
     ++_poseEpoch;
     if (++_poseVersion == 0) _poseVersion = 1;
+    InvalidatePose();
 }
 
 void GameObject::SetLocalPosition(const Vector3& p) {
@@ -220,68 +222,71 @@ void GameObject::SetLocalScale(const Vector3& s) {
     PoseChanged();
 }
 
-// A world pose is composed from the top object down, each level once: asking each parent for its
-// own position, rotation and scale again made a deep object's position cost the square of its
-// depth. The operations and their order are those of the plain recursive definition
-// (position = parent's position + parent's rotation * (parent's scale * local position)), so the
-// results are the same to the bit. Chains deeper than the walk holds start from their top part's
-// pose, worked out the same way.
+// A world pose is composed from the top object down, each level once, and kept per object until
+// a pose above it or its own changes: the traffic, the wheels and the lamps ask for the same
+// poses many times a frame. The operations and their order are those of the plain recursive
+// definition (position = parent's position + parent's rotation * (parent's scale * local
+// position)), so the results are the same to the bit.
+void GameObject::InvalidatePose() {
+    if (!_poseValid) return;
+    _poseValid = false;
+    for (auto& ch : _children)
+        ch->InvalidatePose();
+}
+
 namespace {
 constexpr int kPoseChain = 32;
 }
 
-GameObject::WorldPose GameObject::worldPose() const {
+const GameObject::WorldPose& GameObject::worldPose() const {
+    if (_poseValid) return _worldPose;
+    // The objects from this one up to the first with a valid pose (or the top).
     const GameObject* chain[kPoseChain];
     int n = 0;
     const GameObject* above = this;
-    for (; above && n < kPoseChain; above = above->_parent)
+    for (; above && !above->_poseValid && n < kPoseChain; above = above->_parent)
         chain[n++] = above;
     WorldPose pose;
     if (above) {
-        pose = above->worldPose();
+        pose = above->worldPose(); // valid, or a chain deeper than the walk holds
     } else {
         const GameObject* top = chain[--n];
         pose = {top->_localPosition, top->_localRotation, top->_localScale};
+        top->_worldPose = pose;
+        top->_poseValid = true;
+        top->_worldPoseStamp = ++_lastPoseStamp;
     }
     while (n > 0) {
         const GameObject* o = chain[--n];
         pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, o->_localPosition);
         pose.rotation = pose.rotation * o->_localRotation;
         pose.scale = Vector3::Scale(pose.scale, o->_localScale);
+        o->_worldPose = pose;
+        o->_poseValid = true;
+        o->_worldPoseStamp = ++_lastPoseStamp;
     }
-    return pose;
+    return _worldPose;
 }
 
 Vector3 GameObject::position() const {
-    if (!_parent) return _localPosition;
-    WorldPose p = _parent->worldPose();
-    return p.position + p.rotation * Vector3::Scale(p.scale, _localPosition);
+    return worldPose().position;
 }
 
-// The rotation alone, the same walk without the positions and scales.
 Quaternion GameObject::rotation() const {
-    const GameObject* chain[kPoseChain];
-    int n = 0;
-    const GameObject* above = this;
-    for (; above && n < kPoseChain; above = above->_parent)
-        chain[n++] = above;
-    Quaternion r = above ? above->rotation() : chain[--n]->_localRotation;
-    while (n > 0)
-        r = r * chain[--n]->_localRotation;
-    return r;
+    return worldPose().rotation;
 }
 
 Vector3 GameObject::lossyScale() const {
-    return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+    return worldPose().scale;
 }
 
 Vector3 GameObject::TransformPoint(const Vector3& local) const {
-    WorldPose p = worldPose();
+    const WorldPose& p = worldPose();
     return p.position + p.rotation * Vector3::Scale(p.scale, local);
 }
 
 Vector3 GameObject::InverseTransformPoint(const Vector3& world) const {
-    WorldPose pose = worldPose();
+    const WorldPose& pose = worldPose();
     Vector3 p = Quaternion::Inverse(pose.rotation) * (world - pose.position);
     Vector3 s = pose.scale;
     auto safe = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
@@ -377,6 +382,7 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* s
     GameObject* raw = copy.get();
     if (parent) {
         copy->_parent = parent;
+        copy->InvalidatePose();
         parent->_children.push_back(std::move(copy));
         raw->SetLocalPosition(original._localPosition);
         raw->SetLocalRotation(original._localRotation);

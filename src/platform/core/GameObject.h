@@ -107,6 +107,12 @@ public:
     /// Bumped whenever any object's local pose is set; lets physics skip looking for hand-moved
     /// transforms when nothing moved.
     static uint64_t poseEpoch() { return _poseEpoch; }
+    /// Changes whenever this object's world pose may have changed (never 0): lets a component
+    /// keep what it derives from the pose until then.
+    uint64_t worldPoseStamp() const {
+        (void)worldPose();
+        return _worldPoseStamp;
+    }
 
     // ---- components ----
     /// Adds a component. On an object active in a loaded scene its Awake and OnEnable run at once.
@@ -180,12 +186,16 @@ private:
     void DeactivateTree();
     void CollectComponents(std::vector<Component*>& out);
     void PoseChanged();
+    /// Forgets the cached world pose of this object and of everything below it.
+    void InvalidatePose();
     struct WorldPose {
         Vector3 position;
         Quaternion rotation;
         Vector3 scale;
     };
-    WorldPose worldPose() const;
+    /// The world pose, composed from the parent's on first use after a change and kept until
+    /// this object's or an ancestor's pose (or its parent) changes again.
+    const WorldPose& worldPose() const;
 
     int _layer = 0;
     bool _activeSelf = true;
@@ -199,6 +209,12 @@ private:
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
+    // A valid cache implies a valid cache on the parent, so invalidating stops at the first
+    // object already invalid: everything below it is too.
+    mutable WorldPose _worldPose;
+    mutable bool _poseValid = false;
+    mutable uint64_t _worldPoseStamp = 0;
+    static inline uint64_t _lastPoseStamp = 0;
     uint32_t _poseVersion = 1;
     static inline uint64_t _poseEpoch = 0;
 };

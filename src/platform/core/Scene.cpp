@@ -51,6 +51,7 @@ GameObject* Scene::FindDeep(std::string_view name) const {
 
 void Scene::AdoptRoot(std::unique_ptr<GameObject> obj) {
     obj->_parent = nullptr;
+    obj->InvalidatePose();
     _roots.push_back(std::move(obj));
 }
 

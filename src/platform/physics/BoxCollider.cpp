@@ -1,6 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 
@@ -9,6 +10,10 @@ namespace pf {
 Bounds BoxCollider::bounds() const {
     const GameObject* go = gameObject();
     if (!go) return Bounds(center, size);
+    const uint64_t stamp = go->worldPoseStamp();
+    if (stamp == _boundsStamp && std::memcmp(&center, &_boundsCenter, sizeof center) == 0 &&
+        std::memcmp(&size, &_boundsSize, sizeof size) == 0)
+        return _bounds;
     Vector3 s = go->lossyScale();
     Quaternion q = go->rotation();
     Vector3 c = go->position() + q * Vector3::Scale(center, s);
@@ -21,6 +26,10 @@ Bounds BoxCollider::bounds() const {
     Bounds b;
     b.center = c;
     b.extents = e;
+    _boundsStamp = stamp;
+    _boundsCenter = center;
+    _boundsSize = size;
+    _bounds = b;
     return b;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/math/Vector3.h"
 #include "platform/physics/Collider.h"
 
@@ -15,6 +17,13 @@ public:
 
     Bounds bounds() const override;
     void Reflect(Reflector& r) override;
+
+private:
+    // The last bounds and what they were made from: the traffic asks for each car's box many
+    // times a step, between moves.
+    mutable uint64_t _boundsStamp = 0;
+    mutable Vector3 _boundsCenter, _boundsSize;
+    mutable Bounds _bounds;
 };
 
 } // namespace pf

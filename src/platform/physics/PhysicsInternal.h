@@ -92,6 +92,8 @@ struct BodyProxy : Entry {
 
     Vector3 ObjectPosition() const;
     Quaternion ObjectRotation() const;
+    /// Both at once: the rotation is taken out of Bullet's matrix once (the same values).
+    void ObjectPose(Vector3& position, Quaternion& rotation) const;
 };
 
 inline bool Entry::Dynamic() const {

@@ -46,15 +46,14 @@ void PhysicsWorld::Impl::PostStep(double dt) {
                 b->bt->setWorldTransform(t);
             }
         }
-        b->currPos = b->ObjectPosition();
-        b->currRot = b->ObjectRotation();
+        b->ObjectPose(b->currPos, b->currRot);
         Vector3 p = b->currPos;
         Quaternion q = b->currRot;
         if (last && b->rb->interpolation != RigidbodyInterpolation::None) DrawnPose(*b, alpha, dt, p, q);
         GameObject* go = b->rb->gameObject();
         go->SetPositionAndRotation(p, q);
         b->signature = PoseSignature(go);
-        UpdateRiders(*b);
+        UpdateRiders(*b, b->currPos, b->currRot);
     }
     if (wasSynced) syncedEpoch = GameObject::poseEpoch();
 }

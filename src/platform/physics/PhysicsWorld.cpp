@@ -23,6 +23,12 @@ Quaternion BodyProxy::ObjectRotation() const {
     return ToPf(bt->getWorldTransform().getRotation());
 }
 
+void BodyProxy::ObjectPose(Vector3& position, Quaternion& rotation) const {
+    const btTransform& t = bt->getWorldTransform();
+    rotation = ToPf(t.getRotation());
+    position = ToPf(t.getOrigin()) - rotation * com;
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
     world.setGravity(ToBt(Physics::gravity()));
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -178,14 +184,28 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& p) {
 }
 
 btTransform PhysicsWorld::Impl::RiderTransform(const BodyProxy& b, const ColliderProxy& p) {
-    Vector3 bp = b.ObjectPosition();
-    Quaternion bq = b.ObjectRotation();
+    Vector3 bp;
+    Quaternion bq;
+    b.ObjectPose(bp, bq);
+    return RiderTransform(bp, bq, p);
+}
+
+btTransform PhysicsWorld::Impl::RiderTransform(const Vector3& bp, const Quaternion& bq,
+                                               const ColliderProxy& p) {
     return btTransform(ToBt(bq * p.localRot), ToBt(bp + bq * p.localPos));
 }
 
 void PhysicsWorld::Impl::UpdateRiders(BodyProxy& b) {
+    if (b.triggers.empty()) return;
+    Vector3 bp;
+    Quaternion bq;
+    b.ObjectPose(bp, bq);
+    UpdateRiders(b, bp, bq);
+}
+
+void PhysicsWorld::Impl::UpdateRiders(BodyProxy& b, const Vector3& bp, const Quaternion& bq) {
     for (ColliderProxy* t : b.triggers)
-        t->object->setWorldTransform(RiderTransform(b, *t));
+        t->object->setWorldTransform(RiderTransform(bp, bq, *t));
 }
 
 // ---- bodies ----

@@ -81,7 +81,11 @@ struct PhysicsWorld::Impl {
     static btCollisionObject* NewObject(ColliderProxy& p);
     void Unplace(ColliderProxy& p);
     static btTransform RiderTransform(const BodyProxy& b, const ColliderProxy& p);
+    /// The same with the body's object pose already at hand.
+    static btTransform RiderTransform(const Vector3& bp, const Quaternion& bq, const ColliderProxy& p);
     void UpdateRiders(BodyProxy& b);
+    /// The same with the body's object pose (`BodyProxy::ObjectPose`) already at hand.
+    void UpdateRiders(BodyProxy& b, const Vector3& bp, const Quaternion& bq);
     void ReAdd(BodyProxy& b);
     void ReAdd(ColliderProxy& p);
     void ApplyCom(BodyProxy& b, const Vector3& com);
