@@ -126,8 +126,9 @@ pf::GameObject* VX_MainMenuHandler::DisplayCar(int index) {
     const DRV_CarControllerV3* prefab = tmpl ? tmpl->GetComponent<DRV_CarControllerV3>() : nullptr;
     if (!prefab) {
         _unbuildable[size_t(index)] = true;
-        pf::Log::Error(kTag, "car " + std::to_string(index) + " ('" + cars->cars[size_t(index)].playerCar +
-                                 "') has no template with a DRV_CarControllerV3; it is left out of the garage");
+        pf::Log::Error(kTag,
+                       "car " + std::to_string(index) + " ('" + cars->cars[size_t(index)].playerCar +
+                           "') has no template with a DRV_CarControllerV3; it is left out of the garage");
         return nullptr;
     }
     pf::GameObject* spot = carSpawnLocation.Get();

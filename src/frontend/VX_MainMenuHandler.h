@@ -17,11 +17,11 @@ class DRV_CarControllerV3;
 class VX_ModApplier;
 
 /// The controller of the main menu scene, which is also the garage. Shows one car of
-/// `VX_PlayerCars` at a time at the showroom spot, as a display copy built when it is shown; browses, buys and
-/// selects cars; chooses mode and location; shows the per-mode records; starts a run behind the
-/// loading screen. It also leads a new player from the play button into the tutorial run with the
-/// tutorial car (the list's last entry) and greets a player back from it with a fixed balance.
-/// One per menu scene; every reference is scene data.
+/// `VX_PlayerCars` at a time at the showroom spot, as a display copy built when it is shown; browses, buys
+/// and selects cars; chooses mode and location; shows the per-mode records; starts a run behind the loading
+/// screen. It also leads a new player from the play button into the tutorial run with the tutorial car (the
+/// list's last entry) and greets a player back from it with a fixed balance. One per menu scene; every
+/// reference is scene data.
 class VX_MainMenuHandler final : public pf::Component {
     PF_COMPONENT(VX_MainMenuHandler)
 public:
@@ -130,6 +130,6 @@ private:
 
     std::string _lastRefusal;
     std::vector<bool> _unbuildable; // cars whose template failed, so the log says it once
-    int _shownCurrency = -1; // the balance `currency` shows, so the label is rebuilt only on change
+    int _shownCurrency = -1;        // the balance `currency` shows, so the label is rebuilt only on change
     bool _currencyShown = false;
 };

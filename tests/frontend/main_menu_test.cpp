@@ -247,8 +247,8 @@ TEST_F(Garage, OnlyTheCarOnShowIsBuiltAndWaitsAtTheShowroomSpot) {
         bool next;
         int shown;
     };
-    for (Step step : {Step{true, 1}, Step{true, 2}, Step{false, 1}, Step{false, 0}, Step{false, 25},
-                      Step{true, 0}}) {
+    for (Step step :
+         {Step{true, 1}, Step{true, 2}, Step{false, 1}, Step{false, 0}, Step{false, 25}, Step{true, 0}}) {
         SCOPED_TRACE("to car " + std::to_string(step.shown));
         if (step.next)
             menu->PositiveCarIndex();

@@ -66,8 +66,9 @@ GlRenderer::Impl::GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const 
     }
     const Mesh& m = *mesh;
     if (m.released()) {
-        Log::WarnOnce("Render", "mesh " + m.name +
-                                    " let go of its arrays after an upload to another renderer; it is not drawn");
+        Log::WarnOnce("Render",
+                      "mesh " + m.name +
+                          " let go of its arrays after an upload to another renderer; it is not drawn");
         return nullptr;
     }
     if (m.vertices.empty() || m.indices.empty()) return nullptr;

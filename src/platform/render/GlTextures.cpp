@@ -43,9 +43,9 @@ GLuint GlRenderer::Impl::TextureFor(const std::shared_ptr<const Texture>& tex, c
     if (stats) *stats = &kWhiteTexels;
     if (!tex) return whiteTex;
     // Looked up before the pixels are checked: an uploaded image may have let go of them.
-    if (auto it = textures.find(tex.get());
-        it != textures.end() && it->second.id && !it->second.source.expired() &&
-        it->second.version == tex->version) {
+    if (auto it = textures.find(tex.get()); it != textures.end() && it->second.id &&
+                                            !it->second.source.expired() &&
+                                            it->second.version == tex->version) {
         if (stats) *stats = &it->second.stats;
         return it->second.id;
     }
@@ -54,7 +54,8 @@ GLuint GlRenderer::Impl::TextureFor(const std::shared_ptr<const Texture>& tex, c
                                     " let go of its pixels after an upload to another renderer; drawn white");
         return whiteTex;
     }
-    if (tex->width <= 0 || tex->height <= 0 || tex->pixels.size() < size_t(tex->width) * size_t(tex->height) * 4)
+    if (tex->width <= 0 || tex->height <= 0 ||
+        tex->pixels.size() < size_t(tex->width) * size_t(tex->height) * 4)
         return whiteTex;
     auto& g = textures[tex.get()];
     if (stats) *stats = &g.stats;
