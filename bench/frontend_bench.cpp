@@ -143,16 +143,16 @@ struct Menu {
     Menu() { engine = bench::MakeHeadlessGame(5); }
 };
 
-// One main-menu frame (logic, interface, physics and sound; no drawing) with every display car
-// spawned, one on show, the showroom camera orbiting; the car on show changes every 60 frames,
-// as a player browsing would.
+// One main-menu frame (logic, interface, physics and sound; no drawing) with the car on show
+// built, the showroom camera orbiting; the car on show changes every 60 frames, as a player
+// browsing would (those frames build the next car and are left out of the allocation count).
 void BM_MainMenuFrame(benchmark::State& state) {
     Menu menu;
     menu.engine->LoadSceneImmediate(1);
     menu.engine->StepSeconds(2.0, kFrame); // past the engine-silencing delay
     VX_MainMenuHandler* handler = VX_MainMenuHandler::Instance();
     if (!handler || handler->createdCars.size() != 27) {
-        state.SkipWithError("the garage did not spawn 27 display cars");
+        state.SkipWithError("the garage did not lay out 27 display slots");
         return;
     }
     std::vector<double> micros;
@@ -184,6 +184,45 @@ void BM_MainMenuFrame(benchmark::State& state) {
     state.counters["display_cars"] = live;
 }
 BENCHMARK(BM_MainMenuFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Showing the next car in the garage: the press and the frame after it, in which the car shown
+// before is let go. Arg 0: each car's first showing, which builds its template (the meshes, the
+// parts); arg 1: the second time round, a copy of the template kept since. The longest of either
+// is the hitch a player browsing quickly would see.
+void BM_GarageCarSwitch(benchmark::State& state) {
+    Menu menu;
+    pf::Prefs::SetInt("XTutorialState", 2);
+    menu.engine->LoadSceneImmediate(1);
+    menu.engine->StepSeconds(0.5, kFrame);
+    VX_MainMenuHandler* handler = VX_MainMenuHandler::Instance();
+    if (!handler || handler->createdCars.size() != 27) {
+        state.SkipWithError("the garage did not lay out 27 display slots");
+        return;
+    }
+    auto lap = [&](std::vector<double>* ms) {
+        for (int i = 0; i < 26; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            handler->PositiveCarIndex();
+            menu.engine->Frame(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            if (ms) ms->push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+    };
+    std::vector<double> ms;
+    for (auto _ : state) {
+        if (state.range(0) == 1) lap(nullptr); // the templates are built in an untimed lap first
+        ms.clear();
+        lap(&ms);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+    int live = 0;
+    for (auto& c : handler->createdCars)
+        live += c ? 1 : 0;
+    state.counters["display_cars"] = live;
+}
+BENCHMARK(BM_GarageCarSwitch)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One garage frame with a cosmetic panel open (no drawing): the twelve paint swatches or the ten
 // wheels, each checking every frame whether its item is the one fitted to the car on show.

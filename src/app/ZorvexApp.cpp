@@ -89,7 +89,7 @@ int RunZorvex(int argc, char** argv) {
     auto engineOwner = std::make_unique<pf::Engine>();
     pf::Engine& engine = *engineOwner;
     pf::Screen::SetSize(o.width, o.height);
-    pf::VideoOptions video{o.headless, o.width, o.height, o.fullscreen, o.quality};
+    pf::VideoOptions video{o.headless, o.width, o.height, o.fullscreen, o.quality, true};
     auto videoModule = pf::CreateVideoModule(video);
     if (!videoModule) return 3;
     engine.AddModule(std::move(videoModule));

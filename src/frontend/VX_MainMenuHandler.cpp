@@ -106,33 +106,45 @@ void VX_MainMenuHandler::Awake() {
 }
 
 void VX_MainMenuHandler::CreateCars() {
+    // One slot per car of the list, filled when its car is shown: the garage shows one car at a
+    // time, and building every car's template and copy made the menu's load slow and its memory
+    // stay under the race it starts.
+    for (auto& ref : createdCars)
+        if (pf::GameObject* go = ref.Get()) pf::Destroy(go);
     VX_PlayerCars* cars = VX_PlayerCars::Instance();
     const size_t n = cars ? cars->cars.size() : 0;
     createdCars.assign(n, {});
+    _unbuildable.assign(n, false);
+}
+
+pf::GameObject* VX_MainMenuHandler::DisplayCar(int index) {
+    if (index < 0 || size_t(index) >= createdCars.size()) return nullptr;
+    if (pf::GameObject* built = createdCars[size_t(index)].Get()) return built;
+    VX_PlayerCars* cars = VX_PlayerCars::Instance();
+    if (!cars || size_t(index) >= cars->cars.size() || _unbuildable[size_t(index)]) return nullptr;
+    pf::GameObject* tmpl = cars->cars[size_t(index)].PlayerCarTemplate();
+    const DRV_CarControllerV3* prefab = tmpl ? tmpl->GetComponent<DRV_CarControllerV3>() : nullptr;
+    if (!prefab) {
+        _unbuildable[size_t(index)] = true;
+        pf::Log::Error(kTag,
+                       "car " + std::to_string(index) + " ('" + cars->cars[size_t(index)].playerCar +
+                           "') has no template with a DRV_CarControllerV3; it is left out of the garage");
+        return nullptr;
+    }
     pf::GameObject* spot = carSpawnLocation.Get();
     const pf::Vector3 position = spot ? spot->position() : pf::Vector3{};
     const pf::Quaternion rotation = spot ? spot->rotation() : pf::Quaternion{};
-    for (size_t i = 0; i < n; ++i) {
-        pf::GameObject* tmpl = cars->cars[i].PlayerCarTemplate();
-        const DRV_CarControllerV3* prefab = tmpl ? tmpl->GetComponent<DRV_CarControllerV3>() : nullptr;
-        if (!prefab) {
-            pf::Log::Error(kTag,
-                           "car " + std::to_string(i) + " ('" + cars->cars[i].playerCar +
-                               "') has no template with a DRV_CarControllerV3; it is left out of the garage");
-            continue;
-        }
-        DRV_CarControllerV3* car = DRV::SpawnDRV(prefab, position, rotation, false, false, false);
-        if (!car) continue;
-        pf::GameObject* go = car->gameObject()->root();
-        createdCars[i] = go;
-        car->engineRunning = false;
-        go->SetActive(false);
-        if (auto* shoosh = go->GetComponentInChildren<XShoosh>(true)) {
-            shoosh->XIsMainMenuScene = true;
-            shoosh->Shoosh();
-        }
-        StartRoutine(SilenceGarageEngines());
+    DRV_CarControllerV3* car = DRV::SpawnDRV(prefab, position, rotation, false, false, false);
+    if (!car) return nullptr;
+    pf::GameObject* go = car->gameObject()->root();
+    createdCars[size_t(index)] = go;
+    car->engineRunning = false;
+    go->SetActive(false);
+    if (auto* shoosh = go->GetComponentInChildren<XShoosh>(true)) {
+        shoosh->XIsMainMenuScene = true;
+        shoosh->Shoosh();
     }
+    return go;
 }
 
 void VX_MainMenuHandler::SpawnCar() {
@@ -159,22 +171,27 @@ void VX_MainMenuHandler::SpawnCar() {
         SetBuyLabel(XGarageMessages::BuyCarLabel(entry->price, XOptionsLanguage));
     }
 
-    pf::GameObject* spot = carSpawnLocation.Get();
+    // The car shown before is let go (its template stays until the scene changes, so coming back
+    // to it is a copy, not a build); what the player fitted to it is in the store.
+    pf::GameObject* shown = DisplayCar(carIndex);
     for (auto& ref : createdCars) {
         pf::GameObject* go = ref.Get();
-        if (!go || !go->activeSelf()) continue;
+        if (!go || go == shown) continue;
         go->SetActive(false);
-        if (spot) go->SetPositionAndRotation(spot->position(), spot->rotation());
+        pf::Destroy(go);
+        ref.Reset();
     }
 
     currentCar.Reset();
     currentApplier.Reset();
-    if (size_t(carIndex) < createdCars.size())
-        if (pf::GameObject* shown = createdCars[size_t(carIndex)].Get()) {
-            shown->SetActive(true);
-            currentCar = shown->GetComponent<DRV_CarControllerV3>();
-            currentApplier = shown->GetComponent<VX_ModApplier>();
-        }
+    if (shown) {
+        shown->SetActive(false);
+        if (pf::GameObject* spot = carSpawnLocation.Get())
+            shown->SetPositionAndRotation(spot->position(), spot->rotation());
+        shown->SetActive(true);
+        currentCar = shown->GetComponent<DRV_CarControllerV3>();
+        currentApplier = shown->GetComponent<VX_ModApplier>();
+    }
 
     if (pf::Text* name = vehicleNameText.Get()) name->SetText(entry->vehicleName);
     VX_ModHandler* mods = VX_ModHandler::Instance();

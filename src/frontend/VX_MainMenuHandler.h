@@ -16,12 +16,12 @@ class Text;
 class DRV_CarControllerV3;
 class VX_ModApplier;
 
-/// The controller of the main menu scene, which is also the garage. Spawns one display copy of
-/// every car of `VX_PlayerCars` at the showroom spot and shows one at a time; browses, buys and
-/// selects cars; chooses mode and location; shows the per-mode records; starts a run behind the
-/// loading screen. It also leads a new player from the play button into the tutorial run with the
-/// tutorial car (the list's last entry) and greets a player back from it with a fixed balance.
-/// One per menu scene; every reference is scene data.
+/// The controller of the main menu scene, which is also the garage. Shows one car of
+/// `VX_PlayerCars` at a time at the showroom spot, as a display copy built when it is shown; browses, buys
+/// and selects cars; chooses mode and location; shows the per-mode records; starts a run behind the loading
+/// screen. It also leads a new player from the play button into the tutorial run with the tutorial car (the
+/// list's last entry) and greets a player back from it with a fixed balance. One per menu scene; every
+/// reference is scene data.
 class VX_MainMenuHandler final : public pf::Component {
     PF_COMPONENT(VX_MainMenuHandler)
 public:
@@ -47,7 +47,8 @@ public:
     pf::Ref<pf::GameObject> XCurrencyText;
     /// The showroom spot: its world position and rotation.
     pf::Ref<pf::GameObject> carSpawnLocation;
-    /// Display copies, same order and length as the car list (empty slots for cars that failed).
+    /// Display copies, same order and length as the car list: only the car on show is built, the
+    /// other slots are empty (as are those of cars that failed).
     std::vector<pf::Ref<pf::GameObject>> createdCars;
     pf::Ref<DRV_CarControllerV3> currentCar;
     pf::Ref<VX_ModApplier> currentApplier;
@@ -82,6 +83,7 @@ public:
     /// The scene's handler, found on first request and kept; nullptr when the scene has none.
     static VX_MainMenuHandler* Instance();
 
+    /// Makes one empty display slot per car of the list (letting go of any built copy).
     void CreateCars();
     /// Shows the car at `carIndex` with the buttons its ownership calls for.
     void SpawnCar();
@@ -119,11 +121,15 @@ public:
 
 private:
     pf::Routine SilenceGarageEngines();
+    /// The display copy at `index`, built (inactive, at the showroom spot) if it is not yet;
+    /// nullptr outside the list or for a car without a usable template (logged once).
+    pf::GameObject* DisplayCar(int index);
     int CarCount() const;
     void SetBuyLabel(const std::string& label);
     void ShowNotEnoughCoins(const std::string& description);
 
     std::string _lastRefusal;
-    int _shownCurrency = -1; // the balance `currency` shows, so the label is rebuilt only on change
+    std::vector<bool> _unbuildable; // cars whose template failed, so the log says it once
+    int _shownCurrency = -1;        // the balance `currency` shows, so the label is rebuilt only on change
     bool _currencyShown = false;
 };

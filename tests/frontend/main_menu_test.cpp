@@ -230,26 +230,64 @@ TEST_F(Garage, BrowsingWrapsAndSkipsTheTutorialCarOnceDone) {
     }
 }
 
-TEST_F(Garage, DisplayCopiesWaitAtTheShowroomSpotWithTheirEnginesSilenced) {
+// One car is built at a time: the one on show. Browsing builds the next and lets the last go,
+// and coming back to a car builds it again from its template.
+TEST_F(Garage, OnlyTheCarOnShowIsBuiltAndWaitsAtTheShowroomSpot) {
     Prefs::SetInt("XTutorialState", 2);
     Open();
-    for (auto& c : menu->createdCars) {
-        ASSERT_TRUE(c);
-        EXPECT_EQ(c->position(), pf::Vector3(3, 0, 7));
-        EXPECT_TRUE(c->GetComponent<XShoosh>()->XIsMainMenuScene);
-        EXPECT_FALSE(c->GetComponent<DRV_CarControllerV3>()->engineRunning);
+    auto builtCars = [&] {
+        int n = 0;
+        for (auto& c : menu->createdCars)
+            n += c ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(menu->createdCars.size(), 27u);
+    EXPECT_EQ(builtCars(), 1);
+    struct Step {
+        bool next;
+        int shown;
+    };
+    for (Step step :
+         {Step{true, 1}, Step{true, 2}, Step{false, 1}, Step{false, 0}, Step{false, 25}, Step{true, 0}}) {
+        SCOPED_TRACE("to car " + std::to_string(step.shown));
+        if (step.next)
+            menu->PositiveCarIndex();
+        else
+            menu->NegativeCarIndex();
+        StepFrames(1); // the copy shown before is destroyed at the frame's end
+        ASSERT_EQ(menu->carIndex, step.shown);
+        EXPECT_EQ(builtCars(), 1);
+        GameObject* car = CarOnShow();
+        ASSERT_TRUE(car);
+        EXPECT_TRUE(car->activeSelf());
+        EXPECT_EQ(car->name, "GarageCar" + std::to_string(step.shown) + "(Copy)");
+        EXPECT_EQ(menu->currentCar.Get(), car->GetComponent<DRV_CarControllerV3>());
+        EXPECT_EQ(menu->currentApplier.Get(), car->GetComponent<VX_ModApplier>());
+        EXPECT_EQ(menu->vehicleNameText->text, "CAR " + std::to_string(step.shown));
+        EXPECT_EQ(car->position(), pf::Vector3(3, 0, 7));
+        EXPECT_TRUE(car->GetComponent<XShoosh>()->XIsMainMenuScene);
+        // The copies let go are gone from the scene, not only hidden.
+        EXPECT_EQ(scene().FindObjectsOfType<DRV_CarControllerV3>(true).size(), 1u);
     }
-    // Something starts the engines again: the routine started at the last show stops them.
-    for (auto& c : menu->createdCars)
-        c->GetComponent<DRV_CarControllerV3>()->engineRunning = true;
-    menu->PositiveCarIndex();
-    for (auto& c : menu->createdCars)
-        c->GetComponent<DRV_CarControllerV3>()->engineRunning = true;
-    StepSeconds(0.95);
-    EXPECT_TRUE(menu->createdCars[20]->GetComponent<DRV_CarControllerV3>()->engineRunning);
-    StepSeconds(0.1);
-    for (auto& c : menu->createdCars)
-        EXPECT_FALSE(c->GetComponent<DRV_CarControllerV3>()->engineRunning);
+}
+
+// A car whose template cannot be built leaves its slot empty and says so once, however often it
+// comes round.
+TEST_F(Garage, ACarWithoutAUsableTemplateIsSkippedWithOneLogLine) {
+    Prefs::SetInt("XTutorialState", 2);
+    list->cars[1].playerCar = "NoSuchCar";
+    pf::LogCapture log;
+    Open();
+    for (int i = 0; i < 3; ++i) {
+        menu->PositiveCarIndex(); // to the broken car
+        EXPECT_FALSE(menu->currentCar);
+        EXPECT_EQ(menu->vehicleNameText->text, "CAR 1");
+        menu->NegativeCarIndex();
+        EXPECT_TRUE(menu->currentCar);
+    }
+    EXPECT_EQ(log.Count("car 1 ('NoSuchCar') has no template with a DRV_CarControllerV3; it is left out "
+                        "of the garage"),
+              1);
 }
 
 TEST_F(Garage, OwnershipDecidesTheButtons) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/core/Log.h"
+
 namespace zx {
 
 using pf::Color;
@@ -147,6 +149,9 @@ void MeshBuilder::Ellipsoid(const Vector3& c, const Vector3& radii, int rings, i
 }
 
 void MeshBuilder::Append(const pf::Mesh& o) {
+    if (o.released())
+        pf::Log::WarnOnce("MeshBuilder",
+                          "mesh " + o.name + " was let go of after its upload; build from a new one");
     uint32_t base = uint32_t(_mesh.vertices.size());
     for (size_t i = 0; i < o.vertices.size(); ++i) {
         _mesh.vertices.push_back(_transform.MultiplyPoint3x4(o.vertices[i]));

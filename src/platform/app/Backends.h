@@ -13,6 +13,9 @@ struct VideoOptions {
     int height = 720;
     bool fullscreen = false;
     int quality = 1; ///< 0..3
+    /// Meshes and textures let go of their CPU copies once uploaded (GlRenderer::
+    /// SetReleaseUploadedCopies): for the game, whose one window outlives them all.
+    bool releaseUploadedCopies = false;
 };
 
 // Each backend is an engine module. The app adds them in this order: video (window, SDL event pump,

@@ -65,6 +65,12 @@ GlRenderer::Impl::GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const 
         meshes.erase(it);
     }
     const Mesh& m = *mesh;
+    if (m.released()) {
+        Log::WarnOnce("Render",
+                      "mesh " + m.name +
+                          " let go of its arrays after an upload to another renderer; it is not drawn");
+        return nullptr;
+    }
     if (m.vertices.empty() || m.indices.empty()) return nullptr;
     std::vector<Vertex> verts(m.vertices.size());
     for (size_t i = 0; i < verts.size(); ++i) {
@@ -103,6 +109,9 @@ GlRenderer::Impl::GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const 
     gl::BindVertexArray(0);
     g.indexCount = GLsizei(m.indices.size());
     g.longestEdge = LongestEdge(m);
+    // Meshes are built once and never changed (they are shared as const): what the GPU holds is
+    // all that is drawn from now on. Made as non-const objects, so the cast is sound.
+    if (releaseCopies) const_cast<Mesh&>(m).ReleaseArrays();
     return &(meshes[mesh.get()] = g);
 }
 

@@ -403,6 +403,10 @@ bool GlRenderer::ReadBack(int w, int h, std::vector<uint8_t>& rgba) {
     return true;
 }
 
+void GlRenderer::SetReleaseUploadedCopies(bool on) {
+    if (_impl) _impl->releaseCopies = on;
+}
+
 void GlRenderer::SweepCaches() {
     if (!_impl) return;
     // A new scene's images may take the addresses of freed ones: draw the whole layer again.

@@ -61,6 +61,11 @@ public:
     /// the new scene has not drawn with in its first two seconds or so are freed then.
     void SweepCaches();
 
+    /// From now on, meshes and textures let go of their CPU arrays once uploaded, which saves a
+    /// copy of every one in memory. Only for a process whose one renderer lives as long as the
+    /// meshes and textures do (the game's): another renderer could not upload them again.
+    void SetReleaseUploadedCopies(bool on);
+
     const RenderStats& stats() const { return _stats; }
     const std::string& rendererName() const { return _rendererName; }
 

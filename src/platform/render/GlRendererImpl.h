@@ -107,6 +107,8 @@ constexpr TexelStats kWhiteTexels{}; ///< a white texture's, or no texture's
 
 struct GlRenderer::Impl {
     bool gles = false;
+    /// Meshes and textures let go of their CPU arrays once uploaded (see SetReleaseUploadedCopies).
+    bool releaseCopies = false;
     bool software = false; ///< llvmpipe, softpipe, SwiftShader: every texel and vertex is CPU time
 
     struct LitProgram {

@@ -41,12 +41,24 @@ TexelStats GlRenderer::Impl::MeasureTexels(const Texture& tex) {
 
 GLuint GlRenderer::Impl::TextureFor(const std::shared_ptr<const Texture>& tex, const TexelStats** stats) {
     if (stats) *stats = &kWhiteTexels;
-    if (!tex || tex->width <= 0 || tex->height <= 0 ||
+    if (!tex) return whiteTex;
+    // Looked up before the pixels are checked: an uploaded image may have let go of them.
+    if (auto it = textures.find(tex.get()); it != textures.end() && it->second.id &&
+                                            !it->second.source.expired() &&
+                                            it->second.version == tex->version) {
+        if (stats) *stats = &it->second.stats;
+        return it->second.id;
+    }
+    if (tex->pixelsReleased) {
+        Log::WarnOnce("Render", "texture " + tex->name +
+                                    " let go of its pixels after an upload to another renderer; drawn white");
+        return whiteTex;
+    }
+    if (tex->width <= 0 || tex->height <= 0 ||
         tex->pixels.size() < size_t(tex->width) * size_t(tex->height) * 4)
         return whiteTex;
     auto& g = textures[tex.get()];
     if (stats) *stats = &g.stats;
-    if (g.id && !g.source.expired() && g.version == tex->version) return g.id;
     if (!g.id) gl::GenTextures(1, &g.id);
     g.source = tex;
     g.version = tex->version;
@@ -78,6 +90,8 @@ GLuint GlRenderer::Impl::TextureFor(const std::shared_ptr<const Texture>& tex, c
     } else {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
+    // As with meshes: generated once, shared as const, never painted again after the upload.
+    if (releaseCopies) const_cast<Texture&>(*tex).ReleasePixels();
     return g.id;
 }
 

@@ -11,7 +11,20 @@ uint32_t PackColor(float r, float g, float b, float a) {
     return c(r) | (c(g) << 8) | (c(b) << 16) | (c(a) << 24);
 }
 
+void Mesh::ReleaseArrays() {
+    if (_released) return;
+    _releasedTriangles = indices.size() / 3;
+    _released = true;
+    // Swapped with empties: clear() would keep the capacity.
+    std::vector<Vector3>().swap(vertices);
+    std::vector<Vector3>().swap(normals);
+    std::vector<Vector2>().swap(uv);
+    std::vector<uint32_t>().swap(colors);
+    std::vector<uint32_t>().swap(indices);
+}
+
 void Mesh::RecalculateBounds() {
+    if (_released) return; // the bounds are all that is left of it
     if (vertices.empty()) {
         _bounds = Bounds();
         return;
@@ -51,6 +64,7 @@ void Mesh::EndSection() {
 }
 
 void Mesh::RecalculateNormals() {
+    if (_released) return;
     normals.assign(vertices.size(), Vector3::Zero());
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];

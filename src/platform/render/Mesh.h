@@ -38,11 +38,19 @@ public:
     const std::vector<Section>& sections() const { return _sections; }
     /// Smooth normals from the triangles (area weighted).
     void RecalculateNormals();
-    size_t triangleCount() const { return indices.size() / 3; }
+    size_t triangleCount() const { return _released ? _releasedTriangles : indices.size() / 3; }
+
+    /// Lets go of the vertex and index arrays, keeping the name, the bounds, the sections and the
+    /// triangle count: for a renderer whose GPU copy is all that is drawn from from then on.
+    void ReleaseArrays();
+    /// Whether ReleaseArrays ran: the arrays are empty and nothing can be built from them again.
+    bool released() const { return _released; }
 
 private:
     Bounds _bounds;
     std::vector<Section> _sections;
+    bool _released = false;
+    size_t _releasedTriangles = 0;
 };
 
 /// Packs a colour (0..1 components, clamped) as 0xAABBGGRR.

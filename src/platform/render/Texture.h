@@ -20,11 +20,18 @@ struct Texture {
     /// lighting is coarse anyway, the renderer may draw the mean colour instead.
     bool grain = false;
     uint32_t version = 1;
+    /// Set by ReleasePixels: a renderer's GPU copy is all that is left of the image.
+    bool pixelsReleased = false;
 
     void Resize(int w, int h) {
         width = w;
         height = h;
         pixels.assign(size_t(w) * size_t(h) * 4, 255);
+    }
+    /// Lets go of the pixels once a renderer holds the image; the size and flags stay.
+    void ReleasePixels() {
+        std::vector<uint8_t>().swap(pixels);
+        pixelsReleased = true;
     }
     void SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
         uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];

@@ -255,6 +255,7 @@ private:
             Log::Error("Video", "shaders do not compile here: " + error);
             return false;
         }
+        _renderer->SetReleaseUploadedCopies(o.releaseUploadedCopies);
         auto& st = window_detail::Get();
         st.window = _window;
         st.fullscreen = o.fullscreen;
