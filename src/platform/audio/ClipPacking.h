@@ -10,7 +10,7 @@ namespace pf {
 /// Packs a long clip (music) losslessly with FLAC, which holds a generated loop in a third to a
 /// half of its 16-bit size, and lets its samples go. Short clips, clips already packed and clips
 /// the encoder refuses are left as they are (the last with a log line). Takes tens of
-/// milliseconds for a music loop: for the worker that made the clip.
+/// milliseconds for a music loop in one go; a ClipPacker does the same in slices.
 void PackLongClip(AudioClip& clip);
 
 /// Packs a long clip as PackLongClip does, a few blocks of the encoder at a time, so a clip made
