@@ -39,7 +39,7 @@ const std::vector<Recipe>& Recipes() {
         static const char* const music[kMusicLoopCount] = {"Music1", "Music2", "Music3",
                                                            "Music4", "Music5", "Music6"};
         for (int i = 0; i < kMusicLoopCount; ++i)
-            r.push_back({music[i], [i] { return MusicLoop(i); }, [i] { return MakeMusicLoop(i, true); }});
+            r.push_back({music[i], [i] { return MusicLoop(i); }, [i] { return MakeMusicLoop(i); }});
         return r;
     }();
     return recipes;

@@ -7,7 +7,6 @@
 
 #include "content/sounds/SoundRecipes.h"
 #include "content/sounds/Synth.h"
-#include "platform/audio/ClipPacking.h"
 
 // Six synthwave loops for the menu and the races. Each is sixteen bars over a four- or eight-chord
 // progression: drums, bass, a pad, an arpeggio and a lead melody made from a seeded motif. Every
@@ -654,11 +653,8 @@ constexpr size_t kMixSliceFrames = 16384;
 // however it is sliced.
 class MusicLoopMaker final : public pf::ClipMaker {
 public:
-    /// `packed`: the clip comes packed, each stretch of the mix packed as it is made, so the loop's
-    /// samples are never held whole beside the stems.
-    MusicLoopMaker(int index, bool packed)
-        : _packAsItGoes(packed), _song(kSongs[std::clamp(index, 0, kMusicLoopCount - 1)]),
-          _unitBars(_song.chordCount),
+    explicit MusicLoopMaker(int index)
+        : _song(kSongs[std::clamp(index, 0, kMusicLoopCount - 1)]), _unitBars(_song.chordCount),
           _unitFrames(size_t(std::lround(float(_unitBars * kStepsPerBar) * (15.0f / _song.bpm) * kRate))),
           _frames(_unitFrames * size_t(kBars / _unitBars)) {}
 
@@ -726,12 +722,7 @@ public:
             _gain = saturatedPeak > 1e-6f ? 0.85f / saturatedPeak : 0.0f;
             _clip.sampleRate = kMusicRate;
             _clip.channels = 2;
-            // Should the encoder refuse the stream, the loop is held unpacked.
-            _packing = _packAsItGoes && _packer.BeginStream(_clip, _frames);
-            if (_packing)
-                _pcm.resize(kMixSliceFrames * 2);
-            else
-                _clip.samples.resize(_frames * 2);
+            _clip.samples.resize(_frames * 2);
             *_work->fx = *_work->afterPreroll;
             _work->afterPreroll.reset();
             _mixAt = 0;
@@ -743,18 +734,13 @@ public:
             auto toPcm = [gain](float v) {
                 return int16_t(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f));
             };
+            int16_t* out = _clip.samples.data();
             const Slice s = NextSlice();
-            // Packed as it goes, the slice's samples go through a slice-sized buffer.
-            int16_t* out = _packing ? _pcm.data() : _clip.samples.data();
-            const size_t base = _packing ? s.first : 0;
             MixFrames(_work->st, *_work->fx, s.first, s.last, [&](size_t i, float l, float r) {
-                out[2 * (i - base)] = toPcm(std::tanh(1.4f * l / peak));
-                out[2 * (i - base) + 1] = toPcm(std::tanh(1.4f * r / peak));
+                out[2 * i] = toPcm(std::tanh(1.4f * l / peak));
+                out[2 * i + 1] = toPcm(std::tanh(1.4f * r / peak));
             });
-            if (_packing) _packing = _packer.Feed(_pcm.data(), s.last - s.first);
             if (_mixAt < _frames) return false;
-            if (_packing) _packer.FinishStream();
-            std::vector<int16_t>().swap(_pcm);
             _work.reset(); // the stems and the effects: several times the clip
             _stage = Stage::Done;
             return true;
@@ -798,7 +784,6 @@ private:
         return s;
     }
 
-    const bool _packAsItGoes;
     const Song& _song;
     const int _unitBars;
     const size_t _unitFrames, _frames;
@@ -808,19 +793,16 @@ private:
     float _loudest = 0.0f, _peak = 1.0f, _gain = 0.0f;
     std::unique_ptr<Work> _work;
     pf::AudioClip _clip;
-    pf::ClipPacker _packer;
-    bool _packing = false;
-    std::vector<int16_t> _pcm; ///< the slice on its way to the packer
 };
 
 } // namespace
 
-std::unique_ptr<pf::ClipMaker> MakeMusicLoop(int index, bool packed) {
-    return std::make_unique<MusicLoopMaker>(index, packed);
+std::unique_ptr<pf::ClipMaker> MakeMusicLoop(int index) {
+    return std::make_unique<MusicLoopMaker>(index);
 }
 
 pf::AudioClip MusicLoop(int index) {
-    MusicLoopMaker maker(index, false);
+    MusicLoopMaker maker(index);
     while (!maker.Step()) {
     }
     return maker.Take();

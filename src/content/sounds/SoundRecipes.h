@@ -29,10 +29,8 @@ pf::AudioClip Purchase();
 /// Music loop `index` 0..5: stereo, at least sixteen bars, seamless.
 pf::AudioClip MusicLoop(int index);
 /// The same loop made a slice at a time: each step a bar of one voice, a phrase of the lead or a
-/// stretch of the mix, a few milliseconds on a slow core; the same samples to the bit. `packed`:
-/// the clip comes packed (as the clip library holds music), each stretch packed as it is mixed,
-/// so its samples are never held whole.
-std::unique_ptr<pf::ClipMaker> MakeMusicLoop(int index, bool packed = false);
+/// stretch of the mix, a few milliseconds on a slow core; the same samples to the bit.
+std::unique_ptr<pf::ClipMaker> MakeMusicLoop(int index);
 inline constexpr int kMusicLoopCount = 6;
 
 } // namespace zx::sounds

@@ -57,16 +57,14 @@ struct ClipPacker::Encoder {
     AudioClip* clip = nullptr;
     MemoryOut out;
     std::vector<FLAC__int32> block;
-    size_t total = 0; // frames
-    size_t next = 0;  // first frame not yet encoded
+    size_t next = 0; // first frame not yet encoded
 
     ~Encoder() {
         if (flac) FLAC__stream_encoder_delete(flac);
     }
 
-    bool Start(AudioClip& c, size_t frames) {
+    bool Start(AudioClip& c) {
         clip = &c;
-        total = frames;
         flac = FLAC__stream_encoder_new();
         if (!flac) return false;
         const size_t channels = size_t(c.channels);
@@ -75,43 +73,31 @@ struct ClipPacker::Encoder {
                   FLAC__stream_encoder_set_sample_rate(flac, uint32_t(c.sampleRate)) &&
                   FLAC__stream_encoder_set_compression_level(flac, kCompressionLevel) &&
                   FLAC__stream_encoder_set_blocksize(flac, uint32_t(kBlockFrames)) &&
-                  FLAC__stream_encoder_set_total_samples_estimate(flac, frames);
+                  FLAC__stream_encoder_set_total_samples_estimate(flac, c.frames());
         // Room for the whole unpacked size, which a stream seldom needs all of, so the stream is not
-        // copied again and again as it grows; it is cut to size once finished. (Room only: what is
-        // not written to is not resident.)
-        out.bytes.reserve(frames * channels * sizeof(int16_t));
+        // copied again and again as it grows; it is cut to size once finished.
+        out.bytes.reserve(c.pcmBytes());
         ok = ok && FLAC__stream_encoder_init_stream(flac, WriteOut, SeekOut, TellOut, nullptr, &out) ==
                        FLAC__STREAM_ENCODER_INIT_STATUS_OK;
         block.resize(kBlockFrames * channels);
         return ok;
     }
 
-    // Encodes up to `blocks` more blocks of the clip's own samples; false when the encoder fails.
+    // Encodes up to `blocks` more blocks; false when the encoder fails.
     bool Encode(size_t blocks) {
-        const size_t channels = size_t(clip->channels);
-        for (; blocks > 0 && next < total; --blocks)
-            if (!Feed(clip->samples.data() + next * channels, std::min(kBlockFrames, total - next)))
-                return false;
-        return true;
-    }
-
-    // Encodes `count` frames from `from`, a block at most at a time; false when the encoder fails.
-    bool Feed(const int16_t* from, size_t count) {
-        const size_t channels = size_t(clip->channels);
-        count = std::min(count, total - next);
-        while (count > 0) {
-            const size_t n = std::min(kBlockFrames, count);
-            for (size_t i = 0; i < n * channels; ++i)
+        const size_t channels = size_t(clip->channels), frames = clip->frames();
+        for (; blocks > 0 && next < frames; --blocks) {
+            const size_t count = std::min(kBlockFrames, frames - next);
+            const int16_t* from = clip->samples.data() + next * channels;
+            for (size_t i = 0; i < count * channels; ++i)
                 block[i] = from[i];
-            if (!FLAC__stream_encoder_process_interleaved(flac, block.data(), uint32_t(n))) return false;
-            next += n;
-            from += n * channels;
-            count -= n;
+            if (!FLAC__stream_encoder_process_interleaved(flac, block.data(), uint32_t(count))) return false;
+            next += count;
         }
         return true;
     }
 
-    bool done() const { return next >= total; }
+    bool done() const { return next >= clip->frames(); }
 
     // Ends the stream and swaps it in for the samples; false when the encoder fails.
     bool Finish() {
@@ -121,7 +107,7 @@ struct ClipPacker::Encoder {
         if (!ok) return false;
         // The encoder ends by going back to its header, so the stream is all that was written.
         out.bytes.shrink_to_fit();
-        clip->packedFrames = total;
+        clip->packedFrames = clip->frames();
         clip->packed = std::move(out.bytes);
         std::vector<int16_t>().swap(clip->samples);
         return true;
@@ -136,42 +122,10 @@ bool ClipPacker::Begin(AudioClip& clip) {
     if (clip.isPacked() || clip.pcmBytes() < kLongClipBytes) return false;
     if (clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0) return false;
     _encoder = std::make_unique<Encoder>();
-    if (_encoder->Start(clip, clip.frames())) return true;
+    if (_encoder->Start(clip)) return true;
     Log::Warn("Audio", "Clip " + clip.name + " could not be packed; it is kept unpacked");
     _encoder.reset();
     return false;
-}
-
-bool ClipPacker::BeginStream(AudioClip& clip, size_t frames) {
-    _encoder.reset();
-    clip.samples.clear();
-    clip.packed.clear();
-    if (clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0) return false;
-    _encoder = std::make_unique<Encoder>();
-    if (_encoder->Start(clip, frames)) return true;
-    Log::Warn("Audio", "A stream for clip " + clip.name + " could not be started");
-    _encoder.reset();
-    return false;
-}
-
-bool ClipPacker::Feed(const int16_t* samples, size_t count) {
-    if (!_encoder) return false;
-    if (_encoder->Feed(samples, count)) return true;
-    Log::Error("Audio",
-               "Clip " + _encoder->clip->name + " could not be packed as it was made; it is left silent");
-    _encoder.reset();
-    return false;
-}
-
-bool ClipPacker::FinishStream() {
-    if (!_encoder) return false;
-    const bool whole = _encoder->done();
-    const bool ok = whole && _encoder->Finish();
-    if (!ok)
-        Log::Error("Audio",
-                   "Clip " + _encoder->clip->name + " could not be packed as it was made; it is left silent");
-    _encoder.reset();
-    return ok;
 }
 
 bool ClipPacker::Step(size_t blocks) {

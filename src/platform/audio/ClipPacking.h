@@ -30,16 +30,6 @@ public:
     /// packed, or left unpacked with a log line when the encoder fails.
     bool Step(size_t blocks = 1);
 
-    /// Starts packing a clip of `frames` frames whose samples come a stretch at a time (a loop
-    /// being mixed), so they are never held whole; `clip` gives the format and takes the stream.
-    /// False, with a log line, when the encoder refuses it.
-    bool BeginStream(AudioClip& clip, size_t frames);
-    /// Packs the stream's next `count` frames; false, with a log line, when the encoder fails.
-    bool Feed(const int16_t* samples, size_t count);
-    /// Ends the stream: the clip holds it, packed. False, with a log line, when the encoder fails
-    /// (the clip is then left without samples) or the stream fell short of its length.
-    bool FinishStream();
-
 private:
     struct Encoder;
     std::unique_ptr<Encoder> _encoder;

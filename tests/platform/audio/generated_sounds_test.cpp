@@ -117,19 +117,10 @@ TEST(GeneratedSounds, MusicLoopsMadeInSlicesKeepTheirSamplesToTheBit) {
     }
 }
 
-// Packed a block at a time, or each stretch as it is mixed, a loop is the same stream as packed in
-// one go.
+// Packed a block at a time, a loop is the same stream as packed in one go.
 TEST(GeneratedSounds, PackingInSlicesGivesTheSameStream) {
     pf::AudioClip whole = zx::GenerateSound("Music3"), sliced = whole;
     pf::PackLongClip(whole);
-    std::unique_ptr<pf::ClipMaker> maker = zx::sounds::MakeMusicLoop(2, true);
-    while (!maker->Step()) {
-    }
-    const pf::AudioClip asMixed = maker->Take();
-    EXPECT_TRUE(asMixed.samples.empty()) << "never held unpacked";
-    EXPECT_EQ(asMixed.packed, whole.packed);
-    EXPECT_EQ(asMixed.frames(), whole.frames());
-
     pf::ClipPacker packer;
     ASSERT_TRUE(packer.Begin(sliced));
     int slices = 1;
