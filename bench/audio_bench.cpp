@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "content/sounds/GeneratedSounds.h"
+#include "content/sounds/SoundRecipes.h"
 #include "platform/app/Backends.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioModule.h"
@@ -43,7 +46,43 @@ void BM_GenerateMusicLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateMusicLoop)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 
-// Packing a made loop, on the worker that made it; `packed_pct` is what it keeps of the samples.
+// Making a loop a slice at a time, as a scene does over its first frames: the slices it takes and
+// the longest of them (`longest_slice_ms`), which is what one frame can be held back by beyond its
+// budget; the packing's slices included.
+void BM_MusicLoopSlices(benchmark::State& state) {
+    double longest = 0.0;
+    int slices = 0;
+    for (auto _ : state) {
+        std::unique_ptr<pf::ClipMaker> maker = zx::sounds::MakeMusicLoop(int(state.range(0)) - 1);
+        pf::AudioClip clip;
+        pf::ClipPacker packer;
+        slices = 0;
+        longest = 0.0;
+        bool packing = false, done = false;
+        while (!done) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!packing) {
+                if (maker->Step()) {
+                    clip = maker->Take();
+                    packing = packer.Begin(clip);
+                    done = !packing;
+                }
+            } else {
+                done = packer.Step();
+            }
+            longest = std::max(
+                longest,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ++slices;
+        }
+        benchmark::DoNotOptimize(clip.packed.data());
+    }
+    state.counters["slices"] = slices;
+    state.counters["longest_slice_ms"] = longest;
+}
+BENCHMARK(BM_MusicLoopSlices)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+
+// Packing a made loop in one go; `packed_pct` is what it keeps of the samples.
 void BM_PackMusicLoop(benchmark::State& state) {
     const pf::AudioClip loop = zx::GenerateSound("Music" + std::to_string(state.range(0)));
     size_t packed = 0;
@@ -103,7 +142,7 @@ void BM_MusicLoopPeakResident(benchmark::State& state) {
                 std::fclose(f);
                 long before = StatusKb("VmRSS:");
                 pf::AudioClip clip = zx::GenerateSound(name);
-                pf::PackLongClip(clip); // as the worker that renders it does
+                pf::PackLongClip(clip); // as the library does once it is made
                 out[0] = StatusKb("VmHWM:") - before;
                 const size_t kept = clip.isPacked() ? clip.packed.size() : clip.pcmBytes();
                 out[1] = long(kept / 1024);

@@ -74,6 +74,13 @@ long PeakResidentKb(const std::vector<std::string>& args, const std::string& scr
     return usage.ru_maxrss;
 }
 
+// The game measured: this build's, or ZORVEX_BENCH_GAME (another build's, for a side-by-side run
+// with the same measuring code).
+std::string GameBinary() {
+    const char* other = std::getenv("ZORVEX_BENCH_GAME");
+    return other && *other ? other : ZORVEX_GAME_BINARY;
+}
+
 // Arguments: the race scene (2 day, 3 night), the seed, and 1 to come to it through the menus.
 void BM_RacePeakMemory(benchmark::State& state) {
     if (!HaveDisplay()) {
@@ -85,9 +92,9 @@ void BM_RacePeakMemory(benchmark::State& state) {
     const bool fromMenu = state.range(2) != 0;
     const std::filesystem::path prefs =
         std::filesystem::temp_directory_path() / ("zorvex_bench_prefs_" + std::to_string(getpid()) + ".json");
-    std::vector<std::string> args{ZORVEX_GAME_BINARY, "--width",     "1280",   "--height", "720",
-                                  "--quality",        "1",           "--seed", seed,       "--prefs",
-                                  prefs.string(),     "--automation"};
+    std::vector<std::string> args{GameBinary(),   "--width",     "1280",   "--height", "720",
+                                  "--quality",    "1",           "--seed", seed,       "--prefs",
+                                  prefs.string(), "--automation"};
     // Real time, not game time: a run the bot crashes out of stops game time on the results
     // screen, which is part of the race's memory too.
     std::string script = "wait-real 40\nquit\n";
@@ -104,8 +111,7 @@ void BM_RacePeakMemory(benchmark::State& state) {
     for (const auto& [key, value] : bench::FullyCustomisedCarKeys())
         fitting += "pref set-int " + key + " " + std::to_string(value) + "\n";
     fitting += "quit\n";
-    const std::vector<std::string> fit{ZORVEX_GAME_BINARY, "--headless", "--prefs", prefs.string(),
-                                       "--automation"};
+    const std::vector<std::string> fit{GameBinary(), "--headless", "--prefs", prefs.string(), "--automation"};
     long peak = -1;
     for (auto _ : state) {
         std::filesystem::remove(prefs);

@@ -8,6 +8,7 @@
 #include "localisation/XLanguage.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/PlayWhenMade.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -95,9 +96,13 @@ void VX_MainMenuHandler::Awake() {
         const auto& clips = props->mainMenuClips;
         const auto& clip = clips[size_t(pf::Random::Range(0, int(clips.size())))];
         float volume = pf::Prefs::GetFloat(VX_PrefKeys::kMusicVolume, VX_PrefKeys::kMusicVolumeDefault);
+        // Made a slice a frame and started once made (see the race's soundtrack).
         pf::AudioSource* music = VX_CreateAudioSource::NewAudioSource(
-            gameObject(), "Main Menu Soundtrack", 0.0f, 0.0f, volume, clip.get(), true, true, false);
-        if (music) music->ignoreListenerPause = true;
+            gameObject(), "Main Menu Soundtrack", 0.0f, 0.0f, volume, nullptr, true, true, false);
+        if (music) {
+            music->ignoreListenerPause = true;
+            pf::PlayWhenMade::Attach(*music, clip.name);
+        }
         mainMenuSoundtrack = music;
     }
 

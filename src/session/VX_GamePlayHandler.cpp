@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/PlayWhenMade.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -38,10 +39,12 @@ void VX_GamePlayHandler::Awake() {
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
     if (props && !props->gameplayClips.empty()) {
         const int pick = pf::Random::Range(0, int(props->gameplayClips.size()));
-        pf::AudioSource* music =
-            VX_CreateAudioSource::NewAudioSource(gameObject(), "GamePlay Soundtrack", 0.0f, 0.0f, 0.35f,
-                                                 props->gameplayClips[size_t(pick)].get(), true, true, false);
+        // Made a slice a frame and started once made: made whole here, the loop held the race's
+        // first frame back by some 130 ms on two software-rendering cores.
+        pf::AudioSource* music = VX_CreateAudioSource::NewAudioSource(
+            gameObject(), "GamePlay Soundtrack", 0.0f, 0.0f, 0.35f, nullptr, true, true, false);
         if (music) {
+            pf::PlayWhenMade::Attach(*music, props->gameplayClips[size_t(pick)].name);
             music->volume = pf::Prefs::GetFloat(VX_PrefKeys::kMusicVolume, VX_PrefKeys::kMusicVolumeDefault);
             music->ignoreListenerPause = true; // the music plays on under the pause menu
             gameplaySoundtrack = music;

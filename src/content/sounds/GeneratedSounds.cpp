@@ -12,6 +12,7 @@ namespace {
 struct Recipe {
     const char* name;
     std::function<pf::AudioClip()> make;
+    pf::AudioClips::MakerFactory slices = nullptr; ///< for the music, made over several frames
 };
 
 const std::vector<Recipe>& Recipes() {
@@ -38,7 +39,7 @@ const std::vector<Recipe>& Recipes() {
         static const char* const music[kMusicLoopCount] = {"Music1", "Music2", "Music3",
                                                            "Music4", "Music5", "Music6"};
         for (int i = 0; i < kMusicLoopCount; ++i)
-            r.push_back({music[i], [i] { return MusicLoop(i); }});
+            r.push_back({music[i], [i] { return MusicLoop(i); }, [i] { return MakeMusicLoop(i); }});
         return r;
     }();
     return recipes;
@@ -71,7 +72,10 @@ void RegisterGeneratedSounds() {
     for (const auto& r : Recipes()) {
         if (pf::AudioClips::Has(r.name)) continue; // already registered (or replaced by a test)
         std::string name = r.name;
-        pf::AudioClips::RegisterLazy(name, [name] { return GenerateSound(name); });
+        if (r.slices)
+            pf::AudioClips::RegisterSliced(name, r.slices);
+        else
+            pf::AudioClips::RegisterLazy(name, [name] { return GenerateSound(name); });
     }
 }
 

@@ -8,7 +8,8 @@
 namespace zx {
 
 /// Registers the game's sound library with `pf::AudioClips`. Cheap: each clip is rendered on its
-/// first `Find`. Safe to call more than once. Names:
+/// first `Find`, and the music can be made a slice a frame (`AudioClips::MakeSome`). Safe to call
+/// more than once. Names:
 ///   engine loops "EngineIdle", "EngineLow", "EngineHigh" (seamless, mono, for pitch shifting),
 ///   "TrafficEngine" (loop), "EngineStart", "Horn" (loop), "Siren" (loop), "BombBeep",
 ///   "ButtonClick", "LabelWhoosh", "CountTick" (loop), "NearMiss", "Crash", "NitrousHiss" (loop),

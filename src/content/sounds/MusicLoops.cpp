@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "content/sounds/SoundRecipes.h"
@@ -472,54 +474,55 @@ std::vector<int> MakePhrase(const Song& s, const std::vector<Note>& rhythm, int 
     return degrees;
 }
 
-// The groove of one pass through the progression; fills and cymbals go on top of the whole loop.
-void WriteDrums(Renderer& R, int bars, Bus& drums, Bus& send, std::vector<float>& duck) {
+// One bar of the groove of one pass through the progression; fills and cymbals go on top of the
+// whole loop. The kicks' times are kept for the side-chain.
+void WriteDrumBar(Renderer& R, int bar, Bus& drums, Bus& send, std::vector<float>& kicks) {
     const Song& s = R.song;
-    const size_t frames = drums.frames;
-    std::vector<float> kicks;
-    for (int bar = 0; bar < bars; ++bar) {
-        int b0 = bar * kStepsPerBar;
-        for (int st = 0; st < kStepsPerBar; ++st) {
-            float t = R.StepTime(b0 + st);
-            bool kick = false, snare = false;
-            switch (s.drums) {
-            case Drums::FourOnFloor:
-                kick = st % 4 == 0;
-                snare = st == 4 || st == 12;
-                break;
-            case Drums::Backbeat:
-                kick = st == 0 || st == 6 || st == 8 || (st == 11 && bar % 2);
-                snare = st == 4 || st == 12;
-                break;
-            case Drums::HalfTime:
-                kick = st == 0 || st == 10 || (st == 3 && bar % 2);
-                snare = st == 8;
-                break;
-            }
-            if (kick) {
-                R.Kick(drums, t, 1.0f);
-                kicks.push_back(t);
-            }
-            if (snare) {
-                R.Snare(drums, t, 0.75f);
-                R.Snare(send, t, 0.3f);
-                if (s.drums != Drums::HalfTime) R.Clap(drums, t, 0.35f);
-            }
-            // Hats: off-beat opens on four-on-the-floor, sixteenths otherwise.
-            if (s.drums == Drums::FourOnFloor) {
-                if (st % 4 == 2)
-                    R.Hat(drums, t, 0.35f, true);
-                else if (st % 2 == 0 && st % 4 != 0)
-                    R.Hat(drums, t, 0.25f, false);
-                if (st % 2 == 1) R.Hat(drums, t, 0.12f, false);
-            } else if (s.drums == Drums::Backbeat) {
-                R.Hat(drums, t, st % 2 == 0 ? 0.28f : 0.14f, false);
-            } else if (st % 2 == 0) {
-                R.Hat(drums, t, st % 4 == 0 ? 0.3f : 0.18f, st == 14);
-            }
+    int b0 = bar * kStepsPerBar;
+    for (int st = 0; st < kStepsPerBar; ++st) {
+        float t = R.StepTime(b0 + st);
+        bool kick = false, snare = false;
+        switch (s.drums) {
+        case Drums::FourOnFloor:
+            kick = st % 4 == 0;
+            snare = st == 4 || st == 12;
+            break;
+        case Drums::Backbeat:
+            kick = st == 0 || st == 6 || st == 8 || (st == 11 && bar % 2);
+            snare = st == 4 || st == 12;
+            break;
+        case Drums::HalfTime:
+            kick = st == 0 || st == 10 || (st == 3 && bar % 2);
+            snare = st == 8;
+            break;
+        }
+        if (kick) {
+            R.Kick(drums, t, 1.0f);
+            kicks.push_back(t);
+        }
+        if (snare) {
+            R.Snare(drums, t, 0.75f);
+            R.Snare(send, t, 0.3f);
+            if (s.drums != Drums::HalfTime) R.Clap(drums, t, 0.35f);
+        }
+        // Hats: off-beat opens on four-on-the-floor, sixteenths otherwise.
+        if (s.drums == Drums::FourOnFloor) {
+            if (st % 4 == 2)
+                R.Hat(drums, t, 0.35f, true);
+            else if (st % 2 == 0 && st % 4 != 0)
+                R.Hat(drums, t, 0.25f, false);
+            if (st % 2 == 1) R.Hat(drums, t, 0.12f, false);
+        } else if (s.drums == Drums::Backbeat) {
+            R.Hat(drums, t, st % 2 == 0 ? 0.28f : 0.14f, false);
+        } else if (st % 2 == 0) {
+            R.Hat(drums, t, st % 4 == 0 ? 0.3f : 0.18f, st == 14);
         }
     }
-    // Side-chain: the pad and bass dip under every kick, the pump of the style.
+}
+
+// Side-chain: the pad and bass dip under every kick, the pump of the style.
+void WriteDuck(const Renderer& R, const std::vector<float>& kicks, std::vector<float>& duck) {
+    const size_t frames = duck.size();
     for (size_t i = 0; i < frames; ++i)
         duck[i] = 1.0f;
     for (float k : kicks) {
@@ -533,84 +536,67 @@ void WriteDrums(Renderer& R, int bars, Bus& drums, Bus& send, std::vector<float>
     }
 }
 
-} // namespace
-
-pf::AudioClip MusicLoop(int index) {
-    const Song& s = kSongs[std::clamp(index, 0, kMusicLoopCount - 1)];
-    const float stepSeconds = 15.0f / s.bpm;
-    const int unitBars = s.chordCount, repeats = kBars / unitBars;
-    const size_t unitFrames = size_t(std::lround(float(unitBars * kStepsPerBar) * stepSeconds * kRate));
-    const size_t frames = unitFrames * size_t(repeats);
-    Renderer R(s, frames);
-    R.noise = Noise(s.seed);
-
-    // Drums, bass, pad and arpeggio repeat with the progression: they are rendered for one pass
-    // (wrapping round it, so tails carry into its start as into the next pass) and laid end to end.
-    Stems st(frames, unitFrames);
-    Bus &bass = st.bass, &pad = st.pad, &arp = st.arp;
-    WriteDrums(R, unitBars, st.drumsUnit, st.sendUnit, st.duck);
-
-    // Bass.
-    for (int bar = 0; bar < unitBars; ++bar) {
-        int chord = s.chords[size_t(bar % s.chordCount)];
-        int root = ChordMidi(s, chord, chord) - 12;
-        int b0 = bar * kStepsPerBar;
-        auto note = [&](int st, int len, int midi, float vel) {
-            R.Bass(bass, R.StepTime(b0 + st), float(len) * stepSeconds * 0.9f, midi, vel);
-        };
-        switch (s.bass) {
-        case BassLine::Octaves:
-            for (int st = 0; st < 16; st += 2)
-                note(st, 2, root + (st % 4 == 2 ? 12 : 0), st % 4 == 0 ? 1.0f : 0.8f);
-            break;
-        case BassLine::Pulse:
-            for (int st = 0; st < 16; ++st)
-                note(st, 1, root + (st == 14 ? 7 : 0), st % 4 == 0 ? 1.0f : 0.65f);
-            break;
-        case BassLine::Syncopated: {
-            const int pattern[][3] = {{0, 3, 0}, {3, 3, 0}, {6, 2, 12}, {8, 2, 0}, {10, 4, 7}, {14, 2, 10}};
-            for (auto& p : pattern)
-                note(p[0], p[1], root + p[2], p[0] % 4 == 0 ? 1.0f : 0.8f);
-            break;
-        }
-        }
+void WriteBassBar(Renderer& R, int bar, Bus& bass) {
+    const Song& s = R.song;
+    const float stepSeconds = R.stepSeconds;
+    int chord = s.chords[size_t(bar % s.chordCount)];
+    int root = ChordMidi(s, chord, chord) - 12;
+    int b0 = bar * kStepsPerBar;
+    auto note = [&](int st, int len, int midi, float vel) {
+        R.Bass(bass, R.StepTime(b0 + st), float(len) * stepSeconds * 0.9f, midi, vel);
+    };
+    switch (s.bass) {
+    case BassLine::Octaves:
+        for (int st = 0; st < 16; st += 2)
+            note(st, 2, root + (st % 4 == 2 ? 12 : 0), st % 4 == 0 ? 1.0f : 0.8f);
+        break;
+    case BassLine::Pulse:
+        for (int st = 0; st < 16; ++st)
+            note(st, 1, root + (st == 14 ? 7 : 0), st % 4 == 0 ? 1.0f : 0.65f);
+        break;
+    case BassLine::Syncopated: {
+        const int pattern[][3] = {{0, 3, 0}, {3, 3, 0}, {6, 2, 12}, {8, 2, 0}, {10, 4, 7}, {14, 2, 10}};
+        for (auto& p : pattern)
+            note(p[0], p[1], root + p[2], p[0] % 4 == 0 ? 1.0f : 0.8f);
+        break;
     }
-
-    // Pad: the bar's chord, with a seventh on top.
-    for (int bar = 0; bar < unitBars; ++bar) {
-        int chord = s.chords[size_t(bar % s.chordCount)];
-        float at = R.StepTime(bar * kStepsPerBar), len = 16.0f * stepSeconds;
-        int midis[4];
-        const float vels[4] = {0.7f, 0.7f, 0.7f, 0.45f};
-        const int tones[4] = {0, 2, 4, 6};
-        for (int k = 0; k < 4; ++k) {
-            int midi = ChordMidi(s, chord, chord + tones[k]);
-            while (midi < s.root)
-                midi += 12;
-            while (midi > s.root + 14)
-                midi -= 12;
-            midis[k] = midi;
-        }
-        R.PadChord(pad, at, len, midis, vels, 4);
     }
+}
 
-    // Arpeggio: chord tones climbing in sixteenths.
-    if (s.arp)
-        for (int bar = 0; bar < unitBars; ++bar) {
-            int chord = s.chords[size_t(bar % s.chordCount)];
-            const int order[8] = {0, 2, 4, 7, 9, 7, 4, 2};
-            for (int st = 0; st < 16; ++st) {
-                int midi = ChordMidi(s, chord, chord + order[st % 8]) + 12;
-                float vel = st % 4 == 0 ? 0.55f : 0.38f;
-                R.Pluck(arp, R.StepTime(bar * kStepsPerBar + st), stepSeconds * 0.8f, midi, vel,
-                        st % 2 ? 0.45f : -0.45f);
-            }
-        }
+// Pad: the bar's chord, with a seventh on top.
+void WritePadBar(Renderer& R, int bar, Bus& pad) {
+    const Song& s = R.song;
+    int chord = s.chords[size_t(bar % s.chordCount)];
+    float at = R.StepTime(bar * kStepsPerBar), len = 16.0f * R.stepSeconds;
+    int midis[4];
+    const float vels[4] = {0.7f, 0.7f, 0.7f, 0.45f};
+    const int tones[4] = {0, 2, 4, 6};
+    for (int k = 0; k < 4; ++k) {
+        int midi = ChordMidi(s, chord, chord + tones[k]);
+        while (midi < s.root)
+            midi += 12;
+        while (midi > s.root + 14)
+            midi -= 12;
+        midis[k] = midi;
+    }
+    R.PadChord(pad, at, len, midis, vels, 4);
+}
 
-    // The fills, the cymbals and the lead are what the whole loop holds beyond one pass.
-    PatchedBus &drums = st.drums, &send = st.send, &lead = st.lead;
+// Arpeggio: chord tones climbing in sixteenths.
+void WriteArpBar(Renderer& R, int bar, Bus& arp) {
+    const Song& s = R.song;
+    int chord = s.chords[size_t(bar % s.chordCount)];
+    const int order[8] = {0, 2, 4, 7, 9, 7, 4, 2};
+    for (int st = 0; st < 16; ++st) {
+        int midi = ChordMidi(s, chord, chord + order[st % 8]) + 12;
+        float vel = st % 4 == 0 ? 0.55f : 0.38f;
+        R.Pluck(arp, R.StepTime(bar * kStepsPerBar + st), R.stepSeconds * 0.8f, midi, vel,
+                st % 2 ? 0.45f : -0.45f);
+    }
+}
 
-    // Fills lead into the middle and back into the start; a cymbal marks each half.
+// Fills lead into the middle and back into the start; a cymbal marks each half.
+void WriteFills(Renderer& R, PatchedBus& drums, PatchedBus& send) {
     for (int bar : {7, 15})
         for (int st = 12; st < 16; ++st) {
             float t = R.StepTime(bar * kStepsPerBar + st);
@@ -619,70 +605,207 @@ pf::AudioClip MusicLoop(int index) {
         }
     for (int bar : {0, 8})
         R.Cymbal(drums, R.StepTime(bar * kStepsPerBar), 0.35f);
+}
 
-    // Lead: silent for two bars, then a motif, its echo, an answer, and the same again higher,
-    // closing on the tonic so the loop falls back into its start.
-    const std::vector<Note>& motif = kRhythms[size_t(s.rhythm)];
-    struct Phrase {
-        int bar;
-        const std::vector<Note>* rhythm;
-        unsigned seed;
-        int octave;
-    } phrases[] = {
-        {2, &motif, s.seed, 0},
-        {4, &motif, s.seed + 1, 0},
-        {6, &kAnswer, s.seed + 2, 0},
-        {8, &motif, s.seed, 1},
-        {10, &motif, s.seed + 1, 1},
-        {12, &kAnswer, s.seed + 3, 0},
-        {14, &kRhythms[2], s.seed + 4, 0},
-    };
-    for (const Phrase& p : phrases) {
-        std::vector<int> degrees = MakePhrase(s, *p.rhythm, p.bar, p.seed, 9);
-        for (size_t k = 0; k < p.rhythm->size(); ++k) {
-            const Note& nt = (*p.rhythm)[k];
-            int bar = p.bar + nt.step / kStepsPerBar;
-            int chord = s.chords[size_t(bar % s.chordCount)];
-            int deg = degrees[k];
-            bool last = &p == &phrases[6] && k + 1 == p.rhythm->size();
-            if (last) deg = 7; // the tonic, an octave up
-            int midi = ChordMidi(s, chord, deg) + 12 * p.octave;
-            float at = R.StepTime(p.bar * kStepsPerBar + nt.step);
-            float len = float(nt.length) * stepSeconds * 0.92f;
-            float vel = nt.step % 8 == 0 ? 0.6f : 0.5f;
-            R.Lead(lead, at, len, midi, vel);
+// Lead: silent for two bars, then a motif, its echo, an answer, and the same again higher,
+// closing on the tonic so the loop falls back into its start.
+struct Phrase {
+    int bar;
+    int rhythm; ///< kRhythms' index, or -1 for the answer
+    unsigned seedOffset;
+    int octave;
+};
+constexpr int kPhrases = 7;
+constexpr int kSongRhythm = -2; // the song's own motif
+const Phrase kLeadPhrases[kPhrases] = {
+    {2, kSongRhythm, 0, 0},  {4, kSongRhythm, 1, 0}, {6, -1, 2, 0}, {8, kSongRhythm, 0, 1},
+    {10, kSongRhythm, 1, 1}, {12, -1, 3, 0},         {14, 2, 4, 0},
+};
+
+void WritePhrase(Renderer& R, int index, PatchedBus& lead) {
+    const Song& s = R.song;
+    const Phrase& p = kLeadPhrases[index];
+    const std::vector<Note>& rhythm = p.rhythm == kSongRhythm ? kRhythms[size_t(s.rhythm)]
+                                      : p.rhythm < 0          ? kAnswer
+                                                              : kRhythms[size_t(p.rhythm)];
+    std::vector<int> degrees = MakePhrase(s, rhythm, p.bar, s.seed + p.seedOffset, 9);
+    for (size_t k = 0; k < rhythm.size(); ++k) {
+        const Note& nt = rhythm[k];
+        int bar = p.bar + nt.step / kStepsPerBar;
+        int chord = s.chords[size_t(bar % s.chordCount)];
+        int deg = degrees[k];
+        bool last = index == kPhrases - 1 && k + 1 == rhythm.size();
+        if (last) deg = 7; // the tonic, an octave up
+        int midi = ChordMidi(s, chord, deg) + 12 * p.octave;
+        float at = R.StepTime(p.bar * kStepsPerBar + nt.step);
+        float len = float(nt.length) * R.stepSeconds * 0.92f;
+        float vel = nt.step % 8 == 0 ? 0.6f : 0.5f;
+        R.Lead(lead, at, len, midi, vel);
+    }
+}
+
+// Frames of the mix one slice runs through: a few milliseconds of work on a slow core.
+constexpr size_t kMixSliceFrames = 16384;
+
+// Makes one loop a slice at a time: a bar of one voice, a lead phrase, or a stretch of one pass
+// of the mix. The slices are the whole-loop render cut at its seams, in the same order (the
+// drums' noise source runs on from one to the next), so the loop comes out the same to the bit
+// however it is sliced.
+class MusicLoopMaker final : public pf::ClipMaker {
+public:
+    explicit MusicLoopMaker(int index)
+        : _song(kSongs[std::clamp(index, 0, kMusicLoopCount - 1)]), _unitBars(_song.chordCount),
+          _unitFrames(size_t(std::lround(float(_unitBars * kStepsPerBar) * (15.0f / _song.bpm) * kRate))),
+          _frames(_unitFrames * size_t(kBars / _unitBars)) {}
+
+    bool Step() override {
+        switch (_stage) {
+        case Stage::Drums:
+            if (!_work) {
+                // Drums, bass, pad and arpeggio repeat with the progression: they are rendered for
+                // one pass (wrapping round it, so tails carry into its start as into the next pass)
+                // and laid end to end.
+                _work = std::make_unique<Work>(_song, _frames, _unitFrames);
+                return false;
+            }
+            WriteDrumBar(_work->R, _item, _work->st.drumsUnit, _work->st.sendUnit, _work->kicks);
+            return Next(Stage::Duck, _unitBars);
+        case Stage::Duck:
+            WriteDuck(_work->R, _work->kicks, _work->st.duck);
+            return Next(Stage::Bass, 1);
+        case Stage::Bass:
+            WriteBassBar(_work->R, _item, _work->st.bass);
+            return Next(Stage::Pad, _unitBars);
+        case Stage::Pad:
+            WritePadBar(_work->R, _item, _work->st.pad);
+            return Next(_song.arp ? Stage::Arp : Stage::Fills, _unitBars);
+        case Stage::Arp:
+            WriteArpBar(_work->R, _item, _work->st.arp);
+            return Next(Stage::Fills, _unitBars);
+        case Stage::Fills:
+            // The fills, the cymbals and the lead are what the whole loop holds beyond one pass.
+            WriteFills(_work->R, _work->st.drums, _work->st.send);
+            return Next(Stage::Lead, 1);
+        case Stage::Lead:
+            WritePhrase(_work->R, _item, _work->st.lead);
+            if (_item + 1 == kPhrases) {
+                // Delay and reverb run over the loop's last seconds first (see kEffectPrerollSeconds).
+                const float step = _work->R.stepSeconds;
+                _work->fx.emplace(Effects{PingPong(_work->R.At(3.0f * step), 0.38f),
+                                          PingPong(_work->R.At(3.0f * step), 0.3f)});
+                _mixAt = _frames - std::min(_frames, size_t(kEffectPrerollSeconds * kRate));
+            }
+            return Next(Stage::Preroll, kPhrases);
+        case Stage::Preroll: {
+            const Slice s = NextSlice();
+            MixFrames(_work->st, *_work->fx, s.first, s.last, [](size_t, float, float) {});
+            if (_mixAt < _frames) return false;
+            _work->afterPreroll.emplace(*_work->fx);
+            _mixAt = 0;
+            _stage = Stage::Peak;
+            return false;
         }
+        case Stage::Peak: {
+            // Glue: a gentle saturation evens the peaks before the final level. The level needs the
+            // loudest frame of the whole mix, so the mix runs twice from the same effect state,
+            // rather than being held: once for its peak and once into the clip.
+            float& loudest = _loudest;
+            const Slice s = NextSlice();
+            MixFrames(_work->st, *_work->fx, s.first, s.last, [&loudest](size_t, float l, float r) {
+                loudest = std::max({loudest, std::fabs(l), std::fabs(r)});
+            });
+            if (_mixAt < _frames) return false;
+            const float peak = std::max(1e-6f, _loudest);
+            // The saturation is odd and rising, so its loudest output is that of the loudest frame.
+            const float saturatedPeak = std::tanh(1.4f * _loudest / peak);
+            _peak = peak;
+            _gain = saturatedPeak > 1e-6f ? 0.85f / saturatedPeak : 0.0f;
+            _clip.sampleRate = kMusicRate;
+            _clip.channels = 2;
+            _clip.samples.resize(_frames * 2);
+            *_work->fx = *_work->afterPreroll;
+            _work->afterPreroll.reset();
+            _mixAt = 0;
+            _stage = Stage::Final;
+            return false;
+        }
+        case Stage::Final: {
+            const float gain = _gain, peak = _peak;
+            auto toPcm = [gain](float v) {
+                return int16_t(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f));
+            };
+            int16_t* out = _clip.samples.data();
+            const Slice s = NextSlice();
+            MixFrames(_work->st, *_work->fx, s.first, s.last, [&](size_t i, float l, float r) {
+                out[2 * i] = toPcm(std::tanh(1.4f * l / peak));
+                out[2 * i + 1] = toPcm(std::tanh(1.4f * r / peak));
+            });
+            if (_mixAt < _frames) return false;
+            _work.reset(); // the stems and the effects: several times the clip
+            _stage = Stage::Done;
+            return true;
+        }
+        case Stage::Done:
+            return true;
+        }
+        return true;
     }
 
-    Effects fx{PingPong(R.At(3.0f * stepSeconds), 0.38f), PingPong(R.At(3.0f * stepSeconds), 0.3f)};
-    const size_t preroll = std::min(frames, size_t(kEffectPrerollSeconds * kRate));
-    MixFrames(st, fx, frames - preroll, frames, [](size_t, float, float) {});
+    pf::AudioClip Take() override { return std::move(_clip); }
 
-    // Glue: a gentle saturation evens the peaks before the final level. The level needs the loudest
-    // frame of the whole mix, so the mix runs twice from the same effect state, rather than being
-    // held: once for its peak and once into the clip.
-    const Effects afterPreroll = fx;
-    float loudest = 0.0f;
-    MixFrames(st, fx, 0, frames, [&](size_t, float l, float r) {
-        loudest = std::max({loudest, std::fabs(l), std::fabs(r)});
-    });
-    const float peak = std::max(1e-6f, loudest);
-    // The saturation is odd and rising, so its loudest output is that of the loudest frame.
-    const float saturatedPeak = std::tanh(1.4f * loudest / peak);
-    const float gain = saturatedPeak > 1e-6f ? 0.85f / saturatedPeak : 0.0f;
-    pf::AudioClip clip;
-    clip.sampleRate = kMusicRate;
-    clip.channels = 2;
-    clip.samples.resize(frames * 2);
-    auto toPcm = [gain](float v) {
-        return int16_t(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f));
+private:
+    enum class Stage { Drums, Duck, Bass, Pad, Arp, Fills, Lead, Preroll, Peak, Final, Done };
+
+    // What the loop is made from, held only while it is made.
+    struct Work {
+        Work(const Song& s, size_t frames, size_t unitFrames) : R(s, frames), st(frames, unitFrames) {
+            R.noise = Noise(s.seed);
+        }
+        Renderer R;
+        Stems st;
+        std::vector<float> kicks;
+        std::optional<Effects> fx, afterPreroll;
     };
-    fx = afterPreroll;
-    MixFrames(st, fx, 0, frames, [&](size_t i, float l, float r) {
-        clip.samples[2 * i] = toPcm(std::tanh(1.4f * l / peak));
-        clip.samples[2 * i + 1] = toPcm(std::tanh(1.4f * r / peak));
-    });
-    return clip;
+
+    // After the stage's item: the next item, or the first of `next` once `count` are done.
+    bool Next(Stage next, int count) {
+        if (++_item < count) return false;
+        _item = 0;
+        _stage = next;
+        return false;
+    }
+    // The mix's next slice, from _mixAt on, which moves on past it.
+    struct Slice {
+        size_t first, last;
+    };
+    Slice NextSlice() {
+        const Slice s{_mixAt, std::min(_frames, _mixAt + kMixSliceFrames)};
+        _mixAt = s.last;
+        return s;
+    }
+
+    const Song& _song;
+    const int _unitBars;
+    const size_t _unitFrames, _frames;
+    Stage _stage = Stage::Drums;
+    int _item = 0;
+    size_t _mixAt = 0;
+    float _loudest = 0.0f, _peak = 1.0f, _gain = 0.0f;
+    std::unique_ptr<Work> _work;
+    pf::AudioClip _clip;
+};
+
+} // namespace
+
+std::unique_ptr<pf::ClipMaker> MakeMusicLoop(int index) {
+    return std::make_unique<MusicLoopMaker>(index);
+}
+
+pf::AudioClip MusicLoop(int index) {
+    MusicLoopMaker maker(index);
+    while (!maker.Step()) {
+    }
+    return maker.Take();
 }
 
 } // namespace zx::sounds

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "platform/audio/AudioClip.h"
 
 // The recipes behind the generated sound library; each call renders one clip from scratch.
@@ -26,6 +28,9 @@ pf::AudioClip Purchase();
 
 /// Music loop `index` 0..5: stereo, at least sixteen bars, seamless.
 pf::AudioClip MusicLoop(int index);
+/// The same loop made a slice at a time: each step a bar of one voice, a phrase of the lead or a
+/// stretch of the mix, a few milliseconds on a slow core; the same samples to the bit.
+std::unique_ptr<pf::ClipMaker> MakeMusicLoop(int index);
 inline constexpr int kMusicLoopCount = 6;
 
 } // namespace zx::sounds

@@ -4,6 +4,7 @@
 #include <FLAC/stream_encoder.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,52 +49,98 @@ FLAC__StreamEncoderTellStatus TellOut(const FLAC__StreamEncoder*, FLAC__uint64* 
     return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
 }
 
-bool Encode(const AudioClip& clip, std::vector<uint8_t>& packed) {
-    FLAC__StreamEncoder* enc = FLAC__stream_encoder_new();
-    if (!enc) return false;
-    const size_t channels = size_t(clip.channels), frames = clip.frames();
-    bool ok = FLAC__stream_encoder_set_channels(enc, uint32_t(channels)) &&
-              FLAC__stream_encoder_set_bits_per_sample(enc, 16) &&
-              FLAC__stream_encoder_set_sample_rate(enc, uint32_t(clip.sampleRate)) &&
-              FLAC__stream_encoder_set_compression_level(enc, kCompressionLevel) &&
-              FLAC__stream_encoder_set_blocksize(enc, uint32_t(kBlockFrames)) &&
-              FLAC__stream_encoder_set_total_samples_estimate(enc, frames);
+} // namespace
+
+// A FLAC encoder over one clip, fed a block at a time.
+struct ClipPacker::Encoder {
+    FLAC__StreamEncoder* flac = nullptr;
+    AudioClip* clip = nullptr;
     MemoryOut out;
-    // Room for the whole unpacked size, which a stream seldom needs all of, so the stream is not
-    // copied again and again as it grows; it is cut to size once finished.
-    out.bytes.reserve(clip.pcmBytes());
-    ok = ok && FLAC__stream_encoder_init_stream(enc, WriteOut, SeekOut, TellOut, nullptr, &out) ==
-                   FLAC__STREAM_ENCODER_INIT_STATUS_OK;
-    std::vector<FLAC__int32> block(kBlockFrames * channels);
-    for (size_t first = 0; ok && first < frames; first += kBlockFrames) {
-        const size_t count = std::min(kBlockFrames, frames - first);
-        const int16_t* from = clip.samples.data() + first * channels;
-        for (size_t i = 0; i < count * channels; ++i)
-            block[i] = from[i];
-        ok = FLAC__stream_encoder_process_interleaved(enc, block.data(), uint32_t(count));
+    std::vector<FLAC__int32> block;
+    size_t next = 0; // first frame not yet encoded
+
+    ~Encoder() {
+        if (flac) FLAC__stream_encoder_delete(flac);
     }
-    ok = FLAC__stream_encoder_finish(enc) && ok;
-    FLAC__stream_encoder_delete(enc);
-    if (!ok) return false;
-    // The encoder ends by going back to its header, so the stream is all that was written.
-    out.bytes.shrink_to_fit();
-    packed = std::move(out.bytes);
+
+    bool Start(AudioClip& c) {
+        clip = &c;
+        flac = FLAC__stream_encoder_new();
+        if (!flac) return false;
+        const size_t channels = size_t(c.channels);
+        bool ok = FLAC__stream_encoder_set_channels(flac, uint32_t(channels)) &&
+                  FLAC__stream_encoder_set_bits_per_sample(flac, 16) &&
+                  FLAC__stream_encoder_set_sample_rate(flac, uint32_t(c.sampleRate)) &&
+                  FLAC__stream_encoder_set_compression_level(flac, kCompressionLevel) &&
+                  FLAC__stream_encoder_set_blocksize(flac, uint32_t(kBlockFrames)) &&
+                  FLAC__stream_encoder_set_total_samples_estimate(flac, c.frames());
+        // Room for the whole unpacked size, which a stream seldom needs all of, so the stream is not
+        // copied again and again as it grows; it is cut to size once finished.
+        out.bytes.reserve(c.pcmBytes());
+        ok = ok && FLAC__stream_encoder_init_stream(flac, WriteOut, SeekOut, TellOut, nullptr, &out) ==
+                       FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+        block.resize(kBlockFrames * channels);
+        return ok;
+    }
+
+    // Encodes up to `blocks` more blocks; false when the encoder fails.
+    bool Encode(size_t blocks) {
+        const size_t channels = size_t(clip->channels), frames = clip->frames();
+        for (; blocks > 0 && next < frames; --blocks) {
+            const size_t count = std::min(kBlockFrames, frames - next);
+            const int16_t* from = clip->samples.data() + next * channels;
+            for (size_t i = 0; i < count * channels; ++i)
+                block[i] = from[i];
+            if (!FLAC__stream_encoder_process_interleaved(flac, block.data(), uint32_t(count))) return false;
+            next += count;
+        }
+        return true;
+    }
+
+    bool done() const { return next >= clip->frames(); }
+
+    // Ends the stream and swaps it in for the samples; false when the encoder fails.
+    bool Finish() {
+        const bool ok = FLAC__stream_encoder_finish(flac);
+        FLAC__stream_encoder_delete(flac);
+        flac = nullptr;
+        if (!ok) return false;
+        // The encoder ends by going back to its header, so the stream is all that was written.
+        out.bytes.shrink_to_fit();
+        clip->packedFrames = clip->frames();
+        clip->packed = std::move(out.bytes);
+        std::vector<int16_t>().swap(clip->samples);
+        return true;
+    }
+};
+
+ClipPacker::ClipPacker() = default;
+ClipPacker::~ClipPacker() = default;
+
+bool ClipPacker::Begin(AudioClip& clip) {
+    _encoder.reset();
+    if (clip.isPacked() || clip.pcmBytes() < kLongClipBytes) return false;
+    if (clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0) return false;
+    _encoder = std::make_unique<Encoder>();
+    if (_encoder->Start(clip)) return true;
+    Log::Warn("Audio", "Clip " + clip.name + " could not be packed; it is kept unpacked");
+    _encoder.reset();
+    return false;
+}
+
+bool ClipPacker::Step(size_t blocks) {
+    if (!_encoder) return true;
+    bool ok = _encoder->Encode(blocks);
+    if (ok && !_encoder->done()) return false;
+    ok = ok && _encoder->Finish();
+    if (!ok) Log::Warn("Audio", "Clip " + _encoder->clip->name + " could not be packed; it is kept unpacked");
+    _encoder.reset();
     return true;
 }
 
-} // namespace
-
 void PackLongClip(AudioClip& clip) {
-    if (clip.isPacked() || clip.pcmBytes() < kLongClipBytes) return;
-    if (clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0) return;
-    std::vector<uint8_t> packed;
-    if (!Encode(clip, packed)) {
-        Log::Warn("Audio", "Clip " + clip.name + " could not be packed; it is kept unpacked");
-        return;
-    }
-    clip.packedFrames = clip.frames();
-    clip.packed = std::move(packed);
-    std::vector<int16_t>().swap(clip.samples);
+    ClipPacker packer;
+    if (packer.Begin(clip)) packer.Step(SIZE_MAX);
 }
 
 // A FLAC decoder over the clip's packed bytes. Decoded FLAC frames (a few thousand sample frames

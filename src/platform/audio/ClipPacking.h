@@ -10,8 +10,30 @@ namespace pf {
 /// Packs a long clip (music) losslessly with FLAC, which holds a generated loop in a third to a
 /// half of its 16-bit size, and lets its samples go. Short clips, clips already packed and clips
 /// the encoder refuses are left as they are (the last with a log line). Takes tens of
-/// milliseconds for a music loop: for the worker that made the clip.
+/// milliseconds for a music loop in one go; a ClipPacker does the same in slices.
 void PackLongClip(AudioClip& clip);
+
+/// Packs a long clip as PackLongClip does, a few blocks of the encoder at a time, so a clip made
+/// over several frames is packed over several more rather than in one. The clip must stay where
+/// it is until the packing is done.
+class ClipPacker {
+public:
+    ClipPacker();
+    ~ClipPacker();
+    ClipPacker(const ClipPacker&) = delete;
+    ClipPacker& operator=(const ClipPacker&) = delete;
+
+    /// Starts packing `clip`; false when there is nothing to pack (a short clip, one already
+    /// packed, or one the encoder refuses, which is logged and kept unpacked).
+    bool Begin(AudioClip& clip);
+    /// Encodes up to `blocks` more of the clip's blocks (4096 frames each); true once the clip is
+    /// packed, or left unpacked with a log line when the encoder fails.
+    bool Step(size_t blocks = 1);
+
+private:
+    struct Encoder;
+    std::unique_ptr<Encoder> _encoder;
+};
 
 /// Reads a clip's frames in order, packed or not, so a long clip is streamed without ever being
 /// unpacked whole. A packed clip's decoder is made by Open, never by Read.

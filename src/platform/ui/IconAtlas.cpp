@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 
 namespace pf {
@@ -165,12 +167,26 @@ IconAtlas& IconAtlas::Get() {
 }
 
 const UiImage& IconAtlas::image() {
-    if (!_built) Build();
+    if (_built.empty()) Allocate();
+    // The icons after the disc come one a frame: rasterised all at once, supersampled, they held
+    // the game's first frame back by tens of milliseconds on a slow core. One drawn before its turn
+    // is made as it is asked for (SlotUv).
+    if (_unbuilt > 0) {
+        const bool engine = Engine::Exists();
+        const uint64_t frame = engine ? Time::frameCount() : 0;
+        if (!engine || frame != _grownFrame) {
+            _grownFrame = frame;
+            for (size_t slot = 0; slot < _built.size() && _unbuilt > 0; ++slot)
+                if (!_built[slot]) {
+                    BuildSlot(int(slot));
+                    if (engine) break;
+                }
+        }
+    }
     return _image;
 }
 
-void IconAtlas::Build() {
-    _built = true;
+void IconAtlas::Allocate() {
     int slots = SlotOf(ImageKind::Car) + 1;
     int rows = (slots + kColumns - 1) / kColumns;
     _image.width = kColumns * kSlot;
@@ -178,10 +194,19 @@ void IconAtlas::Build() {
     // Every icon is white; its shape is all in the coverage, so one byte a texel is enough.
     _image.format = UiImageFormat::Coverage8;
     _image.pixels.assign(size_t(_image.width) * size_t(_image.height), 0);
+    _built.assign(size_t(slots), false);
+    _unbuilt = slots;
+    BuildSlot(0); // the disc, behind every panel and bar
+}
+
+void IconAtlas::BuildSlot(int slot) {
+    if (_built[size_t(slot)]) return;
+    _built[size_t(slot)] = true;
+    --_unbuilt;
     constexpr int kSamples = 5;
     for (int k = int(ImageKind::Circle); k < int(ImageKind::Count); ++k) {
         auto kind = ImageKind(k);
-        int slot = SlotOf(kind);
+        if (SlotOf(kind) != slot) continue;
         int ox = (slot % kColumns) * kSlot, oy = (slot / kColumns) * kSlot;
         for (int py = 0; py < kSlot; ++py)
             for (int px = 0; px < kSlot; ++px) {
@@ -202,6 +227,7 @@ void IconAtlas::Build() {
 void IconAtlas::SlotUv(ImageKind kind, float& u0, float& v0, float& u1, float& v1) {
     image();
     int slot = SlotOf(kind);
+    BuildSlot(slot);
     float w = float(_image.width), h = float(_image.height);
     u0 = float((slot % kColumns) * kSlot) / w;
     v0 = float((slot / kColumns) * kSlot) / h;

@@ -1,12 +1,18 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "content/sounds/GeneratedSounds.h"
+#include "content/sounds/SoundRecipes.h"
 #include "platform/app/Backends.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipPacking.h"
+#include "platform/audio/PlayWhenMade.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -268,6 +274,96 @@ TEST_F(AudioSourceTest, AnotherSceneLetsGoOfTheLastOnesMusicButARestartKeepsIt) 
     EXPECT_EQ(again->frames(), held->frames());
     EXPECT_NE(pf::AudioClips::Find("Test Worker Loop"), nullptr);
     EXPECT_EQ(made, 5) << "the worker's loop was let go too, and its recipe makes it again";
+}
+
+// A budget clock that moves on a millisecond each time it is read: the making reads it once per
+// slice, so each slice costs a millisecond of the frame's budget.
+class TickingClock final : public pf::Clock {
+public:
+    double NowSeconds() override {
+        ++reads;
+        return now += 0.001;
+    }
+    double now = 0.0;
+    int reads = 0;
+};
+
+std::vector<int16_t> Unpacked(const pf::AudioClip& c) {
+    std::vector<int16_t> out(c.frames() * size_t(c.channels));
+    pf::ClipReader reader;
+    if (!reader.Open(c)) return {};
+    out.resize(reader.Read(out.data(), c.frames()) * size_t(c.channels));
+    return out;
+}
+
+// A scene's music is made a few slices a frame, from a few frames into the scene on, never more
+// than the frame's budget holds (and at least one, so it always gets made), packed likewise; the
+// source starts once it is made, with the samples of the loop made whole. Another scene coming
+// while it is half made drops what was made, which Find then makes whole.
+TEST_F(AudioSourceTest, MusicIsMadeASliceAtATimeWithinEachFramesBudget) {
+    TickingClock clock;
+    pf::PlayWhenMade::SetBudgetClock(&clock);
+    static int makers = 0;
+    makers = 0;
+    pf::AudioClips::RegisterSliced("Test Sliced Loop", [] {
+        ++makers;
+        return zx::sounds::MakeMusicLoop(0);
+    });
+    pf::AudioSource* music = NewSource(nullptr, true);
+    music->playOnAwake = true;
+    pf::PlayWhenMade::Attach(*music, "Test Sliced Loop");
+
+    const int budgetSlices = int(pf::PlayWhenMade::kBudgetSeconds / 0.001 + 0.5);
+    int frames = 0, busiest = 0, idleFrames = 0;
+    while (!music->isPlaying() && frames < 5000) {
+        clock.reads = 0;
+        engine->Frame(0.02);
+        ++frames;
+        const int slices = std::max(0, clock.reads - 1); // one read sets the frame's deadline
+        busiest = std::max(busiest, slices);
+        if (slices == 0) ++idleFrames;
+    }
+    pf::PlayWhenMade::SetBudgetClock(nullptr);
+    ASSERT_TRUE(music->isPlaying());
+    EXPECT_EQ(idleFrames, pf::PlayWhenMade::kFramesBeforeMaking) << "the scene's first frames are left alone";
+    EXPECT_LE(busiest, budgetSlices);
+    EXPECT_GE(busiest, 1);
+    EXPECT_GT(frames, 50) << "spread over many frames";
+    EXPECT_EQ(makers, 1);
+    ASSERT_NE(music->clip, nullptr);
+    EXPECT_TRUE(music->clip->isPacked());
+    const std::vector<int16_t> loop = Unpacked(*music->clip);
+    EXPECT_EQ(loop, zx::GenerateSound("Music1").samples);
+
+    // Half made when another scene comes: dropped, and made whole when found.
+    pf::AudioClips::RegisterSliced("Test Sliced Loop", [] {
+        ++makers;
+        return zx::sounds::MakeMusicLoop(0);
+    });
+    EXPECT_EQ(pf::AudioClips::MakeSome("Test Sliced Loop", 0.0, clock), nullptr);
+    LoadScene([](pf::Scene& s) { s.CreateObject("Camera")->AddComponent<pf::AudioListener>(); }, "Other");
+    EXPECT_EQ(pf::AudioClips::FindMade("Test Sliced Loop"), nullptr);
+    pf::AudioClipPtr found = pf::AudioClips::Find("Test Sliced Loop");
+    EXPECT_EQ(makers, 3) << "one for the slice, one to make it whole";
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Unpacked(*found), loop);
+
+    // Found while half made: the rest is made then, once.
+    pf::AudioClips::RegisterSliced("Test Sliced Loop", [] {
+        ++makers;
+        return zx::sounds::MakeMusicLoop(0);
+    });
+    EXPECT_EQ(pf::AudioClips::MakeSome("Test Sliced Loop", 0.0, clock), nullptr);
+    found = pf::AudioClips::Find("Test Sliced Loop");
+    EXPECT_EQ(makers, 4);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Unpacked(*found), loop);
+
+    // A name with no clip leaves the source silent, with a message.
+    pf::AudioSource* none = NewSource(nullptr, true);
+    pf::PlayWhenMade::Attach(*none, "Test No Such Loop");
+    engine->StepFrames(pf::PlayWhenMade::kFramesBeforeMaking + 2);
+    EXPECT_FALSE(none->isPlaying());
 }
 
 // A music loop plays from a queue of short chunks, not from a second whole copy in OpenAL, whether

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/sounds/GeneratedSounds.h"
+#include "content/sounds/SoundRecipes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/ClipPacking.h"
 
@@ -82,6 +83,57 @@ TEST(GeneratedSounds, RegistersEveryNameLazilyAndRendersIt) {
         }
     }
     EXPECT_TRUE(zx::GenerateSound("NoSuchSound").samples.empty());
+}
+
+// 64-bit FNV-1a over the samples: the loops' exact bits, as the whole-loop renderer made them
+// before the loops could be made a slice at a time (glibc's libm on x86-64).
+uint64_t Fingerprint(const std::vector<int16_t>& samples) {
+    uint64_t h = 1469598103934665603ull;
+    for (int16_t s : samples)
+        for (int b = 0; b < 2; ++b) {
+            h ^= (uint16_t(s) >> (8 * b)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+constexpr uint64_t kLoopFingerprints[6] = {0x315802daa1dda342ull, 0x262360f2812925a8ull,
+                                           0xdc90368d77aa0380ull, 0x66c5936f0f51ba76ull,
+                                           0x3d57f60ec4462ee5ull, 0xb1b7047bf96aa404ull};
+
+// Made a slice at a time (as a scene makes its music), every loop comes out as it always has. A
+// slicing that skipped or repeated a piece, or reordered the noise the drums draw on, would not.
+TEST(GeneratedSounds, MusicLoopsMadeInSlicesKeepTheirSamplesToTheBit) {
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<pf::ClipMaker> maker = zx::sounds::MakeMusicLoop(i);
+        int slices = 1;
+        while (!maker->Step())
+            ++slices;
+        EXPECT_TRUE(maker->Step()) << "done stays done";
+        EXPECT_GT(slices, 100) << "the work is cut fine, not in a few big pieces";
+        const pf::AudioClip clip = maker->Take();
+        EXPECT_EQ(clip.channels, 2);
+        EXPECT_EQ(Fingerprint(clip.samples), kLoopFingerprints[i]);
+    }
+}
+
+// Packed a block at a time, a loop is the same stream as packed in one go.
+TEST(GeneratedSounds, PackingInSlicesGivesTheSameStream) {
+    pf::AudioClip whole = zx::GenerateSound("Music3"), sliced = whole;
+    pf::PackLongClip(whole);
+    pf::ClipPacker packer;
+    ASSERT_TRUE(packer.Begin(sliced));
+    int slices = 1;
+    while (!packer.Step(1))
+        ++slices;
+    EXPECT_GT(slices, 100);
+    ASSERT_TRUE(sliced.isPacked());
+    EXPECT_EQ(sliced.packed, whole.packed);
+    EXPECT_EQ(sliced.frames(), whole.frames());
+    EXPECT_TRUE(sliced.samples.empty());
+    pf::AudioClip shortClip;
+    shortClip.samples.assign(1000, 5);
+    EXPECT_FALSE(packer.Begin(shortClip)) << "a short clip is left as it is";
 }
 
 } // namespace
