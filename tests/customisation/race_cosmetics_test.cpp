@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/BuildList.h"
 #include "customisation/VX_VehicleUpgrade_Neon.h"
@@ -10,12 +11,15 @@
 #include "customisation/XSirenLights.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "session/VX_PlayerHandler.h"
 #include "support/EngineFixture.h"
 #include "vehicle/DRV_CarControllerV3.h"
 #include "vehicle/DRV_SceneManager.h"
+#include "vehicle/DRV_WheelCollider.h"
 
 namespace {
 
@@ -51,7 +55,21 @@ TEST_F(RaceCosmetics, TheCarWearsItsPartsAndItsSirenAnswersTheHorn) {
     VX_VehicleUpgrade_Neon* neon = ShownPart<VX_VehicleUpgrade_Neon>();
     ASSERT_NE(neon, nullptr);
     EXPECT_EQ(neon->gameObject()->name, "Neon_BLUE");
-    EXPECT_TRUE(neon->GetComponent<XNeonGlow>()->light->isActiveAndEnabled()) << "the road is lit at night";
+    const pf::Light* neonLight = neon->GetComponent<XNeonGlow>()->light.Get();
+    EXPECT_TRUE(neonLight->isActiveAndEnabled()) << "the car's surroundings are lit at night";
+    EXPECT_EQ(neonLight->cullingMask & pf::Layers::Bit(pf::Layers::kRoad), 0u) << "the glow lights the road";
+    EXPECT_NE(neonLight->cullingMask & pf::Layers::Bit(pf::Layers::kTrafficCar), 0u);
+    // The fitted wheels are part of the car for the lights and the camera, as the stock ones were.
+    std::vector<DRV_WheelCollider*> wheels;
+    player->GetWheels(wheels);
+    int fittedWheels = 0;
+    for (DRV_WheelCollider* w : wheels)
+        for (pf::MeshRenderer* r : w->wheelModel->GetComponentsInChildren<pf::MeshRenderer>()) {
+            if (r->gameObject() == w->wheelModel.Get()) continue; // the stock wheel, hidden
+            ++fittedWheels;
+            EXPECT_EQ(r->gameObject()->layer(), pf::Layers::kPlayer) << r->gameObject()->Path();
+        }
+    EXPECT_EQ(fittedWheels, 4);
     VX_VehicleUpgrade_Siren* siren = ShownPart<VX_VehicleUpgrade_Siren>();
     ASSERT_NE(siren, nullptr);
     EXPECT_EQ(siren->gameObject()->name, "Siren_2");

@@ -236,6 +236,12 @@ void AddNeons(GameObject& mods, const CarBodyStyle& style) {
         light->color = c;
         light->intensity = 1.8f;
         light->range = style.length * 0.8f;
+        // On the asphalt the glow below is the light: lit there as well, the road around the car
+        // took the lit program with a light, per pixel at the high levels, for what the glow
+        // already paints. The light is for what stands up out of the road: the car's own flanks and
+        // sills, the cars and the barriers alongside.
+        light->cullingMask = ~(pf::Layers::Bit(pf::Layers::kRoad) | pf::Layers::Bit(pf::Layers::kDefault) |
+                               pf::Layers::Bit(pf::Layers::kTransparentFX));
         light->SetEnabled(false);
         neon->light = light;
     }
