@@ -189,9 +189,9 @@ void AddSirens(GameObject& mods, const CarBodyStyle& style) {
 }
 
 // ---- neons: a glow laid on the road under the car, brightest under the sills ----
-Mesh MakeNeonGlow(const CarBodyStyle& s) {
-    // A rounded frame of soft light: opaque over the car's footprint, fading out a metre beyond.
-    const float ix = s.width * 0.42f, iz = s.length * 0.44f, margin = 1.1f;
+Mesh MakeNeonGlow(const CarBodyStyle& s, float margin) {
+    // A rounded frame of soft light: opaque over the car's footprint, fading out `margin` beyond.
+    const float ix = s.width * 0.42f, iz = s.length * 0.44f;
     const float xs[] = {-ix - margin, -ix, ix, ix + margin};
     const float zs[] = {-iz - margin, -iz, iz, iz + margin};
     auto mesh = std::make_shared<pf::Mesh>();
@@ -215,7 +215,10 @@ Mesh MakeNeonGlow(const CarBodyStyle& s) {
 void AddNeons(GameObject& mods, const CarBodyStyle& style) {
     GameObject* holder = mods.CreateChild("Neons");
     holder->AddComponent<VX_VehicleUpgrade_NeonManager>();
-    const Mesh glow = MakeNeonGlow(style); // the six colours of a car share it
+    // The six colours of a car share them. By day the glow hugs the car: a neon in daylight
+    // barely reaches beyond the sills, and the blended pool, most of the part's cost to draw,
+    // covers some 40 % fewer pixels.
+    const Mesh glow = MakeNeonGlow(style, 1.1f), dayGlow = MakeNeonGlow(style, 0.6f);
     for (size_t i = 0; i < cosmetics::kNeons.size(); ++i) {
         const Color c = cosmetics::kNeons[i].color;
         GameObject* go = holder->CreateChild(std::string("Neon_") + cosmetics::kNeons[i].item.caption);
@@ -229,6 +232,8 @@ void AddNeons(GameObject& mods, const CarBodyStyle& style) {
         auto* r = Draw(pool, glow, m, false);
         r->receiveShadows = false;
         neon->glow = r;
+        neon->nightGlow = glow;
+        neon->dayGlow = dayGlow;
         GameObject* lamp = go->CreateChild("Light");
         lamp->SetLocalPosition({0, 0.22f, 0});
         auto* light = lamp->AddComponent<pf::Light>();
