@@ -219,12 +219,15 @@ public:
                 }
         for (XNeonGlow* n : car.GetComponentsInChildren<XNeonGlow>()) {
             if (pf::MeshRenderer* g = n->glow.Get()) (parts & kNeonGlow ? _renderers : _off).push_back(g);
-            if (pf::Light* l = n->light.Get(); l && l->enabled()) (parts & kNeonLight ? _lights : _unlit).push_back(l);
+            if (pf::Light* l = n->light.Get(); l && l->enabled())
+                (parts & kNeonLight ? _lights : _unlit).push_back(l);
         }
         if (parts & kSiren)
-            for (auto* s : car.GetComponentsInChildren<VX_VehicleUpgrade_Siren>()) _objects.push_back(s->gameObject());
+            for (auto* s : car.GetComponentsInChildren<VX_VehicleUpgrade_Siren>())
+                _objects.push_back(s->gameObject());
         if (parts & kSpoiler)
-            for (auto* s : car.GetComponentsInChildren<VX_VehicleUpgrade_Spoiler>()) _objects.push_back(s->gameObject());
+            for (auto* s : car.GetComponentsInChildren<VX_VehicleUpgrade_Spoiler>())
+                _objects.push_back(s->gameObject());
         if (parts & kDecals)
             for (auto* d : car.GetComponentsInChildren<VX_VehicleUpgrade_Decal>())
                 if (pf::MeshRenderer* r = d->decal.Get(); r && r->enabled()) _renderers.push_back(r);
@@ -258,7 +261,8 @@ private:
             if (pf::GameObject* model = w->wheelModel.Get()) {
                 if (auto* stock = model->GetComponent<pf::MeshRenderer>()) _standIns.push_back(stock);
                 for (size_t i = 0; i < model->childCount(); ++i)
-                    if (model->GetChild(i)->name.ends_with(pf::kCopySuffix)) _objects.push_back(model->GetChild(i));
+                    if (model->GetChild(i)->name.ends_with(pf::kCopySuffix))
+                        _objects.push_back(model->GetChild(i));
             }
     }
 
@@ -354,7 +358,9 @@ BENCHMARK(BM_RaceWindowed)
 
 // Each part alone, and all of them.
 BENCHMARK(BM_RacePartsCost)
-    ->ArgsProduct({{0, 1}, {2, 3}, {kNeonGlow, kNeonLight, kSiren, kWheels, kDecals, kSpoiler, kPaint, kAllParts}})
+    ->ArgsProduct({{0, 1},
+                   {2, 3},
+                   {kNeonGlow, kNeonLight, kSiren, kWheels, kDecals, kSpoiler, kPaint, kAllParts}})
     ->ArgNames({"quality", "scene", "parts"})
     ->Iterations(2400)
     ->UseManualTime()

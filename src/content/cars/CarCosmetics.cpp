@@ -245,8 +245,8 @@ void AddNeons(GameObject& mods, const CarBodyStyle& style) {
         // took the lit program with a light, per pixel at the high levels, for what the glow
         // already paints. The light is for what stands up out of the road: the car's own flanks and
         // sills, the cars and the barriers alongside.
-        light->cullingMask = ~(pf::Layers::Bit(pf::Layers::kRoad) | pf::Layers::Bit(pf::Layers::kDefault) |
-                               pf::Layers::Bit(pf::Layers::kTransparentFX));
+        light->cullingMask =
+            ~(pf::Layers::Bit(pf::Layers::kRoad) | pf::Layers::Bit(pf::Layers::kTransparentFX));
         light->SetEnabled(false);
         neon->light = light;
     }
