@@ -81,7 +81,8 @@ std::string GameBinary() {
     return other && *other ? other : ZORVEX_GAME_BINARY;
 }
 
-// Arguments: the race scene (2 day, 3 night), the seed, and 1 to come to it through the menus.
+// Arguments: the race scene (2 day, 3 night), the seed, 1 to come to it through the menus, and 1 for
+// the fully customised car (0 the stock one).
 void BM_RacePeakMemory(benchmark::State& state) {
     if (!HaveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -106,10 +107,13 @@ void BM_RacePeakMemory(benchmark::State& state) {
     } else {
         args.insert(args.end(), {"--scene", std::to_string(scene), "--bot"});
     }
-    // The player's car wears everything the garage sells, stored before the measured run starts.
+    // With car:1 the player's car wears everything the garage sells, stored before the measured
+    // run starts; car:0 is the stock car.
+    const bool customised = state.range(3) != 0;
     std::string fitting;
-    for (const auto& [key, value] : bench::FullyCustomisedCarKeys())
-        fitting += "pref set-int " + key + " " + std::to_string(value) + "\n";
+    if (customised)
+        for (const auto& [key, value] : bench::FullyCustomisedCarKeys())
+            fitting += "pref set-int " + key + " " + std::to_string(value) + "\n";
     fitting += "quit\n";
     const std::vector<std::string> fit{GameBinary(), "--headless", "--prefs", prefs.string(), "--automation"};
     long peak = -1;
@@ -125,13 +129,14 @@ void BM_RacePeakMemory(benchmark::State& state) {
     }
     state.counters["peak_MiB"] = double(peak) / 1024.0;
     state.counters["peak_MB"] = double(peak) * 1024.0 / 1e6;
-    state.SetLabel(std::string(scene == 3 ? "night" : "day") + (fromMenu ? ", from the menu" : ""));
+    state.SetLabel(std::string(scene == 3 ? "night" : "day") + (fromMenu ? ", from the menu" : "") +
+                   (customised ? ", customised" : ", stock"));
 }
 
 } // namespace
 
 BENCHMARK(BM_RacePeakMemory)
-    ->ArgsProduct({{2, 3}, {5, 11, 23}, {0, 1}})
-    ->ArgNames({"scene", "seed", "menu"})
+    ->ArgsProduct({{2, 3}, {5, 11, 23}, {0, 1}, {0, 1}})
+    ->ArgNames({"scene", "seed", "menu", "car"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -88,9 +88,11 @@ struct Race {
 };
 
 // Arguments: 1 with the race interface (HUD, on-screen controls), 0 with it switched off; the
-// game's random seed (traffic, near misses: a second seed meets other first-time paths).
+// game's random seed (traffic, near misses: a second seed meets other first-time paths); 1 for
+// the car with every upgrade and part (`bench::FitEveryPart`), 0 for the stock car.
 void BM_RaceFrame(benchmark::State& state) {
     Race race(uint32_t(state.range(1)));
+    if (state.range(2) != 0) bench::FitEveryPart();
     race.withInterface = state.range(0) != 0;
     race.Restart();
     InstallTraceHooks();
@@ -143,7 +145,11 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["restarts"] = double(restarts);
     state.counters["active_traffic"] = double(activeTraffic);
 }
-BENCHMARK(BM_RaceFrame)->ArgsProduct({{0, 1}, {11, 23}})->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrame)
+    ->ArgsProduct({{0, 1}, {11, 23}, {0, 1}})
+    ->ArgNames({"", "", "car"})
+    ->Iterations(6000)
+    ->Unit(benchmark::kMicrosecond);
 
 // How the headless race frame grows with the traffic: the pool made 10, 20, 40, 80 and 160 cars
 // strong (the scene's mix kept), the race interface on, seed 11. The scene puts cars down on a 75 m

@@ -62,6 +62,15 @@ void VX_VehicleUpgrade_WheelManager::Fit(int wheelIndex) {
                 if (child->name.ends_with(pf::kCopySuffix)) pf::Destroy(child);
             }
     DRV_Customization::ChangeWheels(car, model, true);
+    // The copies come on the wheel model's layer, not the template's: the lights and the camera
+    // treat them as part of the car, as they did the stock wheels (the car's fill light lights its
+    // own layer only, so a fitted wheel on the default layer turned dark at night).
+    for (DRV_WheelCollider* w : wheels)
+        if (pf::GameObject* holder = w->wheelModel.Get())
+            for (size_t i = 0; i < holder->childCount(); ++i) {
+                pf::GameObject* child = holder->GetChild(i);
+                if (child->name.ends_with(pf::kCopySuffix)) child->SetLayerRecursively(holder->layer());
+            }
     _fitted = wheelIndex;
 }
 

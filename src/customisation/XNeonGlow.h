@@ -1,15 +1,19 @@
 #pragma once
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
 namespace pf {
 class Light;
+class Mesh;
 class MeshRenderer;
 } // namespace pf
 
 /// The light of a neon model: a soft glow painted on the road under the car (one see-through
-/// quad, the cheap part) and, only in a night race, one point light that lights the road and the
-/// car's flanks around it. By day the glow is fainter and the light stays off.
+/// quad, the cheap part) and, only in a night race, one point light that lights the car's flanks
+/// and what stands around it (the glow is its light on the road). By day the glow is fainter
+/// and smaller, and the light stays off.
 class XNeonGlow final : public pf::Component {
     PF_COMPONENT(XNeonGlow)
 public:
@@ -18,6 +22,9 @@ public:
     /// Opacity of the glow by day and by night (the garage's studio counts as night).
     float dayStrength = 0.35f;
     float nightStrength = 0.85f;
+    /// The glow's shapes by night and by day (the day one reaches less far); either may be
+    /// empty, which keeps the renderer's own mesh.
+    std::shared_ptr<const pf::Mesh> nightGlow, dayGlow;
 
     void OnEnable() override;
     /// Lays the glow flat on the ground under the car, turned with its heading only: a tall car

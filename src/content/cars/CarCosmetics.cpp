@@ -175,9 +175,9 @@ void AddSirens(GameObject& mods, const CarBodyStyle& style) {
 }
 
 // ---- neons: a glow laid on the road under the car, brightest under the sills ----
-Mesh MakeNeonGlow(const CarBodyStyle& s) {
-    // A rounded frame of soft light: opaque over the car's footprint, fading out a metre beyond.
-    const float ix = s.width * 0.42f, iz = s.length * 0.44f, margin = 1.1f;
+Mesh MakeNeonGlow(const CarBodyStyle& s, float margin) {
+    // A rounded frame of soft light: opaque over the car's footprint, fading out `margin` beyond.
+    const float ix = s.width * 0.42f, iz = s.length * 0.44f;
     const float xs[] = {-ix - margin, -ix, ix, ix + margin};
     const float zs[] = {-iz - margin, -iz, iz, iz + margin};
     auto mesh = std::make_shared<pf::Mesh>();
@@ -201,7 +201,10 @@ Mesh MakeNeonGlow(const CarBodyStyle& s) {
 void AddNeons(GameObject& mods, const CarBodyStyle& style) {
     GameObject* holder = mods.CreateChild("Neons");
     holder->AddComponent<VX_VehicleUpgrade_NeonManager>();
-    const Mesh glow = MakeNeonGlow(style); // the six colours of a car share it
+    // The six colours of a car share them. By day the glow hugs the car: a neon in daylight
+    // barely reaches beyond the sills, and the blended pool, most of the part's cost to draw,
+    // covers some 40 % fewer pixels.
+    const Mesh glow = MakeNeonGlow(style, 1.1f), dayGlow = MakeNeonGlow(style, 0.6f);
     for (size_t i = 0; i < cosmetics::kNeons.size(); ++i) {
         const Color c = cosmetics::kNeons[i].color;
         GameObject* go = holder->CreateChild(std::string("Neon_") + cosmetics::kNeons[i].item.caption);
@@ -215,6 +218,8 @@ void AddNeons(GameObject& mods, const CarBodyStyle& style) {
         auto* r = AddRenderer(pool, glow, m, false);
         r->receiveShadows = false;
         neon->glow = r;
+        neon->nightGlow = glow;
+        neon->dayGlow = dayGlow;
         GameObject* lamp = go->CreateChild("Light");
         lamp->SetLocalPosition({0, 0.22f, 0});
         auto* light = lamp->AddComponent<pf::Light>();
@@ -222,6 +227,12 @@ void AddNeons(GameObject& mods, const CarBodyStyle& style) {
         light->color = c;
         light->intensity = 1.8f;
         light->range = style.length * 0.8f;
+        // On the asphalt the glow below is the light: lit there as well, the road around the car
+        // took the lit program with a light, per pixel at the high levels, for what the glow
+        // already paints. The light is for what stands up out of the road: the car's own flanks and
+        // sills, the cars and the barriers alongside.
+        light->cullingMask =
+            ~(pf::Layers::Bit(pf::Layers::kRoad) | pf::Layers::Bit(pf::Layers::kTransparentFX));
         light->SetEnabled(false);
         neon->light = light;
     }

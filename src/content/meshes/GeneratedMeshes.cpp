@@ -337,11 +337,20 @@ std::shared_ptr<const Mesh> MakeWheel(float radius, float width, int spokes) {
     along(width * 0.5f + 0.005f);
     b.Cylinder({0, 0, 0}, radius * 0.56f, 0.012f, 10, true);
     b.SetColor(Color(0.8f, 0.81f, 0.84f));
+    // A spoke is a box without its ends: the inner one lies in the hub and the outer one against
+    // the tyre, where no camera sees them; a third fewer triangles, and a ten-spoke wheel had more
+    // of them than the rest of the wheel. Its back stays: a wheel mirrored onto the car's other
+    // side shows its back faces (the winding flips with the scale), and there the back is the face.
+    const float sx = 0.015f, y0 = radius * 0.02f, y1 = radius * 0.58f, sz = radius * 0.08f;
     for (int i = 0; i < spokes; ++i) {
         float a = 360.0f * float(i) / float(spokes);
         b.SetTransform(
             Matrix4::TRS({width * 0.5f + 0.02f, 0, 0}, Quaternion::Euler(a, 0, 0), Vector3::One()));
-        b.Box({0, radius * 0.3f, 0}, {0.03f, radius * 0.56f, radius * 0.16f});
+        // Counter-clockwise seen from outside, as MeshBuilder::Box lays its faces.
+        b.Quad({sx, y0, -sz}, {sx, y0, sz}, {sx, y1, sz}, {sx, y1, -sz});     // face (+x)
+        b.Quad({-sx, y0, sz}, {-sx, y0, -sz}, {-sx, y1, -sz}, {-sx, y1, sz}); // back (-x)
+        b.Quad({-sx, y0, -sz}, {sx, y0, -sz}, {sx, y1, -sz}, {-sx, y1, -sz}); // side (-z)
+        b.Quad({sx, y0, sz}, {-sx, y0, sz}, {-sx, y1, sz}, {sx, y1, sz});     // side (+z)
     }
     along(width * 0.5f);
     b.Cylinder({0, 0, 0}, radius * 0.16f, 0.045f, 6, true);

@@ -25,6 +25,11 @@ std::shared_ptr<const pf::Texture> Render(const char* name, const Art& art) {
     auto t = std::make_shared<pf::Texture>();
     t->name = name;
     t->repeat = false;
+    // No mip chain: a door seen from the chase camera or in the garage shows its 192 texels about
+    // one to one. The garage's studio has no other mipmapped texture, and making the first chain
+    // there raised the menus' peak memory by some 2 MB on a software rasteriser, for two small
+    // images. Without one the panel is also filtered there close up, not drawn in nearest texels.
+    t->mipmaps = false;
     t->Resize(kWidth, kHeight);
     // 3 x 3 samples a texel: edges stay smooth where the door fills a phone screen.
     constexpr int kSub = 3;

@@ -42,6 +42,8 @@ void RegisterRenderCommands() {
             j["uiCopiedPixels"] = s->uiCopiedPixels;
             j["shadows"] = s->shadows;
             j["sceneScale"] = s->sceneScale;
+            j["litPrograms"] = s->litPrograms;
+            j["offscreenBytes"] = s->offscreenBytes;
         }
         return j;
     });

@@ -87,7 +87,7 @@ TEST(MeshRendererTest, FarAwayTheStandInOrNothingIsDrawn) {
     EXPECT_EQ(r.meshAt(5000.0f), r.mesh) << "without a far distance the mesh is drawn at any distance";
     r.farMesh = zx::MakeFarWheel(0.33f, 0.22f);
     r.farDistance = 40.0f;
-    EXPECT_LT(r.farMesh->indices.size() * 3, r.mesh->indices.size()) << "the stand-in is far coarser";
+    EXPECT_LE(r.farMesh->indices.size() * 3, r.mesh->indices.size()) << "the stand-in is a third or less";
     EXPECT_EQ(r.meshAt(12.0f), r.mesh);
     EXPECT_EQ(r.meshAt(40.0f), r.mesh);
     EXPECT_EQ(r.meshAt(40.5f), r.farMesh);
