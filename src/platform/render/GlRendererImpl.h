@@ -120,6 +120,10 @@ struct GlRenderer::Impl {
         GLint uTexLo, uTexHi;
         int fixedPixelLights = 0;   ///< light slots the program always reads, 0: as many as are picked
         mutable int slot0Light = 0; ///< which picked pixel light its first slot holds (one-slot programs)
+        /// The picked pixel lights its slots hold, in order (programs that loop over a count): a
+        /// software rasteriser runs a loop's masked-out turns in full, so an object is drawn with
+        /// only the lights that reach it packed into the first slots.
+        mutable int packedMask = 0;
     };
     // [fog][lighting][texture]. Fog: linear or none, exponential. Lighting: per pixel, per pixel
     // with shadows, per vertex, per vertex with the main lights per pixel, and with just one of
@@ -236,6 +240,7 @@ struct GlRenderer::Impl {
     Target scene, resolve;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    int shadowMapSize = 0; ///< this frame's, for its sun (QualitySettings::ShadowMapSize)
 
     GLuint haloVao = 0, haloVbo = 0;
     std::vector<HaloVertex> haloVerts;
@@ -357,6 +362,10 @@ struct GlRenderer::Impl {
     void PickLights(const Vector3& camPos, Light* sun, const QualitySettings::Level& q);
 
     static int LightMask(const LightSlot* slots, int count, int layer, const Bounds& b);
+
+    /// Fills the first slots of a looping program with the pixel lights of `mask`, in order,
+    /// unless they hold them already; returns the mask of the slots filled.
+    int PackPixelLights(const LitProgram& lp, int mask) const;
 
     /// Whether `b` lies, as seen through `viewProj` in the window rectangle `view` (pixels from
     /// the top left), wholly behind one of the interface's opaque rectangles. Those are written at

@@ -96,6 +96,26 @@ int GlRenderer::Impl::LightMask(const LightSlot* slots, int count, int layer, co
     return mask;
 }
 
+int GlRenderer::Impl::PackPixelLights(const LitProgram& lp, int mask) const {
+    const int count = std::popcount(unsigned(mask));
+    if (lp.packedMask != mask) {
+        float buf[3][4 * kMaxPixelLights];
+        int slot = 0;
+        for (unsigned m = unsigned(mask); m; m &= m - 1, ++slot) {
+            const LightSlot& light = pixel[std::countr_zero(m)];
+            std::memcpy(&buf[0][slot * 4], light.pos, 16);
+            std::memcpy(&buf[1][slot * 4], light.dir, 16);
+            std::memcpy(&buf[2][slot * 4], light.color, 16);
+        }
+        gl::Uniform4fv(lp.uPLightPos, count, buf[0]);
+        gl::Uniform4fv(lp.uPLightDir, count, buf[1]);
+        gl::Uniform4fv(lp.uPLightColor, count, buf[2]);
+        gl::Uniform1i(lp.uPLightCount, count);
+        lp.packedMask = mask;
+    }
+    return (1 << count) - 1;
+}
+
 bool GlRenderer::Impl::HiddenByUi(const Bounds& b, const Matrix4& viewProj, const UiOccluder& view) const {
     if (occluderRects.empty()) return false;
     UiOccluder box;
@@ -266,7 +286,9 @@ void GlRenderer::Impl::CollectCasters(const Frustum& fr) {
 
 bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd,
                                        const QualitySettings::Level& q, Matrix4& shadowMat) {
-    if (!ShadowProgram() || !EnsureShadowMap(q.shadowMapSize)) return false;
+    const Vector3 sunLight = Lin(sun->color, sun->intensity);
+    shadowMapSize = QualitySettings::ShadowMapSize(q, std::max({sunLight.x, sunLight.y, sunLight.z}));
+    if (!ShadowProgram() || !EnsureShadowMap(shadowMapSize)) return false;
     float distance = q.shadowDistance;
     float radius = distance * 0.55f;
     Vector3 center = camPos + camFwd * (distance * 0.45f);
@@ -274,7 +296,7 @@ bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const 
     Matrix4 view = Matrix4::View(Vector3::Zero(), rot);
     Vector3 c = view.MultiplyPoint3x4(center);
     // Snap to whole texels so the shadow edges do not crawl as the camera moves.
-    float texel = 2.0f * radius / float(q.shadowMapSize);
+    float texel = 2.0f * radius / float(shadowMapSize);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     Matrix4 proj =
@@ -285,7 +307,7 @@ bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const 
     CollectCasters(fr);
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    gl::Viewport(0, 0, q.shadowMapSize, q.shadowMapSize);
+    gl::Viewport(0, 0, shadowMapSize, shadowMapSize);
     gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -363,6 +385,7 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lp, const Matrix4& vie
         std::memcpy(&buf[(2 * kMaxPixelLights + i) * 4], pixel[i].color, 16);
     }
     gl::Uniform1i(lp.uPLightCount, pixelCount);
+    lp.packedMask = (1 << pixelCount) - 1;
     gl::Uniform1i(lp.uVLightCount, vertexCount);
     // The fixed-count program reads every slot it has: the ones without a light stay black.
     int slots = lp.fixedPixelLights > 0 ? lp.fixedPixelLights : pixelCount;
@@ -385,7 +408,7 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lp, const Matrix4& vie
     if (shadowsOn) {
         gl::UniformMatrix4fv(lp.uShadowMat, 1, GL_FALSE, shadowMat.m);
         float strength = sun && sun->shadows == Light::Shadows::Hard ? 0.9f : 0.82f;
-        float texel = (sun && sun->shadows == Light::Shadows::Hard ? 0.6f : 1.3f) / float(q.shadowMapSize);
+        float texel = (sun && sun->shadows == Light::Shadows::Hard ? 0.6f : 1.3f) / float(shadowMapSize);
         gl::Uniform4f(lp.uShadowParams, texel, strength, q.shadowDistance * 0.75f, q.shadowDistance);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowTex);
@@ -432,6 +455,8 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
                 lp.slot0Light = light;
             }
             pixelMask = 1;
+        } else if (pixelMask && lp.fixedPixelLights == 0) {
+            pixelMask = PackPixelLights(lp, pixelMask);
         }
         gl::UniformMatrix4fv(lp.uModel, 1, GL_FALSE, it.model.m);
         GameObject* go = it.r->gameObject();
