@@ -229,6 +229,7 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
             targetHeight = sh;
         }
         PickLights(camPos, sun, q);
+        SetLightReach(viewProj, {vx, sh - (vy + vh), vx + vw, sh - vy}, sh);
         Collect(*cam, fr, camPos, viewProj, (clear & GL_DEPTH_BUFFER_BIT) ? &uiView : nullptr);
         PlanAroundCovered();
         if (clear & GL_DEPTH_BUFFER_BIT) {
@@ -264,7 +265,7 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
             perVertex && (std::any_of(opaque.begin(), opaque.end(), needsPixelFog) ||
                           std::any_of(transparent.begin(), transparent.end(), needsPixelFog));
         const LitPair* pixelFog = pixelFogged ? &LitFor(fog, kPerVertexPixelFog) : nullptr;
-        const LitSet programs{&lp, withLights, withLight, pixelFog};
+        const LitSet programs{&lp, withLights, withLight, pixelFog, software && !perVertex};
         Vector3 camFwd = cgo->forward();
         for (const LitProgram& p : lp)
             SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);

@@ -453,7 +453,27 @@ struct GlRenderer::Impl {
         const LitPair* withLights;
         const LitPair* withLight;
         const LitPair* pixelFog;
+        /// Lit per pixel, where `base` shades as the others less their lights: an object is drawn
+        /// with its lights only where they can reach on screen (SplitByLights).
+        bool perPixel = false;
     };
+
+    // The camera's view in target pixels from the top left, and where on it each pixel light can
+    // reach (unbounded where its sphere reaches behind the camera, or for a directional light).
+    UiDamage::PixelRect viewRect{};
+    Matrix4 viewProjNow;
+    int viewTargetHeight = 0;
+    UiDamage::PixelRect lightReach[kMaxPixelLights];
+    bool lightReachBounded[kMaxPixelLights] = {};
+    /// Most of an object's screen box its lights may reach for it to be drawn in one piece.
+    static constexpr float kMostLitShareToSplit = 0.6f;
+
+    void SetLightReach(const Matrix4& viewProj, const UiDamage::PixelRect& view, int targetH);
+
+    /// On a software rasteriser, where an object lit per pixel is much bigger on screen than the
+    /// reach of its lights (a road piece under a car's neon), the rectangle its lights reach, in
+    /// which it is drawn with them; around it, without. False: drawn whole with them.
+    bool SplitByLights(const DrawItem& it, UiDamage::PixelRect& lit, UiDamage::PixelRect& box) const;
 
     void DrawItems(const LitSet& programs, const std::vector<DrawItem>& items);
 

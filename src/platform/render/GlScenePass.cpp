@@ -116,6 +116,52 @@ int GlRenderer::Impl::PackPixelLights(const LitProgram& lp, int mask) const {
     return (1 << count) - 1;
 }
 
+void GlRenderer::Impl::SetLightReach(const Matrix4& viewProj, const UiDamage::PixelRect& view, int targetH) {
+    viewRect = view;
+    viewProjNow = viewProj;
+    viewTargetHeight = targetH;
+    const UiOccluder v{float(view.x0), float(view.y0), float(view.x1), float(view.y1)};
+    for (int i = 0; i < pixelCount; ++i) {
+        lightReachBounded[i] = false;
+        const LightSlot& l = pixel[i];
+        UiOccluder b;
+        if (l.pos[3] <= 0.0f ||
+            !ScreenBox(Bounds(l.worldPos, Vector3::One() * (2.0f * l.range)), viewProj, v, b))
+            continue;
+        lightReach[i] = {int(std::floor(b.x0)), int(std::floor(b.y0)), int(std::ceil(b.x1)),
+                         int(std::ceil(b.y1))};
+        lightReachBounded[i] = true;
+    }
+}
+
+bool GlRenderer::Impl::SplitByLights(const DrawItem& it, UiDamage::PixelRect& lit,
+                                     UiDamage::PixelRect& box) const {
+    const UiOccluder v{float(viewRect.x0), float(viewRect.y0), float(viewRect.x1), float(viewRect.y1)};
+    UiOccluder b;
+    if (!ScreenBox(it.bounds, viewProjNow, v, b)) return false;
+    auto clip = [](const UiDamage::PixelRect& r, const UiDamage::PixelRect& to) {
+        return UiDamage::PixelRect{std::max(r.x0, to.x0), std::max(r.y0, to.y0), std::min(r.x1, to.x1),
+                                   std::min(r.y1, to.y1)};
+    };
+    box = clip({int(std::floor(b.x0)), int(std::floor(b.y0)), int(std::ceil(b.x1)), int(std::ceil(b.y1))},
+               viewRect);
+    if (box.empty()) return false;
+    lit = {};
+    for (unsigned m = unsigned(it.pixelMask); m; m &= m - 1) {
+        const int light = std::countr_zero(m);
+        if (!lightReachBounded[light]) return false;
+        const UiDamage::PixelRect c = clip(lightReach[light], box);
+        if (c.empty()) continue;
+        lit = lit.empty() ? c
+                          : UiDamage::PixelRect{std::min(lit.x0, c.x0), std::min(lit.y0, c.y0),
+                                                std::max(lit.x1, c.x1), std::max(lit.y1, c.y1)};
+    }
+    const auto area = [](const UiDamage::PixelRect& r) {
+        return r.empty() ? 0.0f : float(r.x1 - r.x0) * float(r.y1 - r.y0);
+    };
+    return area(lit) <= kMostLitShareToSplit * area(box);
+}
+
 bool GlRenderer::Impl::HiddenByUi(const Bounds& b, const Matrix4& viewProj, const UiOccluder& view) const {
     if (occluderRects.empty()) return false;
     UiOccluder box;
@@ -424,7 +470,6 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
     const bool grainAsMean = software && !QualitySettings::current().perPixelLighting;
     for (const DrawItem& it : items) {
         const Material& m = it.r->material;
-        int pixelMask = it.pixelMask;
         const TexelStats* texels = &kWhiteTexels;
         GLuint tex = TextureFor(m.mainTexture, &texels);
         // On a software rasteriser the asphalt's grain alone cost a day race about 15 % of its
@@ -435,54 +480,6 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
             texels = &kWhiteTexels;
             tex = whiteTex;
         }
-        const bool single = withLight && pixelMask && (pixelMask & (pixelMask - 1)) == 0;
-        const LitPair* lit = single ? withLight : pixelMask ? withLights : nullptr;
-        const LitPair& pair = lit                                   ? *lit
-                              : it.fogPerPixel && programs.pixelFog ? *programs.pixelFog
-                                                                    : *programs.base;
-        const LitProgram* want = &pair[tex == whiteTex ? 1 : 0];
-        if (want != current) {
-            current = want;
-            gl::UseProgram(current->id);
-        }
-        const LitProgram& lp = *current;
-        if (single) {
-            int light = std::countr_zero(unsigned(pixelMask));
-            if (lp.slot0Light != light) {
-                gl::Uniform4fv(lp.uPLightPos, 1, pixel[light].pos);
-                gl::Uniform4fv(lp.uPLightDir, 1, pixel[light].dir);
-                gl::Uniform4fv(lp.uPLightColor, 1, pixel[light].color);
-                lp.slot0Light = light;
-            }
-            pixelMask = 1;
-        } else if (pixelMask && lp.fixedPixelLights == 0) {
-            pixelMask = PackPixelLights(lp, pixelMask);
-        }
-        gl::UniformMatrix4fv(lp.uModel, 1, GL_FALSE, it.model.m);
-        GameObject* go = it.r->gameObject();
-        Vector3 s = go->lossyScale();
-        auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
-        Matrix4 nm = Matrix4::TRS(Vector3::Zero(), go->rotation(), {inv(s.x), inv(s.y), inv(s.z)});
-        float n3[9] = {nm.m[0], nm.m[1], nm.m[2], nm.m[4], nm.m[5], nm.m[6], nm.m[8], nm.m[9], nm.m[10]};
-        gl::UniformMatrix3fv(lp.uNormalMat, 1, GL_FALSE, n3);
-        gl::Uniform4f(lp.uBaseColor, bc.x, bc.y, bc.z, m.color().a);
-        Vector3 em = Lin(m.emissionColor());
-        gl::Uniform3f(lp.uEmission, em.x, em.y, em.z);
-        float smoothness = Mathf::Clamp01(m.smoothness);
-        gl::Uniform3f(lp.uSurface, smoothness, Mathf::Clamp01(m.metallic),
-                      m.kind == Material::Kind::Emissive ? 1.0f : 0.0f);
-        gl::Uniform1f(lp.uSpecPower, std::exp2(smoothness * 10.0f + 1.0f));
-        gl::Uniform4f(lp.uUvST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                      m.mainTextureOffset.y);
-        gl::Uniform1i(lp.uPLightMask, pixelMask);
-        gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
-        gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
-        gl::Uniform1i(lp.uTexSrgb, m.mainTexture && m.mainTexture->srgb ? 1 : 0);
-        if (lp.uTexMax >= 0) gl::Uniform3fv(lp.uTexMax, 1, texels->brightest);
-        if (lp.uTexLo >= 0) {
-            gl::Uniform3fv(lp.uTexLo, 1, texels->low);
-            gl::Uniform3fv(lp.uTexHi, 1, texels->high);
-        }
         if (tex != lastTex) {
             gl::BindTexture(GL_TEXTURE_2D, tex);
             lastTex = tex;
@@ -491,11 +488,90 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
             gl::BindVertexArray(it.mesh->vao);
             lastVao = it.mesh->vao;
         }
+        // Binds the program for the pixel lights of `lights` (a mask of the picked ones) and sets
+        // the object's uniforms on it.
+        auto bind = [&](int lights) {
+            const bool single = withLight && lights && (lights & (lights - 1)) == 0;
+            const LitPair* lit = single ? withLight : lights ? withLights : nullptr;
+            const LitPair& pair = lit                                   ? *lit
+                                  : it.fogPerPixel && programs.pixelFog ? *programs.pixelFog
+                                                                        : *programs.base;
+            const LitProgram* want = &pair[tex == whiteTex ? 1 : 0];
+            if (want != current) {
+                current = want;
+                gl::UseProgram(current->id);
+            }
+            const LitProgram& lp = *current;
+            int pixelMask = lights;
+            if (single) {
+                int light = std::countr_zero(unsigned(lights));
+                if (lp.slot0Light != light) {
+                    gl::Uniform4fv(lp.uPLightPos, 1, pixel[light].pos);
+                    gl::Uniform4fv(lp.uPLightDir, 1, pixel[light].dir);
+                    gl::Uniform4fv(lp.uPLightColor, 1, pixel[light].color);
+                    lp.slot0Light = light;
+                }
+                pixelMask = 1;
+            } else if (lights && lp.fixedPixelLights == 0) {
+                pixelMask = PackPixelLights(lp, lights);
+            }
+            gl::UniformMatrix4fv(lp.uModel, 1, GL_FALSE, it.model.m);
+            GameObject* go = it.r->gameObject();
+            Vector3 s = go->lossyScale();
+            auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
+            Matrix4 nm = Matrix4::TRS(Vector3::Zero(), go->rotation(), {inv(s.x), inv(s.y), inv(s.z)});
+            float n3[9] = {nm.m[0], nm.m[1], nm.m[2], nm.m[4], nm.m[5], nm.m[6], nm.m[8], nm.m[9], nm.m[10]};
+            gl::UniformMatrix3fv(lp.uNormalMat, 1, GL_FALSE, n3);
+            gl::Uniform4f(lp.uBaseColor, bc.x, bc.y, bc.z, m.color().a);
+            Vector3 em = Lin(m.emissionColor());
+            gl::Uniform3f(lp.uEmission, em.x, em.y, em.z);
+            float smoothness = Mathf::Clamp01(m.smoothness);
+            gl::Uniform3f(lp.uSurface, smoothness, Mathf::Clamp01(m.metallic),
+                          m.kind == Material::Kind::Emissive ? 1.0f : 0.0f);
+            gl::Uniform1f(lp.uSpecPower, std::exp2(smoothness * 10.0f + 1.0f));
+            gl::Uniform4f(lp.uUvST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                          m.mainTextureOffset.y);
+            gl::Uniform1i(lp.uPLightMask, pixelMask);
+            gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
+            gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
+            gl::Uniform1i(lp.uTexSrgb, m.mainTexture && m.mainTexture->srgb ? 1 : 0);
+            if (lp.uTexMax >= 0) gl::Uniform3fv(lp.uTexMax, 1, texels->brightest);
+            if (lp.uTexLo >= 0) {
+                gl::Uniform3fv(lp.uTexLo, 1, texels->low);
+                gl::Uniform3fv(lp.uTexHi, 1, texels->high);
+            }
+        };
         const void* first = reinterpret_cast<const void*>(uintptr_t(it.firstIndex) * sizeof(uint32_t));
         auto draw = [&] { gl::DrawElements(GL_TRIANGLES, it.indexCount, GL_UNSIGNED_INT, first); };
+        UiDamage::PixelRect lit, box;
         if (it.around) {
+            bind(it.pixelMask);
             DrawAround(it.box, draw);
+        } else if (programs.perPixel && it.pixelMask && SplitByLights(it, lit, box)) {
+            // Each light's loop turn costs every pixel the object covers: only where its lights
+            // reach is it drawn with them. Per pixel the programs differ by the lights alone, so
+            // no seam shows where the pieces meet.
+            gl::Enable(GL_SCISSOR_TEST);
+            if (!lit.empty()) {
+                bind(it.pixelMask);
+                ScissorTo(lit, viewTargetHeight);
+                draw();
+                ++draws;
+            }
+            bind(0);
+            const UiDamage::PixelRect around[4] = {{box.x0, box.y0, box.x1, lit.empty() ? box.y1 : lit.y0},
+                                                   {box.x0, lit.y1, box.x1, box.y1},
+                                                   {box.x0, lit.y0, lit.x0, lit.y1},
+                                                   {lit.x1, lit.y0, box.x1, lit.y1}};
+            for (const UiDamage::PixelRect& r : around) {
+                if (r.empty() || (lit.empty() && &r != &around[0])) continue;
+                ScissorTo(r, viewTargetHeight);
+                draw();
+                ++draws;
+            }
+            gl::Disable(GL_SCISSOR_TEST);
         } else {
+            bind(it.pixelMask);
             draw();
             ++draws;
         }

@@ -79,6 +79,51 @@ TEST_F(PixelLights, EachObjectShowsOnlyTheLightsThatReachIt) {
     EXPECT_GT(most[1][2], 40) << "blue on both";
 }
 
+// A small light over a big plate: on a software rasteriser the plate is drawn with the light only
+// in the rectangle the light reaches, and without it around that. The pieces must meet with no
+// gap and no seam: away from the light the plate is one flat colour.
+TEST_F(PixelLights, APlateDrawnAroundItsLightHasNoGapNorSeam) {
+    pf::QualitySettings::SetQualityLevel(2);
+    LoadScene([](pf::Scene& s) {
+        pf::RenderSettings::Reset();
+        pf::RenderSettings::Get().fog = false;
+        AddMainCamera(s, {0, 12, 10}, Quaternion::Euler(90, 0, 0)); // straight down
+        auto* moon = s.CreateObject("Moon")->AddComponent<pf::Light>();
+        moon->intensity = 0.4f;
+        moon->gameObject()->SetRotation(Quaternion::Euler(90, 0, 0));
+        auto* l = s.CreateObject("Neon")->AddComponent<pf::Light>();
+        l->type = pf::Light::Type::Point;
+        l->color = Color(0.2f, 0.4f, 1.0f);
+        l->intensity = 3.0f;
+        l->range = 2.0f;
+        l->gameObject()->SetPosition({1, 0.5f, 10});
+        auto* r = s.CreateObject("Plate")->AddComponent<pf::MeshRenderer>();
+        r->material = pf::Material(pf::Material::Kind::Opaque, Color(0.6f, 0.6f, 0.6f));
+        r->material.smoothness = 0.0f;
+        zx::MeshBuilder b;
+        b.Quad({-30, 0, -20}, {30, 0, -20}, {30, 0, 40}, {-30, 0, 40});
+        r->mesh = b.Build("big-plate");
+    });
+    const Frame f = Draw("pixel_lights_split");
+    ASSERT_FALSE(f.px.empty());
+    const pf::RenderStats* stats = pf::CurrentRenderStats();
+    ASSERT_TRUE(stats && stats->software) << "the split is a software rasteriser's";
+    EXPECT_GT(stats->drawCalls, 1) << "drawn in pieces";
+    const int flat = f.at(4, 4, 2); // a corner, far from the light
+    int lit = 0, off = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const int v = f.at(x, y, 2);
+            if (v > flat + 30)
+                ++lit;
+            else if (std::abs(v - flat) > 1 && std::abs(x - f.w / 2 - 13) > 60)
+                ++off;
+        }
+    EXPECT_GT(flat, 5);
+    EXPECT_GT(lit, 50) << "the light shows";
+    EXPECT_EQ(off, 0) << "pixels away from the light that differ from the plate's flat colour";
+}
+
 // A dim sun (the moon) casts its faint, soft shadows from a map of half the texels per side.
 TEST(ShadowMapSize, ADimSunTakesHalfTheMap) {
     const pf::QualitySettings::Level& high = pf::QualitySettings::level(2);
