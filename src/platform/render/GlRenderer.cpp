@@ -319,6 +319,9 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
             gl::Uniform2f(upscaleTargetSize[filtered], float(from->w), float(from->h));
             gl::ActiveTexture(GL_TEXTURE0);
             gl::BindTexture(GL_TEXTURE_2D, from->color);
+            const GLint sampling = filtered ? GL_LINEAR : GL_NEAREST;
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling);
             gl::BindVertexArray(emptyVao);
         }
         auto blit = [&] {
