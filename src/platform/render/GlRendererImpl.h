@@ -124,6 +124,7 @@ struct GlRenderer::Impl {
         /// software rasteriser runs a loop's masked-out turns in full, so an object is drawn with
         /// only the lights that reach it packed into the first slots.
         mutable int packedMask = 0;
+        mutable int packedVertexMask = 0; ///< the same for the lights lit per vertex
     };
     // [fog][lighting][texture]. Fog: linear or none, exponential. Lighting: per pixel, per pixel
     // with shadows, per vertex, per vertex with the main lights per pixel, and with just one of
@@ -363,9 +364,10 @@ struct GlRenderer::Impl {
 
     static int LightMask(const LightSlot* slots, int count, int layer, const Bounds& b);
 
-    /// Fills the first slots of a looping program with the pixel lights of `mask`, in order,
-    /// unless they hold them already; returns the mask of the slots filled.
-    int PackPixelLights(const LitProgram& lp, int mask) const;
+    /// Fills the first slots of a program's loop over lights (`uniforms`: positions, directions,
+    /// colours, count) with the lights of `mask` among `slots`, in order, unless `packed` says
+    /// they hold them already; returns the mask of the slots filled.
+    static int PackLights(const LightSlot* slots, int mask, const GLint (&uniforms)[4], int& packed);
 
     /// Whether `b` lies, as seen through `viewProj` in the window rectangle `view` (pixels from
     /// the top left), wholly behind one of the interface's opaque rectangles. Those are written at

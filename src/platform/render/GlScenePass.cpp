@@ -96,22 +96,22 @@ int GlRenderer::Impl::LightMask(const LightSlot* slots, int count, int layer, co
     return mask;
 }
 
-int GlRenderer::Impl::PackPixelLights(const LitProgram& lp, int mask) const {
+int GlRenderer::Impl::PackLights(const LightSlot* slots, int mask, const GLint (&uniforms)[4], int& packed) {
     const int count = std::popcount(unsigned(mask));
-    if (lp.packedMask != mask) {
+    if (packed != mask) {
         float buf[3][4 * kMaxPixelLights];
         int slot = 0;
         for (unsigned m = unsigned(mask); m; m &= m - 1, ++slot) {
-            const LightSlot& light = pixel[std::countr_zero(m)];
+            const LightSlot& light = slots[std::countr_zero(m)];
             std::memcpy(&buf[0][slot * 4], light.pos, 16);
             std::memcpy(&buf[1][slot * 4], light.dir, 16);
             std::memcpy(&buf[2][slot * 4], light.color, 16);
         }
-        gl::Uniform4fv(lp.uPLightPos, count, buf[0]);
-        gl::Uniform4fv(lp.uPLightDir, count, buf[1]);
-        gl::Uniform4fv(lp.uPLightColor, count, buf[2]);
-        gl::Uniform1i(lp.uPLightCount, count);
-        lp.packedMask = mask;
+        if (count > 0)
+            for (int k = 0; k < 3; ++k)
+                gl::Uniform4fv(uniforms[k], count, buf[k]);
+        gl::Uniform1i(uniforms[3], count);
+        packed = mask;
     }
     return (1 << count) - 1;
 }
@@ -432,6 +432,7 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lp, const Matrix4& vie
     }
     gl::Uniform1i(lp.uPLightCount, pixelCount);
     lp.packedMask = (1 << pixelCount) - 1;
+    lp.packedVertexMask = (1 << vertexCount) - 1;
     gl::Uniform1i(lp.uVLightCount, vertexCount);
     // The fixed-count program reads every slot it has: the ones without a light stay black.
     int slots = lp.fixedPixelLights > 0 ? lp.fixedPixelLights : pixelCount;
@@ -490,6 +491,7 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
         }
         // Binds the program for the pixel lights of `lights` (a mask of the picked ones) and sets
         // the object's uniforms on it.
+        const int vertexMask = LightMask(vertexL, vertexCount, it.layer, it.bounds);
         auto bind = [&](int lights) {
             const bool single = withLight && lights && (lights & (lights - 1)) == 0;
             const LitPair* lit = single ? withLight : lights ? withLights : nullptr;
@@ -513,7 +515,9 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
                 }
                 pixelMask = 1;
             } else if (lights && lp.fixedPixelLights == 0) {
-                pixelMask = PackPixelLights(lp, lights);
+                pixelMask = PackLights(pixel, lights,
+                                       {lp.uPLightPos, lp.uPLightDir, lp.uPLightColor, lp.uPLightCount},
+                                       lp.packedMask);
             }
             gl::UniformMatrix4fv(lp.uModel, 1, GL_FALSE, it.model.m);
             GameObject* go = it.r->gameObject();
@@ -532,7 +536,10 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
             gl::Uniform4f(lp.uUvST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                           m.mainTextureOffset.y);
             gl::Uniform1i(lp.uPLightMask, pixelMask);
-            gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
+            gl::Uniform1i(lp.uVLightMask,
+                          PackLights(vertexL, vertexMask,
+                                     {lp.uVLightPos, lp.uVLightDir, lp.uVLightColor, lp.uVLightCount},
+                                     lp.packedVertexMask));
             gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
             gl::Uniform1i(lp.uTexSrgb, m.mainTexture && m.mainTexture->srgb ? 1 : 0);
             if (lp.uTexMax >= 0) gl::Uniform3fv(lp.uTexMax, 1, texels->brightest);
