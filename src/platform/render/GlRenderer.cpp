@@ -229,6 +229,7 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
             targetHeight = sh;
         }
         PickLights(camPos, sun, q);
+        SetLightReach(viewProj, {vx, sh - (vy + vh), vx + vw, sh - vy}, sh);
         Collect(*cam, fr, camPos, viewProj, (clear & GL_DEPTH_BUFFER_BIT) ? &uiView : nullptr);
         PlanAroundCovered();
         if (clear & GL_DEPTH_BUFFER_BIT) {
@@ -264,7 +265,7 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
             perVertex && (std::any_of(opaque.begin(), opaque.end(), needsPixelFog) ||
                           std::any_of(transparent.begin(), transparent.end(), needsPixelFog));
         const LitPair* pixelFog = pixelFogged ? &LitFor(fog, kPerVertexPixelFog) : nullptr;
-        const LitSet programs{&lp, withLights, withLight, pixelFog};
+        const LitSet programs{&lp, withLights, withLight, pixelFog, software && !perVertex};
         Vector3 camFwd = cgo->forward();
         for (const LitProgram& p : lp)
             SetFrameUniforms(p, viewProj, camPos, camFwd, sun, shadowsOn, shadowMat, q);
@@ -318,6 +319,9 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
             gl::Uniform2f(upscaleTargetSize[filtered], float(from->w), float(from->h));
             gl::ActiveTexture(GL_TEXTURE0);
             gl::BindTexture(GL_TEXTURE_2D, from->color);
+            const GLint sampling = filtered ? GL_LINEAR : GL_NEAREST;
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling);
             gl::BindVertexArray(emptyVao);
         }
         auto blit = [&] {

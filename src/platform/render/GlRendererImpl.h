@@ -122,6 +122,11 @@ struct GlRenderer::Impl {
         GLint uTexLo, uTexHi;
         int fixedPixelLights = 0;   ///< light slots the program always reads, 0: as many as are picked
         mutable int slot0Light = 0; ///< which picked pixel light its first slot holds (one-slot programs)
+        /// The picked pixel lights its slots hold, in order (programs that loop over a count): a
+        /// software rasteriser runs a loop's masked-out turns in full, so an object is drawn with
+        /// only the lights that reach it packed into the first slots.
+        mutable int packedMask = 0;
+        mutable int packedVertexMask = 0; ///< the same for the lights lit per vertex
     };
     // [fog][lighting][texture]. Fog: linear or none, exponential. Lighting: per pixel, per pixel
     // with shadows, per vertex, per vertex with the main lights per pixel, and with just one of
@@ -238,6 +243,7 @@ struct GlRenderer::Impl {
     Target scene, resolve;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    int shadowMapSize = 0; ///< this frame's, for its sun (QualitySettings::ShadowMapSize)
 
     GLuint haloVao = 0, haloVbo = 0;
     std::vector<HaloVertex> haloVerts;
@@ -360,6 +366,11 @@ struct GlRenderer::Impl {
 
     static int LightMask(const LightSlot* slots, int count, int layer, const Bounds& b);
 
+    /// Fills the first slots of a program's loop over lights (`uniforms`: positions, directions,
+    /// colours, count) with the lights of `mask` among `slots`, in order, unless `packed` says
+    /// they hold them already; returns the mask of the slots filled.
+    static int PackLights(const LightSlot* slots, int mask, const GLint (&uniforms)[4], int& packed);
+
     /// Whether `b` lies, as seen through `viewProj` in the window rectangle `view` (pixels from
     /// the top left), wholly behind one of the interface's opaque rectangles. Those are written at
     /// the near plane, so nothing behind them shows; culling it here saves its vertices and the
@@ -446,7 +457,27 @@ struct GlRenderer::Impl {
         const LitPair* withLights;
         const LitPair* withLight;
         const LitPair* pixelFog;
+        /// Lit per pixel, where `base` shades as the others less their lights: an object is drawn
+        /// with its lights only where they can reach on screen (SplitByLights).
+        bool perPixel = false;
     };
+
+    // The camera's view in target pixels from the top left, and where on it each pixel light can
+    // reach (unbounded where its sphere reaches behind the camera, or for a directional light).
+    UiDamage::PixelRect viewRect{};
+    Matrix4 viewProjNow;
+    int viewTargetHeight = 0;
+    UiDamage::PixelRect lightReach[kMaxPixelLights];
+    bool lightReachBounded[kMaxPixelLights] = {};
+    /// Most of an object's screen box its lights may reach for it to be drawn in one piece.
+    static constexpr float kMostLitShareToSplit = 0.6f;
+
+    void SetLightReach(const Matrix4& viewProj, const UiDamage::PixelRect& view, int targetH);
+
+    /// On a software rasteriser, where an object lit per pixel is much bigger on screen than the
+    /// reach of its lights (a road piece under a car's neon), the rectangle its lights reach, in
+    /// which it is drawn with them; around it, without. False: drawn whole with them.
+    bool SplitByLights(const DrawItem& it, UiDamage::PixelRect& lit, UiDamage::PixelRect& box) const;
 
     void DrawItems(const LitSet& programs, const std::vector<DrawItem>& items);
 

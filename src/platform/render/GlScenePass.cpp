@@ -96,6 +96,72 @@ int GlRenderer::Impl::LightMask(const LightSlot* slots, int count, int layer, co
     return mask;
 }
 
+int GlRenderer::Impl::PackLights(const LightSlot* slots, int mask, const GLint (&uniforms)[4], int& packed) {
+    const int count = std::popcount(unsigned(mask));
+    if (packed != mask) {
+        float buf[3][4 * kMaxPixelLights];
+        int slot = 0;
+        for (unsigned m = unsigned(mask); m; m &= m - 1, ++slot) {
+            const LightSlot& light = slots[std::countr_zero(m)];
+            std::memcpy(&buf[0][slot * 4], light.pos, 16);
+            std::memcpy(&buf[1][slot * 4], light.dir, 16);
+            std::memcpy(&buf[2][slot * 4], light.color, 16);
+        }
+        if (count > 0)
+            for (int k = 0; k < 3; ++k)
+                gl::Uniform4fv(uniforms[k], count, buf[k]);
+        gl::Uniform1i(uniforms[3], count);
+        packed = mask;
+    }
+    return (1 << count) - 1;
+}
+
+void GlRenderer::Impl::SetLightReach(const Matrix4& viewProj, const UiDamage::PixelRect& view, int targetH) {
+    viewRect = view;
+    viewProjNow = viewProj;
+    viewTargetHeight = targetH;
+    const UiOccluder v{float(view.x0), float(view.y0), float(view.x1), float(view.y1)};
+    for (int i = 0; i < pixelCount; ++i) {
+        lightReachBounded[i] = false;
+        const LightSlot& l = pixel[i];
+        UiOccluder b;
+        if (l.pos[3] <= 0.0f ||
+            !ScreenBox(Bounds(l.worldPos, Vector3::One() * (2.0f * l.range)), viewProj, v, b))
+            continue;
+        lightReach[i] = {int(std::floor(b.x0)), int(std::floor(b.y0)), int(std::ceil(b.x1)),
+                         int(std::ceil(b.y1))};
+        lightReachBounded[i] = true;
+    }
+}
+
+bool GlRenderer::Impl::SplitByLights(const DrawItem& it, UiDamage::PixelRect& lit,
+                                     UiDamage::PixelRect& box) const {
+    const UiOccluder v{float(viewRect.x0), float(viewRect.y0), float(viewRect.x1), float(viewRect.y1)};
+    UiOccluder b;
+    if (!ScreenBox(it.bounds, viewProjNow, v, b)) return false;
+    auto clip = [](const UiDamage::PixelRect& r, const UiDamage::PixelRect& to) {
+        return UiDamage::PixelRect{std::max(r.x0, to.x0), std::max(r.y0, to.y0), std::min(r.x1, to.x1),
+                                   std::min(r.y1, to.y1)};
+    };
+    box = clip({int(std::floor(b.x0)), int(std::floor(b.y0)), int(std::ceil(b.x1)), int(std::ceil(b.y1))},
+               viewRect);
+    if (box.empty()) return false;
+    lit = {};
+    for (unsigned m = unsigned(it.pixelMask); m; m &= m - 1) {
+        const int light = std::countr_zero(m);
+        if (!lightReachBounded[light]) return false;
+        const UiDamage::PixelRect c = clip(lightReach[light], box);
+        if (c.empty()) continue;
+        lit = lit.empty() ? c
+                          : UiDamage::PixelRect{std::min(lit.x0, c.x0), std::min(lit.y0, c.y0),
+                                                std::max(lit.x1, c.x1), std::max(lit.y1, c.y1)};
+    }
+    const auto area = [](const UiDamage::PixelRect& r) {
+        return r.empty() ? 0.0f : float(r.x1 - r.x0) * float(r.y1 - r.y0);
+    };
+    return area(lit) <= kMostLitShareToSplit * area(box);
+}
+
 bool GlRenderer::Impl::HiddenByUi(const Bounds& b, const Matrix4& viewProj, const UiOccluder& view) const {
     if (occluderRects.empty()) return false;
     UiOccluder box;
@@ -266,7 +332,9 @@ void GlRenderer::Impl::CollectCasters(const Frustum& fr) {
 
 bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd,
                                        const QualitySettings::Level& q, Matrix4& shadowMat) {
-    if (!ShadowProgram() || !EnsureShadowMap(q.shadowMapSize)) return false;
+    const Vector3 sunLight = Lin(sun->color, sun->intensity);
+    shadowMapSize = QualitySettings::ShadowMapSize(q, std::max({sunLight.x, sunLight.y, sunLight.z}));
+    if (!ShadowProgram() || !EnsureShadowMap(shadowMapSize)) return false;
     float distance = q.shadowDistance;
     float radius = distance * 0.55f;
     Vector3 center = camPos + camFwd * (distance * 0.45f);
@@ -274,7 +342,7 @@ bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const 
     Matrix4 view = Matrix4::View(Vector3::Zero(), rot);
     Vector3 c = view.MultiplyPoint3x4(center);
     // Snap to whole texels so the shadow edges do not crawl as the camera moves.
-    float texel = 2.0f * radius / float(q.shadowMapSize);
+    float texel = 2.0f * radius / float(shadowMapSize);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     Matrix4 proj =
@@ -285,7 +353,7 @@ bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const 
     CollectCasters(fr);
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    gl::Viewport(0, 0, q.shadowMapSize, q.shadowMapSize);
+    gl::Viewport(0, 0, shadowMapSize, shadowMapSize);
     gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -363,6 +431,8 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lp, const Matrix4& vie
         std::memcpy(&buf[(2 * kMaxPixelLights + i) * 4], pixel[i].color, 16);
     }
     gl::Uniform1i(lp.uPLightCount, pixelCount);
+    lp.packedMask = (1 << pixelCount) - 1;
+    lp.packedVertexMask = (1 << vertexCount) - 1;
     gl::Uniform1i(lp.uVLightCount, vertexCount);
     // The fixed-count program reads every slot it has: the ones without a light stay black.
     int slots = lp.fixedPixelLights > 0 ? lp.fixedPixelLights : pixelCount;
@@ -385,7 +455,7 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lp, const Matrix4& vie
     if (shadowsOn) {
         gl::UniformMatrix4fv(lp.uShadowMat, 1, GL_FALSE, shadowMat.m);
         float strength = sun && sun->shadows == Light::Shadows::Hard ? 0.9f : 0.82f;
-        float texel = (sun && sun->shadows == Light::Shadows::Hard ? 0.6f : 1.3f) / float(q.shadowMapSize);
+        float texel = (sun && sun->shadows == Light::Shadows::Hard ? 0.6f : 1.3f) / float(shadowMapSize);
         gl::Uniform4f(lp.uShadowParams, texel, strength, q.shadowDistance * 0.75f, q.shadowDistance);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowTex);
@@ -401,7 +471,6 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
     const bool grainAsMean = software && !QualitySettings::current().perPixelLighting;
     for (const DrawItem& it : items) {
         const Material& m = it.r->material;
-        int pixelMask = it.pixelMask;
         const TexelStats* texels = &kWhiteTexels;
         GLuint tex = TextureFor(m.mainTexture, &texels);
         // On a software rasteriser the asphalt's grain alone cost a day race about 15 % of its
@@ -412,52 +481,6 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
             texels = &kWhiteTexels;
             tex = whiteTex;
         }
-        const bool single = withLight && pixelMask && (pixelMask & (pixelMask - 1)) == 0;
-        const LitPair* lit = single ? withLight : pixelMask ? withLights : nullptr;
-        const LitPair& pair = lit                                   ? *lit
-                              : it.fogPerPixel && programs.pixelFog ? *programs.pixelFog
-                                                                    : *programs.base;
-        const LitProgram* want = &pair[tex == whiteTex ? 1 : 0];
-        if (want != current) {
-            current = want;
-            gl::UseProgram(current->id);
-        }
-        const LitProgram& lp = *current;
-        if (single) {
-            int light = std::countr_zero(unsigned(pixelMask));
-            if (lp.slot0Light != light) {
-                gl::Uniform4fv(lp.uPLightPos, 1, pixel[light].pos);
-                gl::Uniform4fv(lp.uPLightDir, 1, pixel[light].dir);
-                gl::Uniform4fv(lp.uPLightColor, 1, pixel[light].color);
-                lp.slot0Light = light;
-            }
-            pixelMask = 1;
-        }
-        gl::UniformMatrix4fv(lp.uModel, 1, GL_FALSE, it.model.m);
-        GameObject* go = it.r->gameObject();
-        Vector3 s = go->lossyScale();
-        auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
-        Matrix4 nm = Matrix4::TRS(Vector3::Zero(), go->rotation(), {inv(s.x), inv(s.y), inv(s.z)});
-        float n3[9] = {nm.m[0], nm.m[1], nm.m[2], nm.m[4], nm.m[5], nm.m[6], nm.m[8], nm.m[9], nm.m[10]};
-        gl::UniformMatrix3fv(lp.uNormalMat, 1, GL_FALSE, n3);
-        gl::Uniform4f(lp.uBaseColor, bc.x, bc.y, bc.z, m.color().a);
-        Vector3 em = Lin(m.emissionColor());
-        gl::Uniform3f(lp.uEmission, em.x, em.y, em.z);
-        float smoothness = Mathf::Clamp01(m.smoothness);
-        gl::Uniform3f(lp.uSurface, smoothness, Mathf::Clamp01(m.metallic),
-                      m.kind == Material::Kind::Emissive ? 1.0f : 0.0f);
-        gl::Uniform1f(lp.uSpecPower, std::exp2(smoothness * 10.0f + 1.0f));
-        gl::Uniform4f(lp.uUvST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                      m.mainTextureOffset.y);
-        gl::Uniform1i(lp.uPLightMask, pixelMask);
-        gl::Uniform1i(lp.uVLightMask, LightMask(vertexL, vertexCount, it.layer, it.bounds));
-        gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
-        gl::Uniform1i(lp.uTexSrgb, m.mainTexture && m.mainTexture->srgb ? 1 : 0);
-        if (lp.uTexMax >= 0) gl::Uniform3fv(lp.uTexMax, 1, texels->brightest);
-        if (lp.uTexLo >= 0) {
-            gl::Uniform3fv(lp.uTexLo, 1, texels->low);
-            gl::Uniform3fv(lp.uTexHi, 1, texels->high);
-        }
         if (tex != lastTex) {
             gl::BindTexture(GL_TEXTURE_2D, tex);
             lastTex = tex;
@@ -466,11 +489,96 @@ void GlRenderer::Impl::DrawItems(const LitSet& programs, const std::vector<DrawI
             gl::BindVertexArray(it.mesh->vao);
             lastVao = it.mesh->vao;
         }
+        // Binds the program for the pixel lights of `lights` (a mask of the picked ones) and sets
+        // the object's uniforms on it.
+        const int vertexMask = LightMask(vertexL, vertexCount, it.layer, it.bounds);
+        auto bind = [&](int lights) {
+            const bool single = withLight && lights && (lights & (lights - 1)) == 0;
+            const LitPair* lit = single ? withLight : lights ? withLights : nullptr;
+            const LitPair& pair = lit                                   ? *lit
+                                  : it.fogPerPixel && programs.pixelFog ? *programs.pixelFog
+                                                                        : *programs.base;
+            const LitProgram* want = &pair[tex == whiteTex ? 1 : 0];
+            if (want != current) {
+                current = want;
+                gl::UseProgram(current->id);
+            }
+            const LitProgram& lp = *current;
+            int pixelMask = lights;
+            if (single) {
+                int light = std::countr_zero(unsigned(lights));
+                if (lp.slot0Light != light) {
+                    gl::Uniform4fv(lp.uPLightPos, 1, pixel[light].pos);
+                    gl::Uniform4fv(lp.uPLightDir, 1, pixel[light].dir);
+                    gl::Uniform4fv(lp.uPLightColor, 1, pixel[light].color);
+                    lp.slot0Light = light;
+                }
+                pixelMask = 1;
+            } else if (lights && lp.fixedPixelLights == 0) {
+                pixelMask = PackLights(pixel, lights,
+                                       {lp.uPLightPos, lp.uPLightDir, lp.uPLightColor, lp.uPLightCount},
+                                       lp.packedMask);
+            }
+            gl::UniformMatrix4fv(lp.uModel, 1, GL_FALSE, it.model.m);
+            GameObject* go = it.r->gameObject();
+            Vector3 s = go->lossyScale();
+            auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
+            Matrix4 nm = Matrix4::TRS(Vector3::Zero(), go->rotation(), {inv(s.x), inv(s.y), inv(s.z)});
+            float n3[9] = {nm.m[0], nm.m[1], nm.m[2], nm.m[4], nm.m[5], nm.m[6], nm.m[8], nm.m[9], nm.m[10]};
+            gl::UniformMatrix3fv(lp.uNormalMat, 1, GL_FALSE, n3);
+            gl::Uniform4f(lp.uBaseColor, bc.x, bc.y, bc.z, m.color().a);
+            Vector3 em = Lin(m.emissionColor());
+            gl::Uniform3f(lp.uEmission, em.x, em.y, em.z);
+            float smoothness = Mathf::Clamp01(m.smoothness);
+            gl::Uniform3f(lp.uSurface, smoothness, Mathf::Clamp01(m.metallic),
+                          m.kind == Material::Kind::Emissive ? 1.0f : 0.0f);
+            gl::Uniform1f(lp.uSpecPower, std::exp2(smoothness * 10.0f + 1.0f));
+            gl::Uniform4f(lp.uUvST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                          m.mainTextureOffset.y);
+            gl::Uniform1i(lp.uPLightMask, pixelMask);
+            gl::Uniform1i(lp.uVLightMask,
+                          PackLights(vertexL, vertexMask,
+                                     {lp.uVLightPos, lp.uVLightDir, lp.uVLightColor, lp.uVLightCount},
+                                     lp.packedVertexMask));
+            gl::Uniform1i(lp.uReceiveShadows, it.r->receiveShadows ? 1 : 0);
+            gl::Uniform1i(lp.uTexSrgb, m.mainTexture && m.mainTexture->srgb ? 1 : 0);
+            if (lp.uTexMax >= 0) gl::Uniform3fv(lp.uTexMax, 1, texels->brightest);
+            if (lp.uTexLo >= 0) {
+                gl::Uniform3fv(lp.uTexLo, 1, texels->low);
+                gl::Uniform3fv(lp.uTexHi, 1, texels->high);
+            }
+        };
         const void* first = reinterpret_cast<const void*>(uintptr_t(it.firstIndex) * sizeof(uint32_t));
         auto draw = [&] { gl::DrawElements(GL_TRIANGLES, it.indexCount, GL_UNSIGNED_INT, first); };
+        UiDamage::PixelRect lit, box;
         if (it.around) {
+            bind(it.pixelMask);
             DrawAround(it.box, draw);
+        } else if (programs.perPixel && it.pixelMask && SplitByLights(it, lit, box)) {
+            // Each light's loop turn costs every pixel the object covers: only where its lights
+            // reach is it drawn with them. Per pixel the programs differ by the lights alone, so
+            // no seam shows where the pieces meet.
+            gl::Enable(GL_SCISSOR_TEST);
+            if (!lit.empty()) {
+                bind(it.pixelMask);
+                ScissorTo(lit, viewTargetHeight);
+                draw();
+                ++draws;
+            }
+            bind(0);
+            const UiDamage::PixelRect around[4] = {{box.x0, box.y0, box.x1, lit.empty() ? box.y1 : lit.y0},
+                                                   {box.x0, lit.y1, box.x1, box.y1},
+                                                   {box.x0, lit.y0, lit.x0, lit.y1},
+                                                   {lit.x1, lit.y0, box.x1, lit.y1}};
+            for (const UiDamage::PixelRect& r : around) {
+                if (r.empty() || (lit.empty() && &r != &around[0])) continue;
+                ScissorTo(r, viewTargetHeight);
+                draw();
+                ++draws;
+            }
+            gl::Disable(GL_SCISSOR_TEST);
         } else {
+            bind(it.pixelMask);
             draw();
             ++draws;
         }

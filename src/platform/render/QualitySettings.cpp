@@ -1,5 +1,7 @@
 #include "platform/render/QualitySettings.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/math/Mathf.h"
 
@@ -39,6 +41,12 @@ const QualitySettings::Level& QualitySettings::current() {
 }
 const QualitySettings::Level& QualitySettings::level(int index) {
     return kLevels[Mathf::Clamp(index, 0, kLevelCount - 1)];
+}
+int QualitySettings::ShadowMapSize(const Level& level, float sunLight) {
+    constexpr int kSmallest = 256;
+    if (!(sunLight >= kDimSunLight) && level.shadowMapSize > kSmallest)
+        return std::max(kSmallest, level.shadowMapSize / 2);
+    return level.shadowMapSize;
 }
 std::string QualitySettings::LevelName(int index) {
     return level(index).name;

@@ -37,6 +37,12 @@ public:
     static const Level& level(int index);
     static std::string LevelName(int index);
     static int pixelLightCount() { return current().pixelLightCount; }
+    /// Texels per side of the sun's shadow map at `level`, for a sun whose light on a surface
+    /// facing it is `sunLight` (linear, intensity applied, its brightest channel). A dim sun (the
+    /// moon) casts faint shadows with soft edges, which half the texels per side draw alike, at
+    /// a quarter of the map's cost.
+    static int ShadowMapSize(const Level& level, float sunLight);
+    static constexpr float kDimSunLight = 0.5f;
 };
 
 } // namespace pf
