@@ -450,7 +450,8 @@ private:
         // (Beyond its max distance a source only stops getting quieter; it is still heard.)
         bool audible = gain >= kInaudibleGain;
         if (audible && positional && gain * (ref / maxDistance) < kInaudibleGain)
-            audible = gain * DistanceGain((pos - listenerPos).Magnitude(), ref, maxDistance) >= kInaudibleGain;
+            audible =
+                gain * DistanceGain((pos - listenerPos).Magnitude(), ref, maxDistance) >= kInaudibleGain;
         if (!audible) {
             if (s.voice >= 0) {
                 Release(_voices[size_t(s.voice)]);

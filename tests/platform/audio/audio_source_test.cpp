@@ -241,8 +241,10 @@ TEST_F(AudioSourceTest, ASourceHeardAgainPlaysWhereItIsNowAtItsGain) {
     const Case cases[] = {
         {"mute", [](pf::AudioSource& s, bool on) { s.mute = on; }},
         {"volume 0", [](pf::AudioSource& s, bool on) { s.volume = on ? 0.0f : 0.6f; }},
-        {"listener volume 0", [](pf::AudioSource&, bool on) { pf::AudioListener::volume = on ? 0.0f : 1.0f; }},
-        {"Master at 0", [](pf::AudioSource&, bool on) { pf::AudioMixer::SetVolume("Master", on ? 0.0f : 1.0f); }},
+        {"listener volume 0",
+         [](pf::AudioSource&, bool on) { pf::AudioListener::volume = on ? 0.0f : 1.0f; }},
+        {"Master at 0",
+         [](pf::AudioSource&, bool on) { pf::AudioMixer::SetVolume("Master", on ? 0.0f : 1.0f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
