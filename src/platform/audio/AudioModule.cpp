@@ -40,6 +40,12 @@ constexpr int kMaxVoices = 64;
 // Faster than this (m/s) is a teleport (pool recycling, the floating origin), not motion.
 constexpr float kTeleportSpeed = 150.0f;
 constexpr float kMaxDopplerSpeed = 100.0f;
+// A source heard quieter than this (-80 dB, below 16-bit sound's floor) holds no voice: muted,
+// turned down to nothing by its mixer group or the listener, or placed beyond hearing.
+constexpr float kInaudibleGain = 1.0e-4f;
+// A change of the Doppler velocity smaller than this (m/s) moves the pitch by under a cent; the
+// relative motion of cars jitters by about that much from frame to frame.
+constexpr float kVelocityStep = 0.1f;
 
 /// What a voice's source was last told. Most of a source's fields hold still from frame to frame,
 /// and each OpenAL call takes the context's lock and queues a property update for the mixer.
@@ -70,6 +76,10 @@ struct Voice {
     AudioClipPtr clip; ///< keeps the buffer's clip alive while bound
     uint32_t playSerial = 0;
     bool started = false; ///< alSourcePlay issued for this play serial
+    /// What the source was last told (AL_PLAYING after alSourcePlay, AL_PAUSED after alSourcePause).
+    /// A looping clip from one buffer keeps that state until told otherwise, so its state need not
+    /// be asked for every frame (each query takes the context's lock).
+    ALint told = AL_INITIAL;
     bool bound = false;
     bool streaming = false;
     std::array<ALuint, kStreamChunks> chunks{}; ///< a streaming voice's buffers, made on first use
@@ -94,6 +104,21 @@ void SendVector(ALuint src, ALenum field, const Vector3& value, Vector3& sent) {
     if (value.x == sent.x && value.y == sent.y && value.z == sent.z) return;
     sent = value;
     alSource3f(src, field, value.x, value.y, value.z);
+}
+
+// Sent once it strays `step` from what was sent in any axis (an unsent NaN strays always).
+void SendVectorNear(ALuint src, ALenum field, const Vector3& value, Vector3& sent, float step) {
+    if (std::abs(value.x - sent.x) <= step && std::abs(value.y - sent.y) <= step &&
+        std::abs(value.z - sent.z) <= step)
+        return;
+    sent = value;
+    alSource3f(src, field, value.x, value.y, value.z);
+}
+
+// The gain distance gives a placed source under the clamped inverse model (rolloff 1).
+float DistanceGain(float distance, float reference, float maxDistance) {
+    const float d = std::clamp(distance, reference, maxDistance);
+    return reference / (reference + (d - reference));
 }
 
 struct BufferEntry {
@@ -249,7 +274,7 @@ public:
 
         ReleaseOrphanVoices();
         for (AudioSource* s : live)
-            Sync(*s, dt, listenerVel);
+            Sync(*s, dt, listenerPos, listenerVel);
         alcProcessContext(_context);
     }
 
@@ -345,6 +370,7 @@ private:
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
         v.bound = false;
+        v.told = AL_INITIAL;
         v.streaming = false;
         v.reader.Close();
         v.sent = SentFields{};
@@ -404,46 +430,72 @@ private:
         return -1;
     }
 
-    void Sync(AudioSource& s, float dt, const Vector3& listenerVel) {
+    void Sync(AudioSource& s, float dt, const Vector3& listenerPos, const Vector3& listenerVel) {
         GameObject* go = s.gameObject();
         if (!go) return;
-        Vector3 pos = go->position();
-        Vector3 vel = MotionVelocity(s, pos, dt);
-        if (!s.isPlaying() && !s.isPaused()) return;
+        const Vector3 pos = go->position();
+        if (!s.isPlaying() && !s.isPaused()) {
+            // Kept for the Doppler velocity of its first frame once it plays.
+            s.lastPosition = pos;
+            s.hasLastPosition = true;
+            return;
+        }
+        const Vector3 vel = MotionVelocity(s, pos, dt);
+        const bool positional = s.spatialBlend >= 0.5f && s.clip->channels == 1;
+        const float gain = s.EffectiveVolume();
+        const float ref = std::max(s.minDistance, 0.01f);
+        const float maxDistance = std::max(s.maxDistance, ref);
+        // Out of earshot its voice goes back to the pool; a voice taken again when it comes back
+        // is told everything afresh and starts from the source's own time, which ran on meanwhile.
+        // (Beyond its max distance a source only stops getting quieter; it is still heard.)
+        bool audible = gain >= kInaudibleGain;
+        if (audible && positional && gain * (ref / maxDistance) < kInaudibleGain)
+            audible =
+                gain * DistanceGain((pos - listenerPos).Magnitude(), ref, maxDistance) >= kInaudibleGain;
+        if (!audible) {
+            if (s.voice >= 0) {
+                Release(_voices[size_t(s.voice)]);
+                s.voice = -1;
+            }
+            return;
+        }
         int vi = s.voice >= 0 ? s.voice : AcquireVoice(s);
         if (vi < 0) return;
         Voice& v = _voices[size_t(vi)];
         ALuint src = v.source;
 
         SentFields& sent = v.sent;
-        bool positional = s.spatialBlend >= 0.5f && s.clip->channels == 1;
         SendInt(src, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE, sent.relative);
         if (positional) {
             SendVector(src, AL_POSITION, pos, sent.position);
             Vector3 rel = (vel - listenerVel) * std::clamp(s.dopplerLevel, 0.0f, 5.0f);
-            if (float m = rel.Magnitude(); m > kMaxDopplerSpeed) rel = rel * (kMaxDopplerSpeed / m);
-            SendVector(src, AL_VELOCITY, rel, sent.velocity);
-            float ref = std::max(s.minDistance, 0.01f);
+            if (float m2 = rel.SqrMagnitude(); m2 > kMaxDopplerSpeed * kMaxDopplerSpeed)
+                rel = rel * (kMaxDopplerSpeed / std::sqrt(m2));
+            SendVectorNear(src, AL_VELOCITY, rel, sent.velocity, kVelocityStep);
             SendFloat(src, AL_REFERENCE_DISTANCE, ref, sent.referenceDistance);
-            SendFloat(src, AL_MAX_DISTANCE, std::max(s.maxDistance, ref), sent.maxDistance);
+            SendFloat(src, AL_MAX_DISTANCE, maxDistance, sent.maxDistance);
             SendFloat(src, AL_ROLLOFF_FACTOR, 1.0f, sent.rolloff);
         } else {
             SendVector(src, AL_POSITION, Vector3::Zero(), sent.position);
             SendVector(src, AL_VELOCITY, Vector3::Zero(), sent.velocity);
             SendFloat(src, AL_ROLLOFF_FACTOR, 0.0f, sent.rolloff);
         }
-        SendFloat(src, AL_GAIN, s.EffectiveVolume(), sent.gain);
+        SendFloat(src, AL_GAIN, gain, sent.gain);
         SendFloat(src, AL_PITCH, std::clamp(s.pitch, 0.01f, 4.0f), sent.pitch);
         // A streamed clip loops by its refills; OpenAL looping would replay the queue.
-        SendInt(src, AL_LOOPING, s.loop && !v.streaming ? AL_TRUE : AL_FALSE, sent.looping);
+        const bool alLoops = s.loop && !v.streaming;
+        SendInt(src, AL_LOOPING, alLoops ? AL_TRUE : AL_FALSE, sent.looping);
 
-        ALint state = AL_INITIAL;
-        alGetSourcei(src, AL_SOURCE_STATE, &state);
+        ALint state = v.told;
+        // Only a clip that ends or a queue that runs dry changes its state on its own.
+        if (!(alLoops && v.started && (v.told == AL_PLAYING || v.told == AL_PAUSED)))
+            alGetSourcei(src, AL_SOURCE_STATE, &state);
         if (v.playSerial != s.playSerial()) {
             // Started (or restarted) since the last frame.
             v.playSerial = s.playSerial();
             v.started = false;
             alSourceStop(src);
+            v.told = AL_STOPPED;
             state = AL_STOPPED;
         }
         if (s.IsAdvancing()) {
@@ -455,6 +507,7 @@ private:
             }
             if (state == AL_PAUSED) {
                 alSourcePlay(src);
+                v.told = AL_PLAYING;
             } else if (state != AL_PLAYING && !v.started) {
                 if (v.streaming)
                     StartStream(v, s);
@@ -465,11 +518,13 @@ private:
                     alSourcef(src, AL_SEC_OFFSET, s.time());
                 }
                 alSourcePlay(src);
+                v.told = AL_PLAYING;
                 v.started = true;
             }
             // Stopped after it started: the clip ran out a moment before our own count did.
         } else if (state == AL_PLAYING) {
             alSourcePause(src);
+            v.told = AL_PAUSED;
         }
     }
 

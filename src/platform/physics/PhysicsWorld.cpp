@@ -305,6 +305,15 @@ void PhysicsWorld::Impl::TakeConstraints(BodyProxy& b) {
         btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
     b.bt->setLinearVelocity(b.bt->getLinearVelocity() * b.bt->getLinearFactor());
     b.bt->setAngularVelocity(b.bt->getAngularVelocity() * b.bt->getAngularFactor());
+    // Turning about one axis at most (the traffic keeps to its yaw), a body's spin stays on that
+    // axis and feels no gyroscopic torque: Bullet's implicit solve for it is skipped each step.
+    const int freeAxes = !(c & kFreezeRotationX) + !(c & kFreezeRotationY) + !(c & kFreezeRotationZ);
+    int flags = b.bt->getFlags();
+    if (freeAxes <= 1)
+        flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    else
+        flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    b.bt->setFlags(flags);
 }
 
 void PhysicsWorld::Impl::TakeDamping(BodyProxy& b, float dt) {

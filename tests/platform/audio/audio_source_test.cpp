@@ -229,6 +229,103 @@ TEST_F(AudioSourceTest, AVoiceTakenOverByAnotherSoundCarriesThatSoundsSettings) 
     EXPECT_FLOAT_EQ(gain, 1.0f);
 }
 
+// A source turned down to nothing gives its voice back while its own time runs on; heard again, it
+// is told where it is now, how it moves and how loud it is, and plays from its own time. Each way
+// of silencing it in turn.
+TEST_F(AudioSourceTest, ASourceHeardAgainPlaysWhereItIsNowAtItsGain) {
+    if (!audio->deviceOpen()) GTEST_SKIP() << "OpenAL's null driver could not be opened here";
+    struct Case {
+        const char* name;
+        void (*silence)(pf::AudioSource&, bool);
+    };
+    const Case cases[] = {
+        {"mute", [](pf::AudioSource& s, bool on) { s.mute = on; }},
+        {"volume 0", [](pf::AudioSource& s, bool on) { s.volume = on ? 0.0f : 0.6f; }},
+        {"listener volume 0",
+         [](pf::AudioSource&, bool on) { pf::AudioListener::volume = on ? 0.0f : 1.0f; }},
+        {"Master at 0",
+         [](pf::AudioSource&, bool on) { pf::AudioMixer::SetVolume("Master", on ? 0.0f : 1.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* car = NewSource(MakeClip(4.0f), /*loop*/ true);
+        car->spatialBlend = 1.0f;
+        car->minDistance = 2.0f;
+        car->maxDistance = 5.0f;
+        car->volume = 0.6f;
+        car->gameObject()->SetLocalPosition({5, 0, 0});
+        car->Play();
+        Real(0.1);
+        ASSERT_EQ(audio->voicesInUse(), 1);
+
+        c.silence(*car, true);
+        Real(0.1);
+        EXPECT_EQ(audio->voicesInUse(), 0) << "a silent source holds no voice";
+        EXPECT_TRUE(car->isPlaying());
+        // It drives on at 10 m/s along x meanwhile, and keeps doing so once heard.
+        float x = 5.0f;
+        for (int i = 0; i < 20; ++i) {
+            x += 0.2f;
+            car->gameObject()->SetLocalPosition({x, 0, 0});
+            Real(0.02);
+        }
+        c.silence(*car, false);
+        x += 0.2f;
+        car->gameObject()->SetLocalPosition({x, 0, 0});
+        Real(0.02);
+        ASSERT_EQ(audio->voicesInUse(), 1);
+        const ALuint src = PlayingDeviceSource();
+        ASSERT_NE(src, 0u) << "heard again, it plays";
+        ALfloat px = 0, py = 0, pz = 0, vx = 0, vy = 0, vz = 0, gain = 0, offset = 0;
+        alGetSource3f(src, AL_POSITION, &px, &py, &pz);
+        alGetSource3f(src, AL_VELOCITY, &vx, &vy, &vz);
+        alGetSourcef(src, AL_GAIN, &gain);
+        alGetSourcef(src, AL_SEC_OFFSET, &offset);
+        EXPECT_FLOAT_EQ(px, x);
+        EXPECT_NEAR(vx, 10.0f, 0.2f) << "the Doppler velocity is its motion now";
+        EXPECT_FLOAT_EQ(gain, 0.6f);
+        EXPECT_NEAR(car->time(), 0.62f, 0.03f);
+        EXPECT_GE(offset, car->time() - 0.03f) << "it goes on from its own time, not from the start";
+        EXPECT_LT(offset, car->time() + 0.5f);
+        pf::Destroy(car->gameObject());
+        Real(0.02);
+    }
+}
+
+// A looping clip's device state is not asked for each frame but kept as told: pauses of either
+// kind still hold it and let it go, and a restart starts it again from the beginning.
+TEST_F(AudioSourceTest, ALoopingVoiceFollowsPausesAndRestarts) {
+    if (!audio->deviceOpen()) GTEST_SKIP() << "OpenAL's null driver could not be opened here";
+    auto* engineSound = NewSource(MakeClip(4.0f), /*loop*/ true);
+    engineSound->Play();
+    Real(0.1);
+    const ALuint src = PlayingDeviceSource();
+    ASSERT_NE(src, 0u);
+    auto state = [&] {
+        ALint st = 0;
+        alGetSourcei(src, AL_SOURCE_STATE, &st);
+        return st;
+    };
+    engineSound->Pause();
+    Real(0.04);
+    EXPECT_EQ(state(), AL_PAUSED);
+    engineSound->UnPause();
+    Real(0.04);
+    EXPECT_EQ(state(), AL_PLAYING);
+    pf::AudioListener::pause = true;
+    Real(0.04);
+    EXPECT_EQ(state(), AL_PAUSED);
+    pf::AudioListener::pause = false;
+    Real(1.0);
+    EXPECT_EQ(state(), AL_PLAYING);
+    engineSound->Play();
+    Real(0.02);
+    EXPECT_EQ(state(), AL_PLAYING);
+    ALfloat offset = 10;
+    alGetSourcef(src, AL_SEC_OFFSET, &offset);
+    EXPECT_LT(offset, 0.5f) << "a restart plays from the start";
+}
+
 // Music made for one scene is let go on the way into another and made again when asked for; a
 // restart of the same scene keeps it, as does anyone still holding it, and small clips stay. A
 // loop made on a worker and handed over is let go the same way.
