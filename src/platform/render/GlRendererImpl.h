@@ -305,8 +305,16 @@ struct GlRenderer::Impl {
     std::string Header(const char* defines) const;
 
     GLuint Link(const char* vs, const char* fs, const char* defines, std::string& error, bool lit = false);
+    /// A program handed to the driver and not yet asked about. Asking (`FinishLink`) waits for the
+    /// driver to finish, which in a browser is a round trip to its GPU process: started together,
+    /// several programs cost one wait instead of three each (two compiles and the link).
+    struct PendingLink {
+        GLuint program = 0, vs = 0, fs = 0;
+    };
+    PendingLink StartLink(const char* vs, const char* fs, const std::string& defines, bool lit);
+    GLuint FinishLink(const PendingLink& pending, std::string& error);
 
-    bool InitLit(LitProgram& lp, const std::string& defines, int fixedPixelLights, std::string& error);
+    bool InitLit(LitProgram& lp, GLuint program, int fixedPixelLights);
 
     void BuildSkyGrid();
 
