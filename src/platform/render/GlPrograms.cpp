@@ -25,21 +25,10 @@ bool CompileFailed(GLuint shader, std::string& error) {
 
 } // namespace
 
-std::string GlRenderer::Impl::Header(const char* defines) const {
-    std::string h =
-        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    h += defines;
-    return h;
-}
-
-GlRenderer::Impl::PendingLink GlRenderer::Impl::StartLink(const char* vs, const char* fs,
-                                                          const std::string& defines, bool lit) {
-    std::string common = shaders::kCommon;
-    if (lit) common += shaders::kLitCommon;
-    const std::string header = Header(defines.c_str());
+PendingLink StartLink(const std::string& vertexSource, const std::string& fragmentSource) {
     PendingLink p;
-    p.vs = Compile(GL_VERTEX_SHADER, header + common + vs);
-    p.fs = Compile(GL_FRAGMENT_SHADER, header + common + fs);
+    p.vs = Compile(GL_VERTEX_SHADER, vertexSource);
+    p.fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
     p.program = gl::CreateProgram();
     gl::AttachShader(p.program, p.vs);
     gl::AttachShader(p.program, p.fs);
@@ -47,9 +36,9 @@ GlRenderer::Impl::PendingLink GlRenderer::Impl::StartLink(const char* vs, const 
     return p;
 }
 
-GLuint GlRenderer::Impl::FinishLink(const PendingLink& p, std::string& error) {
-    // Only the link's status is asked for: a shader that did not compile fails the link, and its
-    // own log is read only then.
+GLuint FinishLink(const PendingLink& p, std::string& error) {
+    // Only the link's status is asked for: a shader that did not compile fails the link, and the
+    // shaders' own logs are read only then.
     GLint ok = 0;
     gl::GetProgramiv(p.program, GL_LINK_STATUS, &ok);
     GLuint program = p.program;
@@ -67,9 +56,24 @@ GLuint GlRenderer::Impl::FinishLink(const PendingLink& p, std::string& error) {
     return program;
 }
 
+std::string GlRenderer::Impl::Header(const char* defines) const {
+    std::string h =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    h += defines;
+    return h;
+}
+
+PendingLink GlRenderer::Impl::StartLink(const char* vs, const char* fs, const std::string& defines,
+                                        bool lit) {
+    std::string common = shaders::kCommon;
+    if (lit) common += shaders::kLitCommon;
+    const std::string header = Header(defines.c_str());
+    return pf::StartLink(header + common + vs, header + common + fs);
+}
+
 GLuint GlRenderer::Impl::Link(const char* vs, const char* fs, const char* defines, std::string& error,
                               bool lit) {
-    return FinishLink(StartLink(vs, fs, defines, lit), error);
+    return pf::FinishLink(StartLink(vs, fs, defines, lit), error);
 }
 
 bool GlRenderer::Impl::InitLit(LitProgram& lp, GLuint program, int fixedPixelLights) {

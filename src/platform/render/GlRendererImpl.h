@@ -22,6 +22,7 @@
 #include "platform/render/CoveredTiles.h"
 #include "platform/render/DynamicResolution.h"
 #include "platform/render/GlFunctions.h"
+#include "platform/render/GlProgramLink.h"
 #include "platform/render/Halo.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -305,14 +306,9 @@ struct GlRenderer::Impl {
     std::string Header(const char* defines) const;
 
     GLuint Link(const char* vs, const char* fs, const char* defines, std::string& error, bool lit = false);
-    /// A program handed to the driver and not yet asked about. Asking (`FinishLink`) waits for the
-    /// driver to finish, which in a browser is a round trip to its GPU process: started together,
-    /// several programs cost one wait instead of three each (two compiles and the link).
-    struct PendingLink {
-        GLuint program = 0, vs = 0, fs = 0;
-    };
+    /// The program of these stages with the header, the defines and the common code, handed to
+    /// the driver (see GlProgramLink.h).
     PendingLink StartLink(const char* vs, const char* fs, const std::string& defines, bool lit);
-    GLuint FinishLink(const PendingLink& pending, std::string& error);
 
     bool InitLit(LitProgram& lp, GLuint program, int fixedPixelLights);
 
