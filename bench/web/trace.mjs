@@ -1,7 +1,10 @@
-// Finds what the browser's long frames are: the budgets' way into a race, with the page's own
-// frame times and a CPU profile of the page (wasm function names need a link with --profiling-funcs).
+// Finds what the browser's long frames are: the budgets' way through the menu's and the race's loads
+// on the test phone, the page's own frame times, and for each frame over the threshold the page's
+// main-thread time by function (sampled: self and inclusive ms). The wasm's functions are named only
+// in a site linked with --profiling-funcs (add it to the game's link line, site in another folder,
+// ZORVEX_SITE=that folder). A long frame whose time is "(idle)" here waited on the GPU process.
 //
-//   node bench/web/trace.mjs [threshold_ms]
+//   [ZORVEX_SITE=dir] taskset -c 4,5 node bench/web/trace.mjs [threshold_ms]
 import { serve, openGame } from '../../tests/web/harness.mjs';
 
 const threshold = Number(process.argv[2] || 50);
@@ -32,30 +35,27 @@ async function phase(game, name, act) {
   }
   const worst = Math.max(...frames.slice(1).map((f, i) => f[0] - frames[i][0]));
   console.log(`== ${name}: longest frame ${worst.toFixed(0)} ms; ${longs.length} over ${threshold} ms`);
-  // Profile time is in microseconds on the same clock origin as performance.now() only roughly:
-  // attribute samples by self time of each node inside the long frames' windows.
   const byId = new Map(profile.nodes.map((n) => [n.id, n]));
   const parent = new Map();
   for (const n of profile.nodes) for (const c of n.children || []) parent.set(c, n.id);
   let t = profile.startTime;
-  const samples = profile.samples.map((s, i) => { t += profile.timeDeltas[i]; return [t / 1000, s]; });
+  const samples = profile.samples.map((s, i) => { t += profile.timeDeltas[i]; return [t / 1000, s, profile.timeDeltas[i] / 1000]; });
   for (const [a, b, ms] of longs) {
     const self = new Map(), incl = new Map();
     // The profile's clock is the host's monotonic one, as node's hrtime is; the page's clock is
     // offset from it by what one round trip measures.
-    const off = clockOffset;
-    for (const [ts, id] of samples) {
-      const rel = ts - off;
+    for (const [ts, id, dt] of samples) {
+      const rel = ts - clockOffset;
       if (rel < a || rel > b) continue;
       const n = byId.get(id);
       const k = n.callFrame.functionName || '(anon)';
-      self.set(k, (self.get(k) || 0) + 0.2);
+      self.set(k, (self.get(k) || 0) + dt);
       const seen = new Set();
       for (let p = id; p !== undefined; p = parent.get(p)) {
         const f = byId.get(p).callFrame.functionName || '(anon)';
         if (seen.has(f)) continue;
         seen.add(f);
-        incl.set(f, (incl.get(f) || 0) + 0.2);
+        incl.set(f, (incl.get(f) || 0) + dt);
       }
     }
     const top = (m, k) => [...m].sort((x, y) => y[1] - x[1]).slice(0, k).map(([f, v]) => `${v.toFixed(1)} ${f}`).join('\n    ');
