@@ -4,24 +4,57 @@ namespace pf {
 
 namespace {
 
-GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+GLuint Compile(GLenum type, const std::string& src) {
     GLuint s = gl::CreateShader(type);
     const char* p = src.c_str();
     gl::ShaderSource(s, 1, &p, nullptr);
     gl::CompileShader(s);
-    GLint ok = 0;
-    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
-        gl::DeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
+// The compile log of a shader that failed, if it was that one.
+bool CompileFailed(GLuint shader, std::string& error) {
+    GLint ok = 0;
+    gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return false;
+    char log[2048] = {};
+    gl::GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = log;
+    return true;
+}
+
 } // namespace
+
+PendingLink StartLink(const std::string& vertexSource, const std::string& fragmentSource) {
+    PendingLink p;
+    p.vs = Compile(GL_VERTEX_SHADER, vertexSource);
+    p.fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+    p.program = gl::CreateProgram();
+    gl::AttachShader(p.program, p.vs);
+    gl::AttachShader(p.program, p.fs);
+    gl::LinkProgram(p.program);
+    return p;
+}
+
+GLuint FinishLink(const PendingLink& p, std::string& error) {
+    // Only the link's status is asked for: a shader that did not compile fails the link, and the
+    // shaders' own logs are read only then.
+    GLint ok = 0;
+    gl::GetProgramiv(p.program, GL_LINK_STATUS, &ok);
+    GLuint program = p.program;
+    if (!ok) {
+        if (!CompileFailed(p.vs, error) && !CompileFailed(p.fs, error)) {
+            char log[2048] = {};
+            gl::GetProgramInfoLog(p.program, sizeof log, nullptr, log);
+            error = log;
+        }
+        gl::DeleteProgram(p.program);
+        program = 0;
+    }
+    gl::DeleteShader(p.vs);
+    gl::DeleteShader(p.fs);
+    return program;
+}
 
 std::string GlRenderer::Impl::Header(const char* defines) const {
     std::string h =
@@ -30,39 +63,22 @@ std::string GlRenderer::Impl::Header(const char* defines) const {
     return h;
 }
 
-GLuint GlRenderer::Impl::Link(const char* vs, const char* fs, const char* defines, std::string& error,
-                              bool lit) {
+PendingLink GlRenderer::Impl::StartLink(const char* vs, const char* fs, const std::string& defines,
+                                        bool lit) {
     std::string common = shaders::kCommon;
     if (lit) common += shaders::kLitCommon;
-    GLuint v = Compile(GL_VERTEX_SHADER, Header(defines) + common + vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, Header(defines) + common + fs, error);
-    if (!f) {
-        gl::DeleteShader(v);
-        return 0;
-    }
-    GLuint p = gl::CreateProgram();
-    gl::AttachShader(p, v);
-    gl::AttachShader(p, f);
-    gl::LinkProgram(p);
-    gl::DeleteShader(v);
-    gl::DeleteShader(f);
-    GLint ok = 0;
-    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = log;
-        gl::DeleteProgram(p);
-        return 0;
-    }
-    return p;
+    const std::string header = Header(defines.c_str());
+    return pf::StartLink(header + common + vs, header + common + fs);
 }
 
-bool GlRenderer::Impl::InitLit(LitProgram& lp, const std::string& defines, int fixedPixelLights,
-                               std::string& error) {
+GLuint GlRenderer::Impl::Link(const char* vs, const char* fs, const char* defines, std::string& error,
+                              bool lit) {
+    return pf::FinishLink(StartLink(vs, fs, defines, lit), error);
+}
+
+bool GlRenderer::Impl::InitLit(LitProgram& lp, GLuint program, int fixedPixelLights) {
     lp.fixedPixelLights = fixedPixelLights;
-    lp.id = Link(shaders::kLitVertex, shaders::kLitFragment, defines.c_str(), error, true);
+    lp.id = program;
     if (!lp.id) return false;
     auto u = [&](const char* n) { return gl::GetUniformLocation(lp.id, n); };
     lp.uModel = u("uModel");
@@ -147,9 +163,13 @@ bool GlRenderer::Impl::LinkLit(int fog, int lighting, std::string& error) {
     std::string defines = variants[lighting] + (fog ? "#define FOG_EXP 1\n" : "");
     if (Shadowed(lighting) && shadowTapsLinked == 1) defines += "#define SHADOW_ONE_TAP 1\n";
     LitPair& pair = lit[fog][lighting];
-    if (InitLit(pair[0], defines, fixedLights, error) &&
-        InitLit(pair[1], defines + "#define NO_TEXTURE 1\n", fixedLights, error))
-        return true;
+    // Both of the pair go to the driver before either is asked about.
+    const PendingLink textured = StartLink(shaders::kLitVertex, shaders::kLitFragment, defines, true);
+    const PendingLink plain =
+        StartLink(shaders::kLitVertex, shaders::kLitFragment, defines + "#define NO_TEXTURE 1\n", true);
+    const bool texturedOk = InitLit(pair[0], FinishLink(textured, error), fixedLights);
+    const bool plainOk = InitLit(pair[1], FinishLink(plain, error), fixedLights);
+    if (texturedOk && plainOk) return true;
     for (LitProgram& lp : pair) {
         if (lp.id) gl::DeleteProgram(lp.id);
         lp.id = 0;

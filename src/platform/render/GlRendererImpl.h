@@ -22,6 +22,7 @@
 #include "platform/render/CoveredTiles.h"
 #include "platform/render/DynamicResolution.h"
 #include "platform/render/GlFunctions.h"
+#include "platform/render/GlProgramLink.h"
 #include "platform/render/Halo.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -311,8 +312,11 @@ struct GlRenderer::Impl {
     std::string Header(const char* defines) const;
 
     GLuint Link(const char* vs, const char* fs, const char* defines, std::string& error, bool lit = false);
+    /// The program of these stages with the header, the defines and the common code, handed to
+    /// the driver (see GlProgramLink.h).
+    PendingLink StartLink(const char* vs, const char* fs, const std::string& defines, bool lit);
 
-    bool InitLit(LitProgram& lp, const std::string& defines, int fixedPixelLights, std::string& error);
+    bool InitLit(LitProgram& lp, GLuint program, int fixedPixelLights);
 
     void BuildSkyGrid();
 
