@@ -65,73 +65,87 @@ struct Bus {
         l[k] += v * p.l;
         r[k] += v * p.r;
     }
+    void Get(size_t k, size_t, float& outL, float& outR) const {
+        outL = l[k];
+        outR = r[k];
+    }
 };
 
-/// A whole-loop stereo buffer that is, away from the few stretches written into it, a shorter bus
-/// laid end to end (or silence). Only the stretches something was written into are held, in chunks
-/// copied from the repeat when first touched: a fill over a repeating groove costs a few chunks, not
-/// another copy of the loop. Values are those of a full buffer filled the same way, to the bit.
-/// One voice at one pan position (the lead) is held as the voice alone and panned when read,
-/// which halves what it holds.
-class PatchedBus {
+/// A stereo buffer that is, away from the few stretches written into it, a shorter bus laid end to
+/// end (or silence). Only the stretches something was written into are held, in chunks copied from
+/// the repeat when first touched: a fill over a repeating groove costs a few chunks, not another
+/// copy of the loop. Values are those of a full buffer filled the same way, to the bit.
+/// One voice at one pan position (the lead, the snares' send) is held as the voice alone and
+/// panned when read, which halves what it holds; a full buffer holds the same values to the bit
+/// wherever one note at a time sounds (the send's snares never overlap), and the lead's were
+/// always made this way.
+template <class Repeat> class PatchedBus {
 public:
-    PatchedBus(size_t n, const Bus* repeat)
-        : frames(n), _repeat(repeat), _chunks((n + kChunk - 1) / kChunk) {}
-    PatchedBus(size_t n, Bus::Pan pan)
-        : frames(n), _repeat(nullptr), _pan(pan), _mono(true), _chunks((n + kChunk - 1) / kChunk) {}
+    static constexpr size_t kChunk = 4096;
+    PatchedBus(size_t n, const Repeat* repeat)
+        : frames(n), _chunk(kChunk), _repeat(repeat), _chunks((n + kChunk - 1) / kChunk) {}
+    PatchedBus(size_t n, Bus::Pan pan, size_t chunk = kChunk)
+        : frames(n), _chunk(chunk), _repeat(nullptr), _pan(pan), _mono(true), _chunks((n + chunk - 1) / chunk) {}
     void Add(size_t i, float v, Bus::Pan p) {
         size_t k = i < frames ? i : i % frames;
-        Chunk& c = Touch(k / kChunk);
+        Chunk& c = Touch(k / _chunk);
         if (_mono) {
-            c.l[k % kChunk] += v; // every write comes at _pan
+            c.l[k % _chunk] += v; // every write comes at _pan
             return;
         }
-        c.l[k % kChunk] += v * p.l;
-        c.r[k % kChunk] += v * p.r;
+        c.l[k % _chunk] += v * p.l;
+        c.r[k % _chunk] += v * p.r;
     }
     /// The frame `k` (< frames); `u` is `k` folded into the repeat, which the caller keeps count of.
     void Get(size_t k, size_t u, float& l, float& r) const {
-        const Chunk& c = _chunks[k / kChunk];
+        const Chunk& c = _chunks[k / _chunk];
         if (!c.l.empty()) {
-            const float a = c.l[k % kChunk];
+            const float a = c.l[k % _chunk];
             l = _mono ? a * _pan.l : a;
-            r = _mono ? a * _pan.r : c.r[k % kChunk];
+            r = _mono ? a * _pan.r : c.r[k % _chunk];
         } else if (_repeat) {
-            l = _repeat->l[u];
-            r = _repeat->r[u];
+            _repeat->Get(u, u, l, r);
         } else {
             l = r = 0.0f;
         }
     }
+    /// Lets go of the chunks wholly before frame `upTo`, once nothing reads them again.
+    void Release(size_t upTo) {
+        for (size_t index = 0; index < _chunks.size() && (index + 1) * _chunk <= upTo; ++index)
+            _chunks[index] = Chunk{};
+    }
     const size_t frames;
 
 private:
-    static constexpr size_t kChunk = 4096;
     struct Chunk {
         std::vector<float> l, r;
     };
     Chunk& Touch(size_t index) {
         Chunk& c = _chunks[index];
         if (c.l.empty()) {
-            size_t first = index * kChunk, n = std::min(kChunk, frames - first);
+            size_t first = index * _chunk, n = std::min(_chunk, frames - first);
             c.l.assign(n, 0.0f);
             if (!_mono) c.r.assign(n, 0.0f);
             if (_repeat)
                 for (size_t j = 0; j < n; ++j) {
-                    c.l[j] = _repeat->l[(first + j) % _repeat->frames];
-                    c.r[j] = _repeat->r[(first + j) % _repeat->frames];
+                    const size_t u = (first + j) % _repeat->frames;
+                    _repeat->Get(u, u, c.l[j], c.r[j]);
                 }
         }
         return c;
     }
 
-    const Bus* _repeat;
+    const size_t _chunk;
+    const Repeat* _repeat;
     Bus::Pan _pan{0.0f};
     bool _mono = false;
     std::vector<Chunk> _chunks;
 };
+/// The snares' send for one pass of the progression: mono, and held only where a snare sounds.
+using SendUnit = PatchedBus<Bus>;
 
-const Bus::Pan kCentre(0.0f), kClapPan(-0.05f), kHatPan(0.3f), kCymbalPan(-0.25f), kLeadPan(0.1f);
+const Bus::Pan kCentre(0.0f), kSnarePan(0.05f), kClapPan(-0.05f), kHatPan(0.3f), kCymbalPan(-0.25f),
+    kLeadPan(0.1f);
 
 int DegreeToMidi(const Song& s, int degree) {
     int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
@@ -370,17 +384,46 @@ struct Reverb {
     }
 };
 
+/// Side-chain: the pad and bass dip under every kick, the pump of the style. Worked out for each
+/// frame as the mix reads it, from the kicks' times, rather than held for a whole pass.
+struct Duck {
+    explicit Duck(size_t unitFrames) : unit(unitFrames) {}
+    /// The dip at frame `u` of the pass: the deepest of the kicks that sound there, their tails
+    /// carried round the end of the pass into its start.
+    float At(size_t u) const {
+        float duck = 1.0f;
+        for (size_t at : {u, u + unit}) {
+            auto it = std::upper_bound(kicks.begin(), kicks.end(), at);
+            while (it != kicks.begin() && *(it - 1) + length > at) {
+                --it;
+                float t = float(at - *it) / kRate;
+                float d = 1.0f - 0.55f * std::exp(-t / 0.09f) * std::min(1.0f, t / 0.004f + 0.6f);
+                duck = std::min(duck, d);
+            }
+        }
+        return duck;
+    }
+    size_t unit, length = 0;
+    std::vector<size_t> kicks; ///< the frames the kicks start on, in order
+};
+
 /// Everything the final mix reads. Only the lead (and the few stretches of fills on top of the
 /// groove) spans the whole loop; the rest is one pass of the progression, read round and round.
 /// The mix itself is worked out frame by frame straight into the clip, never held as a whole.
 struct Stems {
     Stems(size_t frames, size_t unitFrames)
-        : drumsUnit(unitFrames), bass(unitFrames), pad(unitFrames), arp(unitFrames), sendUnit(unitFrames),
-          duck(unitFrames, 1.0f), drums(frames, &drumsUnit), send(frames, &sendUnit), lead(frames, kLeadPan) {
-    }
-    Bus drumsUnit, bass, pad, arp, sendUnit;
-    std::vector<float> duck;
-    PatchedBus drums, send, lead;
+        : drumsUnit(unitFrames), bass(unitFrames), pad(unitFrames), arp(unitFrames),
+          sendUnit(unitFrames, kSnarePan), duck(unitFrames), drums(frames, &drumsUnit), send(frames, &sendUnit),
+          lead(frames, kLeadPan, kLeadChunk) {}
+    /// The lead's chunks are blocks the allocator maps on their own (see MapLargeBlocksOnTheirOwn),
+    /// so that each goes back to the system as soon as the mix into the clip has passed it.
+    static constexpr size_t kLeadChunk = 128 * 1024;
+    Bus drumsUnit, bass, pad, arp;
+    SendUnit sendUnit;
+    Duck duck;
+    PatchedBus<Bus> drums;
+    PatchedBus<SendUnit> send;
+    PatchedBus<Bus> lead;
 };
 
 struct Effects {
@@ -398,6 +441,7 @@ template <class Out> void MixFrames(const Stems& st, Effects& fx, size_t first, 
         st.drums.Get(i, u, drL, drR);
         st.send.Get(i, u, snL, snR);
         st.lead.Get(i, 0, ldL, ldR);
+        const float d = st.duck.At(u);
         // The send takes the pad and the dry lead.
         snL = (snL + st.pad.l[u] * 0.28f) + ldL * 0.25f;
         snR = (snR + st.pad.r[u] * 0.28f) + ldR * 0.25f;
@@ -405,7 +449,6 @@ template <class Out> void MixFrames(const Stems& st, Effects& fx, size_t first, 
         fx.leadEcho.Step(ldL, ldR, eL, eR);
         fx.arpEcho.Step(st.arp.l[u], st.arp.r[u], aL, aR);
         float roomL = fx.roomL.Step(snL), roomR = fx.roomR.Step(snR);
-        float d = st.duck[u];
         float gBass = 0.55f * d, gPad = 0.32f * d, gArp = 0.28f * d;
         float l = drL * 0.9f, r = drR * 0.9f;
         l += st.bass.l[u] * gBass;
@@ -476,7 +519,7 @@ std::vector<int> MakePhrase(const Song& s, const std::vector<Note>& rhythm, int 
 
 // One bar of the groove of one pass through the progression; fills and cymbals go on top of the
 // whole loop. The kicks' times are kept for the side-chain.
-void WriteDrumBar(Renderer& R, int bar, Bus& drums, Bus& send, std::vector<float>& kicks) {
+void WriteDrumBar(Renderer& R, int bar, Bus& drums, SendUnit& send, std::vector<float>& kicks) {
     const Song& s = R.song;
     int b0 = bar * kStepsPerBar;
     for (int st = 0; st < kStepsPerBar; ++st) {
@@ -520,20 +563,12 @@ void WriteDrumBar(Renderer& R, int bar, Bus& drums, Bus& send, std::vector<float
     }
 }
 
-// Side-chain: the pad and bass dip under every kick, the pump of the style.
-void WriteDuck(const Renderer& R, const std::vector<float>& kicks, std::vector<float>& duck) {
-    const size_t frames = duck.size();
-    for (size_t i = 0; i < frames; ++i)
-        duck[i] = 1.0f;
-    for (float k : kicks) {
-        size_t s0 = R.At(k), n = R.At(0.3f);
-        for (size_t i = 0; i < n; ++i) {
-            float t = float(i) / kRate;
-            float d = 1.0f - 0.55f * std::exp(-t / 0.09f) * std::min(1.0f, t / 0.004f + 0.6f);
-            size_t idx = (s0 + i) % frames;
-            duck[idx] = std::min(duck[idx], d);
-        }
-    }
+void WriteDuck(const Renderer& R, const std::vector<float>& kicks, Duck& duck) {
+    duck.length = R.At(0.3f);
+    duck.kicks.clear();
+    for (float k : kicks)
+        duck.kicks.push_back(R.At(k) % duck.unit);
+    std::sort(duck.kicks.begin(), duck.kicks.end());
 }
 
 void WriteBassBar(Renderer& R, int bar, Bus& bass) {
@@ -596,7 +631,7 @@ void WriteArpBar(Renderer& R, int bar, Bus& arp) {
 }
 
 // Fills lead into the middle and back into the start; a cymbal marks each half.
-void WriteFills(Renderer& R, PatchedBus& drums, PatchedBus& send) {
+void WriteFills(Renderer& R, PatchedBus<Bus>& drums, PatchedBus<SendUnit>& send) {
     for (int bar : {7, 15})
         for (int st = 12; st < 16; ++st) {
             float t = R.StepTime(bar * kStepsPerBar + st);
@@ -622,7 +657,7 @@ const Phrase kLeadPhrases[kPhrases] = {
     {10, kSongRhythm, 1, 1}, {12, -1, 3, 0},         {14, 2, 4, 0},
 };
 
-void WritePhrase(Renderer& R, int index, PatchedBus& lead) {
+void WritePhrase(Renderer& R, int index, PatchedBus<Bus>& lead) {
     const Song& s = R.song;
     const Phrase& p = kLeadPhrases[index];
     const std::vector<Note>& rhythm = p.rhythm == kSongRhythm ? kRhythms[size_t(s.rhythm)]
@@ -722,7 +757,9 @@ public:
             _gain = saturatedPeak > 1e-6f ? 0.85f / saturatedPeak : 0.0f;
             _clip.sampleRate = kMusicRate;
             _clip.channels = 2;
-            _clip.samples.resize(_frames * 2);
+            // Reserved, not filled: the clip's pages are taken as the mix reaches them, while the
+            // lead's are given back behind it, so the clip never stands beside the whole stems.
+            _clip.samples.reserve(_frames * 2);
             *_work->fx = *_work->afterPreroll;
             _work->afterPreroll.reset();
             _mixAt = 0;
@@ -734,12 +771,17 @@ public:
             auto toPcm = [gain](float v) {
                 return int16_t(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f));
             };
-            int16_t* out = _clip.samples.data();
             const Slice s = NextSlice();
+            _clip.samples.resize(s.last * 2);
+            int16_t* out = _clip.samples.data();
             MixFrames(_work->st, *_work->fx, s.first, s.last, [&](size_t i, float l, float r) {
                 out[2 * i] = toPcm(std::tanh(1.4f * l / peak));
                 out[2 * i + 1] = toPcm(std::tanh(1.4f * r / peak));
             });
+            // This pass is the last to read the whole-loop stems.
+            _work->st.lead.Release(s.last);
+            _work->st.drums.Release(s.last);
+            _work->st.send.Release(s.last);
             if (_mixAt < _frames) return false;
             _work.reset(); // the stems and the effects: several times the clip
             _stage = Stage::Done;
