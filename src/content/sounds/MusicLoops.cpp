@@ -225,9 +225,10 @@ public:
         }
     }
 
-    void Bass(Bus& b, float at, float seconds, int midi, float vel) {
+    static constexpr float kBassTail = 0.04f, kPluckTail = 0.12f;
+    template <class B> void Bass(B& b, float at, float seconds, int midi, float vel) {
         float hz = NoteHz(float(midi));
-        size_t s0 = At(at), n = At(seconds + 0.04f);
+        size_t s0 = At(at), n = At(seconds + kBassTail);
         Svf lp;
         float phase = 0.0f, sub = 0.0f;
         for (size_t i = 0; i < n; ++i) {
@@ -278,9 +279,9 @@ public:
         }
     }
 
-    void Pluck(Bus& b, float at, float seconds, int midi, float vel, float pan) {
+    template <class B> void Pluck(B& b, float at, float seconds, int midi, float vel, float pan) {
         float hz = NoteHz(float(midi));
-        size_t s0 = At(at), n = At(seconds + 0.12f);
+        size_t s0 = At(at), n = At(seconds + kPluckTail);
         Svf lp;
         float phase = 0.0f;
         Bus::Pan pn(pan);
@@ -407,18 +408,65 @@ struct Duck {
     std::vector<size_t> kicks; ///< the frames the kicks start on, in order
 };
 
+// Frames of the mix one slice runs through: a few milliseconds of work on a slow core.
+constexpr size_t kMixSliceFrames = 16384;
+
+/// A note of a voice that is rendered again for each slice of the mix that it sounds in, rather
+/// than held as a bus for a whole pass: the bass and the arpeggio, whose notes are short and cheap.
+struct Voice {
+    float at, seconds;
+    int midi;
+    float vel, pan;
+    size_t first, frames; ///< where in the pass it sounds, its tail included
+};
+
+/// A slice of a pass's bus, `len` frames from `u0` on (round the end of the pass into its start),
+/// that takes the frames of a note that land in it. Sums as the whole bus would, to the bit.
+struct SliceOfPass {
+    Bus& b;
+    size_t u0, len, unit;
+    void Add(size_t i, float v, Bus::Pan p) {
+        size_t k = i < unit ? i : i % unit;
+        size_t j = k >= u0 ? k - u0 : k + unit - u0;
+        if (j < len) {
+            b.l[j] += v * p.l;
+            b.r[j] += v * p.r;
+        }
+    }
+    bool Meets(const Voice& v) const {
+        size_t j0 = v.first % unit;
+        j0 = j0 >= u0 ? j0 - u0 : j0 + unit - u0;
+        return j0 < len || j0 + v.frames > unit || v.frames + len >= unit;
+    }
+};
+
 /// Everything the final mix reads. Only the lead (and the few stretches of fills on top of the
-/// groove) spans the whole loop; the rest is one pass of the progression, read round and round.
-/// The mix itself is worked out frame by frame straight into the clip, never held as a whole.
+/// groove) spans the whole loop; the rest is one pass of the progression, read round and round,
+/// or (the bass, the arpeggio) notes rendered for the slice being mixed. The mix itself is worked out frame by frame straight into the clip, never held as a whole.
 struct Stems {
     Stems(size_t frames, size_t unitFrames)
-        : drumsUnit(unitFrames), bass(unitFrames), pad(unitFrames), arp(unitFrames),
+        : unit(unitFrames), drumsUnit(unitFrames), pad(unitFrames), bass(kMixSliceFrames), arp(kMixSliceFrames),
           sendUnit(unitFrames, kSnarePan), duck(unitFrames), drums(frames, &drumsUnit), send(frames, &sendUnit),
           lead(frames, kLeadPan, kLeadChunk) {}
     /// The lead's chunks are blocks the allocator maps on their own (see MapLargeBlocksOnTheirOwn),
     /// so that each goes back to the system as soon as the mix into the clip has passed it.
     static constexpr size_t kLeadChunk = 128 * 1024;
-    Bus drumsUnit, bass, pad, arp;
+    /// Renders the bass and the arpeggio of the mix's frames `first`..`last` into `bass` and `arp`.
+    void RenderVoices(Renderer& R, size_t first, size_t last) {
+        const size_t len = last - first;
+        for (Bus* b : {&bass, &arp})
+            for (size_t j = 0; j < len; ++j)
+                b->l[j] = b->r[j] = 0.0f;
+        SliceOfPass bassSlice{bass, first % unit, len, unit}, arpSlice{arp, first % unit, len, unit};
+        for (const Voice& v : bassNotes)
+            if (bassSlice.Meets(v)) R.Bass(bassSlice, v.at, v.seconds, v.midi, v.vel);
+        for (const Voice& v : arpNotes)
+            if (arpSlice.Meets(v)) R.Pluck(arpSlice, v.at, v.seconds, v.midi, v.vel, v.pan);
+    }
+    const size_t unit;
+    Bus drumsUnit, pad;
+    Bus bass, arp; ///< the slice of the mix under way
+    std::vector<Voice> bassNotes, arpNotes;
     SendUnit sendUnit;
     Duck duck;
     PatchedBus<Bus> drums;
@@ -433,10 +481,13 @@ struct Effects {
 
 /// Runs the effects over frames `first`..`last` of the loop and hands `out(i, l, r)` each frame of
 /// the master bus (before the glue).
-template <class Out> void MixFrames(const Stems& st, Effects& fx, size_t first, size_t last, Out out) {
-    const size_t unit = st.bass.frames;
+template <class Out>
+void MixFrames(Renderer& R, Stems& st, Effects& fx, size_t first, size_t last, Out out) {
+    const size_t unit = st.unit;
     size_t u = first % unit;
+    st.RenderVoices(R, first, last);
     for (size_t i = first; i < last; ++i) {
+        const size_t j = i - first;
         float drL, drR, snL, snR, ldL, ldR;
         st.drums.Get(i, u, drL, drR);
         st.send.Get(i, u, snL, snR);
@@ -447,16 +498,16 @@ template <class Out> void MixFrames(const Stems& st, Effects& fx, size_t first, 
         snR = (snR + st.pad.r[u] * 0.28f) + ldR * 0.25f;
         float eL, eR, aL, aR;
         fx.leadEcho.Step(ldL, ldR, eL, eR);
-        fx.arpEcho.Step(st.arp.l[u], st.arp.r[u], aL, aR);
+        fx.arpEcho.Step(st.arp.l[j], st.arp.r[j], aL, aR);
         float roomL = fx.roomL.Step(snL), roomR = fx.roomR.Step(snR);
         float gBass = 0.55f * d, gPad = 0.32f * d, gArp = 0.28f * d;
         float l = drL * 0.9f, r = drR * 0.9f;
-        l += st.bass.l[u] * gBass;
-        r += st.bass.r[u] * gBass;
+        l += st.bass.l[j] * gBass;
+        r += st.bass.r[j] * gBass;
         l += st.pad.l[u] * gPad;
         r += st.pad.r[u] * gPad;
-        l += (st.arp.l[u] + 0.3f * aL) * gArp;
-        r += (st.arp.r[u] + 0.3f * aR) * gArp;
+        l += (st.arp.l[j] + 0.3f * aL) * gArp;
+        r += (st.arp.r[j] + 0.3f * aR) * gArp;
         l += (ldL + 0.35f * eL) * 0.42f;
         r += (ldR + 0.35f * eR) * 0.42f;
         l += 0.5f * roomL;
@@ -571,14 +622,15 @@ void WriteDuck(const Renderer& R, const std::vector<float>& kicks, Duck& duck) {
     std::sort(duck.kicks.begin(), duck.kicks.end());
 }
 
-void WriteBassBar(Renderer& R, int bar, Bus& bass) {
+void WriteBassBar(const Renderer& R, int bar, std::vector<Voice>& bass) {
     const Song& s = R.song;
     const float stepSeconds = R.stepSeconds;
     int chord = s.chords[size_t(bar % s.chordCount)];
     int root = ChordMidi(s, chord, chord) - 12;
     int b0 = bar * kStepsPerBar;
     auto note = [&](int st, int len, int midi, float vel) {
-        R.Bass(bass, R.StepTime(b0 + st), float(len) * stepSeconds * 0.9f, midi, vel);
+        const float at = R.StepTime(b0 + st), seconds = float(len) * stepSeconds * 0.9f;
+        bass.push_back({at, seconds, midi, vel, 0.0f, R.At(at), R.At(seconds + Renderer::kBassTail)});
     };
     switch (s.bass) {
     case BassLine::Octaves:
@@ -618,15 +670,16 @@ void WritePadBar(Renderer& R, int bar, Bus& pad) {
 }
 
 // Arpeggio: chord tones climbing in sixteenths.
-void WriteArpBar(Renderer& R, int bar, Bus& arp) {
+void WriteArpBar(const Renderer& R, int bar, std::vector<Voice>& arp) {
     const Song& s = R.song;
     int chord = s.chords[size_t(bar % s.chordCount)];
     const int order[8] = {0, 2, 4, 7, 9, 7, 4, 2};
     for (int st = 0; st < 16; ++st) {
         int midi = ChordMidi(s, chord, chord + order[st % 8]) + 12;
         float vel = st % 4 == 0 ? 0.55f : 0.38f;
-        R.Pluck(arp, R.StepTime(bar * kStepsPerBar + st), R.stepSeconds * 0.8f, midi, vel,
-                st % 2 ? 0.45f : -0.45f);
+        const float at = R.StepTime(bar * kStepsPerBar + st), seconds = R.stepSeconds * 0.8f;
+        arp.push_back({at, seconds, midi, vel, st % 2 ? 0.45f : -0.45f, R.At(at),
+                       R.At(seconds + Renderer::kPluckTail)});
     }
 }
 
@@ -679,8 +732,6 @@ void WritePhrase(Renderer& R, int index, PatchedBus<Bus>& lead) {
     }
 }
 
-// Frames of the mix one slice runs through: a few milliseconds of work on a slow core.
-constexpr size_t kMixSliceFrames = 16384;
 
 // Makes one loop a slice at a time: a bar of one voice, a lead phrase, or a stretch of one pass
 // of the mix. The slices are the whole-loop render cut at its seams, in the same order (the
@@ -699,7 +750,8 @@ public:
             if (!_work) {
                 // Drums, bass, pad and arpeggio repeat with the progression: they are rendered for
                 // one pass (wrapping round it, so tails carry into its start as into the next pass)
-                // and laid end to end.
+                // and laid end to end; the bass and the arpeggio are kept as notes and rendered
+                // for each slice of the mix.
                 _work = std::make_unique<Work>(_song, _frames, _unitFrames);
                 return false;
             }
@@ -709,13 +761,13 @@ public:
             WriteDuck(_work->R, _work->kicks, _work->st.duck);
             return Next(Stage::Bass, 1);
         case Stage::Bass:
-            WriteBassBar(_work->R, _item, _work->st.bass);
+            WriteBassBar(_work->R, _item, _work->st.bassNotes);
             return Next(Stage::Pad, _unitBars);
         case Stage::Pad:
             WritePadBar(_work->R, _item, _work->st.pad);
             return Next(_song.arp ? Stage::Arp : Stage::Fills, _unitBars);
         case Stage::Arp:
-            WriteArpBar(_work->R, _item, _work->st.arp);
+            WriteArpBar(_work->R, _item, _work->st.arpNotes);
             return Next(Stage::Fills, _unitBars);
         case Stage::Fills:
             // The fills, the cymbals and the lead are what the whole loop holds beyond one pass.
@@ -733,7 +785,7 @@ public:
             return Next(Stage::Preroll, kPhrases);
         case Stage::Preroll: {
             const Slice s = NextSlice();
-            MixFrames(_work->st, *_work->fx, s.first, s.last, [](size_t, float, float) {});
+            MixFrames(_work->R, _work->st, *_work->fx, s.first, s.last, [](size_t, float, float) {});
             if (_mixAt < _frames) return false;
             _work->afterPreroll.emplace(*_work->fx);
             _mixAt = 0;
@@ -746,7 +798,7 @@ public:
             // rather than being held: once for its peak and once into the clip.
             float& loudest = _loudest;
             const Slice s = NextSlice();
-            MixFrames(_work->st, *_work->fx, s.first, s.last, [&loudest](size_t, float l, float r) {
+            MixFrames(_work->R, _work->st, *_work->fx, s.first, s.last, [&loudest](size_t, float l, float r) {
                 loudest = std::max({loudest, std::fabs(l), std::fabs(r)});
             });
             if (_mixAt < _frames) return false;
@@ -774,7 +826,7 @@ public:
             const Slice s = NextSlice();
             _clip.samples.resize(s.last * 2);
             int16_t* out = _clip.samples.data();
-            MixFrames(_work->st, *_work->fx, s.first, s.last, [&](size_t i, float l, float r) {
+            MixFrames(_work->R, _work->st, *_work->fx, s.first, s.last, [&](size_t i, float l, float r) {
                 out[2 * i] = toPcm(std::tanh(1.4f * l / peak));
                 out[2 * i + 1] = toPcm(std::tanh(1.4f * r / peak));
             });
