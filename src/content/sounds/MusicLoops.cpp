@@ -69,6 +69,11 @@ struct Bus {
         outL = l[k];
         outR = r[k];
     }
+    /// Frames `first`.. (round the end into the start) into `outL` and `outR`.
+    void Read(size_t first, size_t n, float* outL, float* outR) const {
+        for (size_t j = 0; j < n; ++j)
+            Get((first + j) % frames, 0, outL[j], outR[j]);
+    }
 };
 
 /// A stereo buffer that is, away from the few stretches written into it, a shorter bus laid end to
@@ -109,6 +114,12 @@ public:
             l = r = 0.0f;
         }
     }
+    void Read(size_t first, size_t n, float* outL, float* outR) const {
+        for (size_t j = 0; j < n; ++j) {
+            const size_t k = (first + j) % frames;
+            Get(k, k, outL[j], outR[j]);
+        }
+    }
     /// Lets go of the chunks wholly before frame `upTo`, once nothing reads them again.
     void Release(size_t upTo) {
         for (size_t index = 0; index < _chunks.size() && (index + 1) * _chunk <= upTo; ++index)
@@ -126,11 +137,7 @@ private:
             size_t first = index * _chunk, n = std::min(_chunk, frames - first);
             c.l.assign(n, 0.0f);
             if (!_mono) c.r.assign(n, 0.0f);
-            if (_repeat)
-                for (size_t j = 0; j < n; ++j) {
-                    const size_t u = (first + j) % _repeat->frames;
-                    _repeat->Get(u, u, c.l[j], c.r[j]);
-                }
+            if (_repeat) _repeat->Read(first, n, c.l.data(), c.r.data());
         }
         return c;
     }
@@ -169,8 +176,10 @@ public:
     size_t At(float seconds) const { return size_t(std::lround(seconds * kRate)); }
     float StepTime(int step) const { return float(step) * stepSeconds; }
 
-    void Kick(Bus& b, float at, float vel) {
-        size_t s0 = At(at), n = At(0.45f);
+    static constexpr float kKickSeconds = 0.45f, kSnareSeconds = 0.32f, kClapSeconds = 0.3f,
+                           kHatSeconds = 0.07f, kOpenHatSeconds = 0.3f;
+    template <class B> void Kick(B& b, float at, float vel) {
+        size_t s0 = At(at), n = At(kKickSeconds);
         double ph = 0.0;
         for (size_t i = 0; i < n; ++i) {
             float t = float(i) / kRate;
@@ -182,7 +191,7 @@ public:
         }
     }
     template <class B> void Snare(B& b, float at, float vel, float panPos = 0.05f) {
-        size_t s0 = At(at), n = At(0.32f);
+        size_t s0 = At(at), n = At(kSnareSeconds);
         Bus::Pan pan(panPos);
         Svf band;
         band.Set(3200.0f, 0.7f, kRate);
@@ -193,8 +202,8 @@ public:
             b.Add(s0 + i, vel * (0.5f * tone + 1.1f * rattle), pan);
         }
     }
-    void Clap(Bus& b, float at, float vel) {
-        size_t s0 = At(at), n = At(0.3f);
+    template <class B> void Clap(B& b, float at, float vel) {
+        size_t s0 = At(at), n = At(kClapSeconds);
         Svf band;
         band.Set(1300.0f, 1.2f, kRate);
         for (size_t i = 0; i < n; ++i) {
@@ -206,8 +215,8 @@ public:
             b.Add(s0 + i, vel * 1.4f * env * band.Band(noise.Next()), kClapPan);
         }
     }
-    void Hat(Bus& b, float at, float vel, bool open) {
-        size_t s0 = At(at), n = At(open ? 0.3f : 0.07f);
+    template <class B> void Hat(B& b, float at, float vel, bool open) {
+        size_t s0 = At(at), n = At(open ? kOpenHatSeconds : kHatSeconds);
         Svf hp;
         hp.Set(7000.0f, 0.8f, kRate);
         for (size_t i = 0; i < n; ++i) {
@@ -423,26 +432,93 @@ struct Voice {
 /// A slice of a pass's bus, `len` frames from `u0` on (round the end of the pass into its start),
 /// that takes the frames of a note that land in it. Sums as the whole bus would, to the bit.
 struct SliceOfPass {
-    Bus& b;
+    float *l, *r;
     size_t u0, len, unit;
     void Add(size_t i, float v, Bus::Pan p) {
         size_t k = i < unit ? i : i % unit;
         size_t j = k >= u0 ? k - u0 : k + unit - u0;
         if (j < len) {
-            b.l[j] += v * p.l;
-            b.r[j] += v * p.r;
+            l[j] += v * p.l;
+            r[j] += v * p.r;
         }
     }
-    bool Meets(const Voice& v) const {
-        size_t j0 = v.first % unit;
+    /// Whether a note sounding over frames `first`.. (`frames` of them) lands in the slice.
+    bool Meets(size_t first, size_t frames) const {
+        size_t j0 = first % unit;
         j0 = j0 >= u0 ? j0 - u0 : j0 + unit - u0;
-        return j0 < len || j0 + v.frames > unit || v.frames + len >= unit;
+        return j0 < len || j0 + frames > unit || frames + len >= unit;
     }
+    bool Meets(const Voice& v) const { return Meets(v.first, v.frames); }
+};
+
+/// The drums' groove for one pass, kept as its hits and rendered for the slice being mixed (and
+/// for the chunks the fills patch). Each hit keeps the state the noise source was in when it was
+/// struck, so it draws the same noise whenever it is rendered.
+class DrumsPass {
+public:
+    enum class Kind { Kick, Snare, Clap, Hat, OpenHat };
+    explicit DrumsPass(size_t unitFrames) : frames(unitFrames), _slice(kMixSliceFrames) {}
+
+    /// Strikes a hit: noted with the noise it will draw, which the source then runs past.
+    void Strike(Renderer& R, Kind kind, float at, float vel) {
+        const size_t n = R.At(kind == Kind::Kick      ? Renderer::kKickSeconds
+                              : kind == Kind::Snare   ? Renderer::kSnareSeconds
+                              : kind == Kind::Clap    ? Renderer::kClapSeconds
+                              : kind == Kind::OpenHat ? Renderer::kOpenHatSeconds
+                                                      : Renderer::kHatSeconds);
+        _hits.push_back({kind, at, vel, R.At(at), n, R.noise});
+        for (size_t i = 0; i < n; ++i)
+            R.noise.Next();
+        _renderer = &R;
+    }
+    /// Renders the frames of the mix's slice `first`.. (`n` of them), which Get then reads.
+    void RenderSlice(size_t first, size_t n) {
+        _u0 = first % frames;
+        Read(first, n, _slice.l.data(), _slice.r.data());
+    }
+    void Get(size_t, size_t u, float& l, float& r) const {
+        const size_t j = u >= _u0 ? u - _u0 : u + frames - _u0;
+        l = _slice.l[j];
+        r = _slice.r[j];
+    }
+    void Read(size_t first, size_t n, float* l, float* r) const {
+        for (size_t j = 0; j < n; ++j)
+            l[j] = r[j] = 0.0f;
+        if (!_renderer) return;
+        Renderer& R = *_renderer;
+        const Noise running = R.noise;
+        SliceOfPass out{l, r, first % frames, n, frames};
+        for (const Hit& h : _hits) {
+            if (!out.Meets(h.first, h.frames)) continue;
+            R.noise = h.noise;
+            switch (h.kind) {
+            case Kind::Kick: R.Kick(out, h.at, h.vel); break;
+            case Kind::Snare: R.Snare(out, h.at, h.vel); break;
+            case Kind::Clap: R.Clap(out, h.at, h.vel); break;
+            case Kind::Hat: R.Hat(out, h.at, h.vel, false); break;
+            case Kind::OpenHat: R.Hat(out, h.at, h.vel, true); break;
+            }
+        }
+        R.noise = running;
+    }
+    const size_t frames;
+
+private:
+    struct Hit {
+        Kind kind;
+        float at, vel;
+        size_t first, frames;
+        Noise noise;
+    };
+    std::vector<Hit> _hits;
+    Renderer* _renderer = nullptr;
+    Bus _slice;
+    size_t _u0 = 0;
 };
 
 /// Everything the final mix reads. Only the lead (and the few stretches of fills on top of the
 /// groove) spans the whole loop; the rest is one pass of the progression, read round and round,
-/// or (the bass, the arpeggio) notes rendered for the slice being mixed. The mix itself is worked out frame by frame straight into the clip, never held as a whole.
+/// or (the drums, the bass, the arpeggio) notes rendered for the slice being mixed. The mix itself is worked out frame by frame straight into the clip, never held as a whole.
 struct Stems {
     Stems(size_t frames, size_t unitFrames)
         : unit(unitFrames), drumsUnit(unitFrames), pad(unitFrames), bass(kMixSliceFrames), arp(kMixSliceFrames),
@@ -457,19 +533,22 @@ struct Stems {
         for (Bus* b : {&bass, &arp})
             for (size_t j = 0; j < len; ++j)
                 b->l[j] = b->r[j] = 0.0f;
-        SliceOfPass bassSlice{bass, first % unit, len, unit}, arpSlice{arp, first % unit, len, unit};
+        drumsUnit.RenderSlice(first, len);
+        SliceOfPass bassSlice{bass.l.data(), bass.r.data(), first % unit, len, unit},
+            arpSlice{arp.l.data(), arp.r.data(), first % unit, len, unit};
         for (const Voice& v : bassNotes)
             if (bassSlice.Meets(v)) R.Bass(bassSlice, v.at, v.seconds, v.midi, v.vel);
         for (const Voice& v : arpNotes)
             if (arpSlice.Meets(v)) R.Pluck(arpSlice, v.at, v.seconds, v.midi, v.vel, v.pan);
     }
     const size_t unit;
-    Bus drumsUnit, pad;
+    DrumsPass drumsUnit;
+    Bus pad;
     Bus bass, arp; ///< the slice of the mix under way
     std::vector<Voice> bassNotes, arpNotes;
     SendUnit sendUnit;
     Duck duck;
-    PatchedBus<Bus> drums;
+    PatchedBus<DrumsPass> drums;
     PatchedBus<SendUnit> send;
     PatchedBus<Bus> lead;
 };
@@ -570,7 +649,8 @@ std::vector<int> MakePhrase(const Song& s, const std::vector<Note>& rhythm, int 
 
 // One bar of the groove of one pass through the progression; fills and cymbals go on top of the
 // whole loop. The kicks' times are kept for the side-chain.
-void WriteDrumBar(Renderer& R, int bar, Bus& drums, SendUnit& send, std::vector<float>& kicks) {
+void WriteDrumBar(Renderer& R, int bar, DrumsPass& drums, SendUnit& send, std::vector<float>& kicks) {
+    using Kind = DrumsPass::Kind;
     const Song& s = R.song;
     int b0 = bar * kStepsPerBar;
     for (int st = 0; st < kStepsPerBar; ++st) {
@@ -591,25 +671,25 @@ void WriteDrumBar(Renderer& R, int bar, Bus& drums, SendUnit& send, std::vector<
             break;
         }
         if (kick) {
-            R.Kick(drums, t, 1.0f);
+            drums.Strike(R, Kind::Kick, t, 1.0f);
             kicks.push_back(t);
         }
         if (snare) {
-            R.Snare(drums, t, 0.75f);
+            drums.Strike(R, Kind::Snare, t, 0.75f);
             R.Snare(send, t, 0.3f);
-            if (s.drums != Drums::HalfTime) R.Clap(drums, t, 0.35f);
+            if (s.drums != Drums::HalfTime) drums.Strike(R, Kind::Clap, t, 0.35f);
         }
         // Hats: off-beat opens on four-on-the-floor, sixteenths otherwise.
         if (s.drums == Drums::FourOnFloor) {
             if (st % 4 == 2)
-                R.Hat(drums, t, 0.35f, true);
+                drums.Strike(R, Kind::OpenHat, t, 0.35f);
             else if (st % 2 == 0 && st % 4 != 0)
-                R.Hat(drums, t, 0.25f, false);
-            if (st % 2 == 1) R.Hat(drums, t, 0.12f, false);
+                drums.Strike(R, Kind::Hat, t, 0.25f);
+            if (st % 2 == 1) drums.Strike(R, Kind::Hat, t, 0.12f);
         } else if (s.drums == Drums::Backbeat) {
-            R.Hat(drums, t, st % 2 == 0 ? 0.28f : 0.14f, false);
+            drums.Strike(R, Kind::Hat, t, st % 2 == 0 ? 0.28f : 0.14f);
         } else if (st % 2 == 0) {
-            R.Hat(drums, t, st % 4 == 0 ? 0.3f : 0.18f, st == 14);
+            drums.Strike(R, st == 14 ? Kind::OpenHat : Kind::Hat, t, st % 4 == 0 ? 0.3f : 0.18f);
         }
     }
 }
@@ -684,7 +764,7 @@ void WriteArpBar(const Renderer& R, int bar, std::vector<Voice>& arp) {
 }
 
 // Fills lead into the middle and back into the start; a cymbal marks each half.
-void WriteFills(Renderer& R, PatchedBus<Bus>& drums, PatchedBus<SendUnit>& send) {
+void WriteFills(Renderer& R, PatchedBus<DrumsPass>& drums, PatchedBus<SendUnit>& send) {
     for (int bar : {7, 15})
         for (int st = 12; st < 16; ++st) {
             float t = R.StepTime(bar * kStepsPerBar + st);
@@ -750,8 +830,8 @@ public:
             if (!_work) {
                 // Drums, bass, pad and arpeggio repeat with the progression: they are rendered for
                 // one pass (wrapping round it, so tails carry into its start as into the next pass)
-                // and laid end to end; the bass and the arpeggio are kept as notes and rendered
-                // for each slice of the mix.
+                // and laid end to end; only the pad is held as a bus, the drums, the bass and the
+                // arpeggio are kept as notes and rendered for each slice of the mix.
                 _work = std::make_unique<Work>(_song, _frames, _unitFrames);
                 return false;
             }
