@@ -90,7 +90,8 @@ public:
     PatchedBus(size_t n, const Repeat* repeat)
         : frames(n), _chunk(kChunk), _repeat(repeat), _chunks((n + kChunk - 1) / kChunk) {}
     PatchedBus(size_t n, Bus::Pan pan, size_t chunk = kChunk)
-        : frames(n), _chunk(chunk), _repeat(nullptr), _pan(pan), _mono(true), _chunks((n + chunk - 1) / chunk) {}
+        : frames(n), _chunk(chunk), _repeat(nullptr), _pan(pan), _mono(true),
+          _chunks((n + chunk - 1) / chunk) {}
     void Add(size_t i, float v, Bus::Pan p) {
         size_t k = i < frames ? i : i % frames;
         Chunk& c = Touch(k / _chunk);
@@ -118,6 +119,23 @@ public:
         for (size_t j = 0; j < n; ++j) {
             const size_t k = (first + j) % frames;
             Get(k, k, outL[j], outR[j]);
+        }
+    }
+    /// Fills the chunks over frames `first`.. (`n` of them, not past the end) from the repeat in one
+    /// read, before they are written into: a repeat that renders its notes (the drums) renders
+    /// each once for the stretch, not once for every chunk it reaches into.
+    void Prepare(size_t first, size_t n) {
+        if (!_repeat || first >= frames) return;
+        const size_t c0 = first / _chunk, c1 = std::min(_chunks.size(), (first + n + _chunk - 1) / _chunk);
+        const size_t from = c0 * _chunk, to = std::min(frames, c1 * _chunk);
+        std::vector<float> l(to - from), r(to - from);
+        _repeat->Read(from, to - from, l.data(), r.data());
+        for (size_t index = c0; index < c1; ++index) {
+            Chunk& c = _chunks[index];
+            if (!c.l.empty()) continue;
+            const size_t a = index * _chunk - from, m = std::min(_chunk, frames - index * _chunk);
+            c.l.assign(l.begin() + long(a), l.begin() + long(a + m));
+            c.r.assign(r.begin() + long(a), r.begin() + long(a + m));
         }
     }
     /// Lets go of the chunks wholly before frame `upTo`, once nothing reads them again.
@@ -177,7 +195,7 @@ public:
     float StepTime(int step) const { return float(step) * stepSeconds; }
 
     static constexpr float kKickSeconds = 0.45f, kSnareSeconds = 0.32f, kClapSeconds = 0.3f,
-                           kHatSeconds = 0.07f, kOpenHatSeconds = 0.3f;
+                           kHatSeconds = 0.07f, kOpenHatSeconds = 0.3f, kCymbalSeconds = 2.2f;
     template <class B> void Kick(B& b, float at, float vel) {
         size_t s0 = At(at), n = At(kKickSeconds);
         double ph = 0.0;
@@ -225,7 +243,7 @@ public:
         }
     }
     template <class B> void Cymbal(B& b, float at, float vel) {
-        size_t s0 = At(at), n = At(2.2f);
+        size_t s0 = At(at), n = At(kCymbalSeconds);
         Svf hp;
         hp.Set(5000.0f, 0.6f, kRate);
         for (size_t i = 0; i < n; ++i) {
@@ -418,7 +436,7 @@ struct Duck {
 };
 
 // Frames of the mix one slice runs through: a few milliseconds of work on a slow core.
-constexpr size_t kMixSliceFrames = 16384;
+constexpr size_t kMixSliceFrames = 8192;
 
 /// A note of a voice that is rendered again for each slice of the mix that it sounds in, rather
 /// than held as a bus for a whole pass: the bass and the arpeggio, whose notes are short and cheap.
@@ -492,11 +510,21 @@ public:
             if (!out.Meets(h.first, h.frames)) continue;
             R.noise = h.noise;
             switch (h.kind) {
-            case Kind::Kick: R.Kick(out, h.at, h.vel); break;
-            case Kind::Snare: R.Snare(out, h.at, h.vel); break;
-            case Kind::Clap: R.Clap(out, h.at, h.vel); break;
-            case Kind::Hat: R.Hat(out, h.at, h.vel, false); break;
-            case Kind::OpenHat: R.Hat(out, h.at, h.vel, true); break;
+            case Kind::Kick:
+                R.Kick(out, h.at, h.vel);
+                break;
+            case Kind::Snare:
+                R.Snare(out, h.at, h.vel);
+                break;
+            case Kind::Clap:
+                R.Clap(out, h.at, h.vel);
+                break;
+            case Kind::Hat:
+                R.Hat(out, h.at, h.vel, false);
+                break;
+            case Kind::OpenHat:
+                R.Hat(out, h.at, h.vel, true);
+                break;
             }
         }
         R.noise = running;
@@ -518,12 +546,13 @@ private:
 
 /// Everything the final mix reads. Only the lead (and the few stretches of fills on top of the
 /// groove) spans the whole loop; the rest is one pass of the progression, read round and round,
-/// or (the drums, the bass, the arpeggio) notes rendered for the slice being mixed. The mix itself is worked out frame by frame straight into the clip, never held as a whole.
+/// or (the drums, the bass, the arpeggio) notes rendered for the slice being mixed. The mix itself is worked
+/// out frame by frame straight into the clip, never held as a whole.
 struct Stems {
     Stems(size_t frames, size_t unitFrames)
-        : unit(unitFrames), drumsUnit(unitFrames), pad(unitFrames), bass(kMixSliceFrames), arp(kMixSliceFrames),
-          sendUnit(unitFrames, kSnarePan), duck(unitFrames), drums(frames, &drumsUnit), send(frames, &sendUnit),
-          lead(frames, kLeadPan, kLeadChunk) {}
+        : unit(unitFrames), drumsUnit(unitFrames), pad(unitFrames), bass(kMixSliceFrames),
+          arp(kMixSliceFrames), sendUnit(unitFrames, kSnarePan), duck(unitFrames), drums(frames, &drumsUnit),
+          send(frames, &sendUnit), lead(frames, kLeadPan, kLeadChunk) {}
     /// The lead's chunks are blocks the allocator maps on their own (see MapLargeBlocksOnTheirOwn),
     /// so that each goes back to the system as soon as the mix into the clip has passed it.
     static constexpr size_t kLeadChunk = 128 * 1024;
@@ -560,8 +589,7 @@ struct Effects {
 
 /// Runs the effects over frames `first`..`last` of the loop and hands `out(i, l, r)` each frame of
 /// the master bus (before the glue).
-template <class Out>
-void MixFrames(Renderer& R, Stems& st, Effects& fx, size_t first, size_t last, Out out) {
+template <class Out> void MixFrames(Renderer& R, Stems& st, Effects& fx, size_t first, size_t last, Out out) {
     const size_t unit = st.unit;
     size_t u = first % unit;
     st.RenderVoices(R, first, last);
@@ -764,15 +792,22 @@ void WriteArpBar(const Renderer& R, int bar, std::vector<Voice>& arp) {
 }
 
 // Fills lead into the middle and back into the start; a cymbal marks each half.
-void WriteFills(Renderer& R, PatchedBus<DrumsPass>& drums, PatchedBus<SendUnit>& send) {
-    for (int bar : {7, 15})
+// One at a time (`item` 0-3), each over the groove rendered for its stretch at once.
+void WriteFills(Renderer& R, PatchedBus<DrumsPass>& drums, PatchedBus<SendUnit>& send, int item) {
+    if (item < 2) {
+        const int bar = item == 0 ? 7 : 15;
+        const float from = R.StepTime(bar * kStepsPerBar + 12);
+        drums.Prepare(R.At(from), R.At(4.0f * R.stepSeconds + Renderer::kSnareSeconds));
         for (int st = 12; st < 16; ++st) {
             float t = R.StepTime(bar * kStepsPerBar + st);
             R.Snare(drums, t, 0.3f + 0.1f * float(st - 12));
             R.Snare(send, t, 0.1f);
         }
-    for (int bar : {0, 8})
-        R.Cymbal(drums, R.StepTime(bar * kStepsPerBar), 0.35f);
+        return;
+    }
+    const float at = R.StepTime((item == 2 ? 0 : 8) * kStepsPerBar);
+    drums.Prepare(R.At(at), R.At(Renderer::kCymbalSeconds));
+    R.Cymbal(drums, at, 0.35f);
 }
 
 // Lead: silent for two bars, then a motif, its echo, an answer, and the same again higher,
@@ -812,7 +847,6 @@ void WritePhrase(Renderer& R, int index, PatchedBus<Bus>& lead) {
     }
 }
 
-
 // Makes one loop a slice at a time: a bar of one voice, a lead phrase, or a stretch of one pass
 // of the mix. The slices are the whole-loop render cut at its seams, in the same order (the
 // drums' noise source runs on from one to the next), so the loop comes out the same to the bit
@@ -851,8 +885,8 @@ public:
             return Next(Stage::Fills, _unitBars);
         case Stage::Fills:
             // The fills, the cymbals and the lead are what the whole loop holds beyond one pass.
-            WriteFills(_work->R, _work->st.drums, _work->st.send);
-            return Next(Stage::Lead, 1);
+            WriteFills(_work->R, _work->st.drums, _work->st.send, _item);
+            return Next(Stage::Lead, 4);
         case Stage::Lead:
             WritePhrase(_work->R, _item, _work->st.lead);
             if (_item + 1 == kPhrases) {
