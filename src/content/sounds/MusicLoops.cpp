@@ -546,8 +546,8 @@ private:
 
 /// Everything the final mix reads. Only the lead (and the few stretches of fills on top of the
 /// groove) spans the whole loop; the rest is one pass of the progression, read round and round,
-/// or (the drums, the bass, the arpeggio) notes rendered for the slice being mixed. The mix itself is worked
-/// out frame by frame straight into the clip, never held as a whole.
+/// or (the drums, the bass, the arpeggio) notes rendered for the slice being mixed. The mix itself
+/// is worked out frame by frame straight into the clip, never held as a whole.
 struct Stems {
     Stems(size_t frames, size_t unitFrames)
         : unit(unitFrames), drumsUnit(unitFrames), pad(unitFrames), bass(kMixSliceFrames),
@@ -556,7 +556,7 @@ struct Stems {
     /// The lead's chunks are blocks the allocator maps on their own (see MapLargeBlocksOnTheirOwn),
     /// so that each goes back to the system as soon as the mix into the clip has passed it.
     static constexpr size_t kLeadChunk = 128 * 1024;
-    /// Renders the bass and the arpeggio of the mix's frames `first`..`last` into `bass` and `arp`.
+    /// Renders the drums, the bass and the arpeggio of the mix's frames `first`..`last`.
     void RenderVoices(Renderer& R, size_t first, size_t last) {
         const size_t len = last - first;
         for (Bus* b : {&bass, &arp})
