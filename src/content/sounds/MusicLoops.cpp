@@ -65,73 +65,112 @@ struct Bus {
         l[k] += v * p.l;
         r[k] += v * p.r;
     }
+    void Get(size_t k, size_t, float& outL, float& outR) const {
+        outL = l[k];
+        outR = r[k];
+    }
+    /// Frames `first`.. (round the end into the start) into `outL` and `outR`.
+    void Read(size_t first, size_t n, float* outL, float* outR) const {
+        for (size_t j = 0; j < n; ++j)
+            Get((first + j) % frames, 0, outL[j], outR[j]);
+    }
 };
 
-/// A whole-loop stereo buffer that is, away from the few stretches written into it, a shorter bus
-/// laid end to end (or silence). Only the stretches something was written into are held, in chunks
-/// copied from the repeat when first touched: a fill over a repeating groove costs a few chunks, not
-/// another copy of the loop. Values are those of a full buffer filled the same way, to the bit.
-/// One voice at one pan position (the lead) is held as the voice alone and panned when read,
-/// which halves what it holds.
-class PatchedBus {
+/// A stereo buffer that is, away from the few stretches written into it, a shorter bus laid end to
+/// end (or silence). Only the stretches something was written into are held, in chunks copied from
+/// the repeat when first touched: a fill over a repeating groove costs a few chunks, not another
+/// copy of the loop. Values are those of a full buffer filled the same way, to the bit.
+/// One voice at one pan position (the lead, the snares' send) is held as the voice alone and
+/// panned when read, which halves what it holds; a full buffer holds the same values to the bit
+/// wherever one note at a time sounds (the send's snares never overlap), and the lead's were
+/// always made this way.
+template <class Repeat> class PatchedBus {
 public:
-    PatchedBus(size_t n, const Bus* repeat)
-        : frames(n), _repeat(repeat), _chunks((n + kChunk - 1) / kChunk) {}
-    PatchedBus(size_t n, Bus::Pan pan)
-        : frames(n), _repeat(nullptr), _pan(pan), _mono(true), _chunks((n + kChunk - 1) / kChunk) {}
+    static constexpr size_t kChunk = 4096;
+    PatchedBus(size_t n, const Repeat* repeat)
+        : frames(n), _chunk(kChunk), _repeat(repeat), _chunks((n + kChunk - 1) / kChunk) {}
+    PatchedBus(size_t n, Bus::Pan pan, size_t chunk = kChunk)
+        : frames(n), _chunk(chunk), _repeat(nullptr), _pan(pan), _mono(true),
+          _chunks((n + chunk - 1) / chunk) {}
     void Add(size_t i, float v, Bus::Pan p) {
         size_t k = i < frames ? i : i % frames;
-        Chunk& c = Touch(k / kChunk);
+        Chunk& c = Touch(k / _chunk);
         if (_mono) {
-            c.l[k % kChunk] += v; // every write comes at _pan
+            c.l[k % _chunk] += v; // every write comes at _pan
             return;
         }
-        c.l[k % kChunk] += v * p.l;
-        c.r[k % kChunk] += v * p.r;
+        c.l[k % _chunk] += v * p.l;
+        c.r[k % _chunk] += v * p.r;
     }
     /// The frame `k` (< frames); `u` is `k` folded into the repeat, which the caller keeps count of.
     void Get(size_t k, size_t u, float& l, float& r) const {
-        const Chunk& c = _chunks[k / kChunk];
+        const Chunk& c = _chunks[k / _chunk];
         if (!c.l.empty()) {
-            const float a = c.l[k % kChunk];
+            const float a = c.l[k % _chunk];
             l = _mono ? a * _pan.l : a;
-            r = _mono ? a * _pan.r : c.r[k % kChunk];
+            r = _mono ? a * _pan.r : c.r[k % _chunk];
         } else if (_repeat) {
-            l = _repeat->l[u];
-            r = _repeat->r[u];
+            _repeat->Get(u, u, l, r);
         } else {
             l = r = 0.0f;
         }
     }
+    void Read(size_t first, size_t n, float* outL, float* outR) const {
+        for (size_t j = 0; j < n; ++j) {
+            const size_t k = (first + j) % frames;
+            Get(k, k, outL[j], outR[j]);
+        }
+    }
+    /// Fills the chunks over frames `first`.. (`n` of them, not past the end) from the repeat in one
+    /// read, before they are written into: a repeat that renders its notes (the drums) renders
+    /// each once for the stretch, not once for every chunk it reaches into.
+    void Prepare(size_t first, size_t n) {
+        if (!_repeat || first >= frames) return;
+        const size_t c0 = first / _chunk, c1 = std::min(_chunks.size(), (first + n + _chunk - 1) / _chunk);
+        const size_t from = c0 * _chunk, to = std::min(frames, c1 * _chunk);
+        std::vector<float> l(to - from), r(to - from);
+        _repeat->Read(from, to - from, l.data(), r.data());
+        for (size_t index = c0; index < c1; ++index) {
+            Chunk& c = _chunks[index];
+            if (!c.l.empty()) continue;
+            const size_t a = index * _chunk - from, m = std::min(_chunk, frames - index * _chunk);
+            c.l.assign(l.begin() + long(a), l.begin() + long(a + m));
+            c.r.assign(r.begin() + long(a), r.begin() + long(a + m));
+        }
+    }
+    /// Lets go of the chunks wholly before frame `upTo`, once nothing reads them again.
+    void Release(size_t upTo) {
+        for (size_t index = 0; index < _chunks.size() && (index + 1) * _chunk <= upTo; ++index)
+            _chunks[index] = Chunk{};
+    }
     const size_t frames;
 
 private:
-    static constexpr size_t kChunk = 4096;
     struct Chunk {
         std::vector<float> l, r;
     };
     Chunk& Touch(size_t index) {
         Chunk& c = _chunks[index];
         if (c.l.empty()) {
-            size_t first = index * kChunk, n = std::min(kChunk, frames - first);
+            size_t first = index * _chunk, n = std::min(_chunk, frames - first);
             c.l.assign(n, 0.0f);
             if (!_mono) c.r.assign(n, 0.0f);
-            if (_repeat)
-                for (size_t j = 0; j < n; ++j) {
-                    c.l[j] = _repeat->l[(first + j) % _repeat->frames];
-                    c.r[j] = _repeat->r[(first + j) % _repeat->frames];
-                }
+            if (_repeat) _repeat->Read(first, n, c.l.data(), c.r.data());
         }
         return c;
     }
 
-    const Bus* _repeat;
+    const size_t _chunk;
+    const Repeat* _repeat;
     Bus::Pan _pan{0.0f};
     bool _mono = false;
     std::vector<Chunk> _chunks;
 };
+/// The snares' send for one pass of the progression: mono, and held only where a snare sounds.
+using SendUnit = PatchedBus<Bus>;
 
-const Bus::Pan kCentre(0.0f), kClapPan(-0.05f), kHatPan(0.3f), kCymbalPan(-0.25f), kLeadPan(0.1f);
+const Bus::Pan kCentre(0.0f), kSnarePan(0.05f), kClapPan(-0.05f), kHatPan(0.3f), kCymbalPan(-0.25f),
+    kLeadPan(0.1f);
 
 int DegreeToMidi(const Song& s, int degree) {
     int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
@@ -155,8 +194,10 @@ public:
     size_t At(float seconds) const { return size_t(std::lround(seconds * kRate)); }
     float StepTime(int step) const { return float(step) * stepSeconds; }
 
-    void Kick(Bus& b, float at, float vel) {
-        size_t s0 = At(at), n = At(0.45f);
+    static constexpr float kKickSeconds = 0.45f, kSnareSeconds = 0.32f, kClapSeconds = 0.3f,
+                           kHatSeconds = 0.07f, kOpenHatSeconds = 0.3f, kCymbalSeconds = 2.2f;
+    template <class B> void Kick(B& b, float at, float vel) {
+        size_t s0 = At(at), n = At(kKickSeconds);
         double ph = 0.0;
         for (size_t i = 0; i < n; ++i) {
             float t = float(i) / kRate;
@@ -168,7 +209,7 @@ public:
         }
     }
     template <class B> void Snare(B& b, float at, float vel, float panPos = 0.05f) {
-        size_t s0 = At(at), n = At(0.32f);
+        size_t s0 = At(at), n = At(kSnareSeconds);
         Bus::Pan pan(panPos);
         Svf band;
         band.Set(3200.0f, 0.7f, kRate);
@@ -179,8 +220,8 @@ public:
             b.Add(s0 + i, vel * (0.5f * tone + 1.1f * rattle), pan);
         }
     }
-    void Clap(Bus& b, float at, float vel) {
-        size_t s0 = At(at), n = At(0.3f);
+    template <class B> void Clap(B& b, float at, float vel) {
+        size_t s0 = At(at), n = At(kClapSeconds);
         Svf band;
         band.Set(1300.0f, 1.2f, kRate);
         for (size_t i = 0; i < n; ++i) {
@@ -192,8 +233,8 @@ public:
             b.Add(s0 + i, vel * 1.4f * env * band.Band(noise.Next()), kClapPan);
         }
     }
-    void Hat(Bus& b, float at, float vel, bool open) {
-        size_t s0 = At(at), n = At(open ? 0.3f : 0.07f);
+    template <class B> void Hat(B& b, float at, float vel, bool open) {
+        size_t s0 = At(at), n = At(open ? kOpenHatSeconds : kHatSeconds);
         Svf hp;
         hp.Set(7000.0f, 0.8f, kRate);
         for (size_t i = 0; i < n; ++i) {
@@ -202,7 +243,7 @@ public:
         }
     }
     template <class B> void Cymbal(B& b, float at, float vel) {
-        size_t s0 = At(at), n = At(2.2f);
+        size_t s0 = At(at), n = At(kCymbalSeconds);
         Svf hp;
         hp.Set(5000.0f, 0.6f, kRate);
         for (size_t i = 0; i < n; ++i) {
@@ -211,9 +252,10 @@ public:
         }
     }
 
-    void Bass(Bus& b, float at, float seconds, int midi, float vel) {
+    static constexpr float kBassTail = 0.04f, kPluckTail = 0.12f;
+    template <class B> void Bass(B& b, float at, float seconds, int midi, float vel) {
         float hz = NoteHz(float(midi));
-        size_t s0 = At(at), n = At(seconds + 0.04f);
+        size_t s0 = At(at), n = At(seconds + kBassTail);
         Svf lp;
         float phase = 0.0f, sub = 0.0f;
         for (size_t i = 0; i < n; ++i) {
@@ -264,9 +306,9 @@ public:
         }
     }
 
-    void Pluck(Bus& b, float at, float seconds, int midi, float vel, float pan) {
+    template <class B> void Pluck(B& b, float at, float seconds, int midi, float vel, float pan) {
         float hz = NoteHz(float(midi));
-        size_t s0 = At(at), n = At(seconds + 0.12f);
+        size_t s0 = At(at), n = At(seconds + kPluckTail);
         Svf lp;
         float phase = 0.0f;
         Bus::Pan pn(pan);
@@ -370,17 +412,174 @@ struct Reverb {
     }
 };
 
+/// Side-chain: the pad and bass dip under every kick, the pump of the style. Worked out for each
+/// frame as the mix reads it, from the kicks' times, rather than held for a whole pass.
+struct Duck {
+    explicit Duck(size_t unitFrames) : unit(unitFrames) {}
+    /// The dip at frame `u` of the pass: the deepest of the kicks that sound there, their tails
+    /// carried round the end of the pass into its start.
+    float At(size_t u) const {
+        float duck = 1.0f;
+        for (size_t at : {u, u + unit}) {
+            auto it = std::upper_bound(kicks.begin(), kicks.end(), at);
+            while (it != kicks.begin() && *(it - 1) + length > at) {
+                --it;
+                float t = float(at - *it) / kRate;
+                float d = 1.0f - 0.55f * std::exp(-t / 0.09f) * std::min(1.0f, t / 0.004f + 0.6f);
+                duck = std::min(duck, d);
+            }
+        }
+        return duck;
+    }
+    size_t unit, length = 0;
+    std::vector<size_t> kicks; ///< the frames the kicks start on, in order
+};
+
+// Frames of the mix one slice runs through: a few milliseconds of work on a slow core.
+constexpr size_t kMixSliceFrames = 8192;
+
+/// A note of a voice that is rendered again for each slice of the mix that it sounds in, rather
+/// than held as a bus for a whole pass: the bass and the arpeggio, whose notes are short and cheap.
+struct Voice {
+    float at, seconds;
+    int midi;
+    float vel, pan;
+    size_t first, frames; ///< where in the pass it sounds, its tail included
+};
+
+/// A slice of a pass's bus, `len` frames from `u0` on (round the end of the pass into its start),
+/// that takes the frames of a note that land in it. Sums as the whole bus would, to the bit.
+struct SliceOfPass {
+    float *l, *r;
+    size_t u0, len, unit;
+    void Add(size_t i, float v, Bus::Pan p) {
+        size_t k = i < unit ? i : i % unit;
+        size_t j = k >= u0 ? k - u0 : k + unit - u0;
+        if (j < len) {
+            l[j] += v * p.l;
+            r[j] += v * p.r;
+        }
+    }
+    /// Whether a note sounding over frames `first`.. (`frames` of them) lands in the slice.
+    bool Meets(size_t first, size_t frames) const {
+        size_t j0 = first % unit;
+        j0 = j0 >= u0 ? j0 - u0 : j0 + unit - u0;
+        return j0 < len || j0 + frames > unit || frames + len >= unit;
+    }
+    bool Meets(const Voice& v) const { return Meets(v.first, v.frames); }
+};
+
+/// The drums' groove for one pass, kept as its hits and rendered for the slice being mixed (and
+/// for the chunks the fills patch). Each hit keeps the state the noise source was in when it was
+/// struck, so it draws the same noise whenever it is rendered.
+class DrumsPass {
+public:
+    enum class Kind { Kick, Snare, Clap, Hat, OpenHat };
+    explicit DrumsPass(size_t unitFrames) : frames(unitFrames), _slice(kMixSliceFrames) {}
+
+    /// Strikes a hit: noted with the noise it will draw, which the source then runs past.
+    void Strike(Renderer& R, Kind kind, float at, float vel) {
+        const size_t n = R.At(kind == Kind::Kick      ? Renderer::kKickSeconds
+                              : kind == Kind::Snare   ? Renderer::kSnareSeconds
+                              : kind == Kind::Clap    ? Renderer::kClapSeconds
+                              : kind == Kind::OpenHat ? Renderer::kOpenHatSeconds
+                                                      : Renderer::kHatSeconds);
+        _hits.push_back({kind, at, vel, R.At(at), n, R.noise});
+        for (size_t i = 0; i < n; ++i)
+            R.noise.Next();
+        _renderer = &R;
+    }
+    /// Renders the frames of the mix's slice `first`.. (`n` of them), which Get then reads.
+    void RenderSlice(size_t first, size_t n) {
+        _u0 = first % frames;
+        Read(first, n, _slice.l.data(), _slice.r.data());
+    }
+    void Get(size_t, size_t u, float& l, float& r) const {
+        const size_t j = u >= _u0 ? u - _u0 : u + frames - _u0;
+        l = _slice.l[j];
+        r = _slice.r[j];
+    }
+    void Read(size_t first, size_t n, float* l, float* r) const {
+        for (size_t j = 0; j < n; ++j)
+            l[j] = r[j] = 0.0f;
+        if (!_renderer) return;
+        Renderer& R = *_renderer;
+        const Noise running = R.noise;
+        SliceOfPass out{l, r, first % frames, n, frames};
+        for (const Hit& h : _hits) {
+            if (!out.Meets(h.first, h.frames)) continue;
+            R.noise = h.noise;
+            switch (h.kind) {
+            case Kind::Kick:
+                R.Kick(out, h.at, h.vel);
+                break;
+            case Kind::Snare:
+                R.Snare(out, h.at, h.vel);
+                break;
+            case Kind::Clap:
+                R.Clap(out, h.at, h.vel);
+                break;
+            case Kind::Hat:
+                R.Hat(out, h.at, h.vel, false);
+                break;
+            case Kind::OpenHat:
+                R.Hat(out, h.at, h.vel, true);
+                break;
+            }
+        }
+        R.noise = running;
+    }
+    const size_t frames;
+
+private:
+    struct Hit {
+        Kind kind;
+        float at, vel;
+        size_t first, frames;
+        Noise noise;
+    };
+    std::vector<Hit> _hits;
+    Renderer* _renderer = nullptr;
+    Bus _slice;
+    size_t _u0 = 0;
+};
+
 /// Everything the final mix reads. Only the lead (and the few stretches of fills on top of the
-/// groove) spans the whole loop; the rest is one pass of the progression, read round and round.
-/// The mix itself is worked out frame by frame straight into the clip, never held as a whole.
+/// groove) spans the whole loop; the rest is one pass of the progression, read round and round,
+/// or (the drums, the bass, the arpeggio) notes rendered for the slice being mixed. The mix itself
+/// is worked out frame by frame straight into the clip, never held as a whole.
 struct Stems {
     Stems(size_t frames, size_t unitFrames)
-        : drumsUnit(unitFrames), bass(unitFrames), pad(unitFrames), arp(unitFrames), sendUnit(unitFrames),
-          duck(unitFrames, 1.0f), drums(frames, &drumsUnit), send(frames, &sendUnit), lead(frames, kLeadPan) {
+        : unit(unitFrames), drumsUnit(unitFrames), pad(unitFrames), bass(kMixSliceFrames),
+          arp(kMixSliceFrames), sendUnit(unitFrames, kSnarePan), duck(unitFrames), drums(frames, &drumsUnit),
+          send(frames, &sendUnit), lead(frames, kLeadPan, kLeadChunk) {}
+    /// The lead's chunks are blocks the allocator maps on their own (see MapLargeBlocksOnTheirOwn),
+    /// so that each goes back to the system as soon as the mix into the clip has passed it.
+    static constexpr size_t kLeadChunk = 128 * 1024;
+    /// Renders the drums, the bass and the arpeggio of the mix's frames `first`..`last`.
+    void RenderVoices(Renderer& R, size_t first, size_t last) {
+        const size_t len = last - first;
+        for (Bus* b : {&bass, &arp})
+            for (size_t j = 0; j < len; ++j)
+                b->l[j] = b->r[j] = 0.0f;
+        drumsUnit.RenderSlice(first, len);
+        SliceOfPass bassSlice{bass.l.data(), bass.r.data(), first % unit, len, unit},
+            arpSlice{arp.l.data(), arp.r.data(), first % unit, len, unit};
+        for (const Voice& v : bassNotes)
+            if (bassSlice.Meets(v)) R.Bass(bassSlice, v.at, v.seconds, v.midi, v.vel);
+        for (const Voice& v : arpNotes)
+            if (arpSlice.Meets(v)) R.Pluck(arpSlice, v.at, v.seconds, v.midi, v.vel, v.pan);
     }
-    Bus drumsUnit, bass, pad, arp, sendUnit;
-    std::vector<float> duck;
-    PatchedBus drums, send, lead;
+    const size_t unit;
+    DrumsPass drumsUnit;
+    Bus pad;
+    Bus bass, arp; ///< the slice of the mix under way
+    std::vector<Voice> bassNotes, arpNotes;
+    SendUnit sendUnit;
+    Duck duck;
+    PatchedBus<DrumsPass> drums;
+    PatchedBus<SendUnit> send;
+    PatchedBus<Bus> lead;
 };
 
 struct Effects {
@@ -390,30 +589,32 @@ struct Effects {
 
 /// Runs the effects over frames `first`..`last` of the loop and hands `out(i, l, r)` each frame of
 /// the master bus (before the glue).
-template <class Out> void MixFrames(const Stems& st, Effects& fx, size_t first, size_t last, Out out) {
-    const size_t unit = st.bass.frames;
+template <class Out> void MixFrames(Renderer& R, Stems& st, Effects& fx, size_t first, size_t last, Out out) {
+    const size_t unit = st.unit;
     size_t u = first % unit;
+    st.RenderVoices(R, first, last);
     for (size_t i = first; i < last; ++i) {
+        const size_t j = i - first;
         float drL, drR, snL, snR, ldL, ldR;
         st.drums.Get(i, u, drL, drR);
         st.send.Get(i, u, snL, snR);
         st.lead.Get(i, 0, ldL, ldR);
+        const float d = st.duck.At(u);
         // The send takes the pad and the dry lead.
         snL = (snL + st.pad.l[u] * 0.28f) + ldL * 0.25f;
         snR = (snR + st.pad.r[u] * 0.28f) + ldR * 0.25f;
         float eL, eR, aL, aR;
         fx.leadEcho.Step(ldL, ldR, eL, eR);
-        fx.arpEcho.Step(st.arp.l[u], st.arp.r[u], aL, aR);
+        fx.arpEcho.Step(st.arp.l[j], st.arp.r[j], aL, aR);
         float roomL = fx.roomL.Step(snL), roomR = fx.roomR.Step(snR);
-        float d = st.duck[u];
         float gBass = 0.55f * d, gPad = 0.32f * d, gArp = 0.28f * d;
         float l = drL * 0.9f, r = drR * 0.9f;
-        l += st.bass.l[u] * gBass;
-        r += st.bass.r[u] * gBass;
+        l += st.bass.l[j] * gBass;
+        r += st.bass.r[j] * gBass;
         l += st.pad.l[u] * gPad;
         r += st.pad.r[u] * gPad;
-        l += (st.arp.l[u] + 0.3f * aL) * gArp;
-        r += (st.arp.r[u] + 0.3f * aR) * gArp;
+        l += (st.arp.l[j] + 0.3f * aL) * gArp;
+        r += (st.arp.r[j] + 0.3f * aR) * gArp;
         l += (ldL + 0.35f * eL) * 0.42f;
         r += (ldR + 0.35f * eR) * 0.42f;
         l += 0.5f * roomL;
@@ -476,7 +677,8 @@ std::vector<int> MakePhrase(const Song& s, const std::vector<Note>& rhythm, int 
 
 // One bar of the groove of one pass through the progression; fills and cymbals go on top of the
 // whole loop. The kicks' times are kept for the side-chain.
-void WriteDrumBar(Renderer& R, int bar, Bus& drums, Bus& send, std::vector<float>& kicks) {
+void WriteDrumBar(Renderer& R, int bar, DrumsPass& drums, SendUnit& send, std::vector<float>& kicks) {
+    using Kind = DrumsPass::Kind;
     const Song& s = R.song;
     int b0 = bar * kStepsPerBar;
     for (int st = 0; st < kStepsPerBar; ++st) {
@@ -497,53 +699,46 @@ void WriteDrumBar(Renderer& R, int bar, Bus& drums, Bus& send, std::vector<float
             break;
         }
         if (kick) {
-            R.Kick(drums, t, 1.0f);
+            drums.Strike(R, Kind::Kick, t, 1.0f);
             kicks.push_back(t);
         }
         if (snare) {
-            R.Snare(drums, t, 0.75f);
+            drums.Strike(R, Kind::Snare, t, 0.75f);
             R.Snare(send, t, 0.3f);
-            if (s.drums != Drums::HalfTime) R.Clap(drums, t, 0.35f);
+            if (s.drums != Drums::HalfTime) drums.Strike(R, Kind::Clap, t, 0.35f);
         }
         // Hats: off-beat opens on four-on-the-floor, sixteenths otherwise.
         if (s.drums == Drums::FourOnFloor) {
             if (st % 4 == 2)
-                R.Hat(drums, t, 0.35f, true);
+                drums.Strike(R, Kind::OpenHat, t, 0.35f);
             else if (st % 2 == 0 && st % 4 != 0)
-                R.Hat(drums, t, 0.25f, false);
-            if (st % 2 == 1) R.Hat(drums, t, 0.12f, false);
+                drums.Strike(R, Kind::Hat, t, 0.25f);
+            if (st % 2 == 1) drums.Strike(R, Kind::Hat, t, 0.12f);
         } else if (s.drums == Drums::Backbeat) {
-            R.Hat(drums, t, st % 2 == 0 ? 0.28f : 0.14f, false);
+            drums.Strike(R, Kind::Hat, t, st % 2 == 0 ? 0.28f : 0.14f);
         } else if (st % 2 == 0) {
-            R.Hat(drums, t, st % 4 == 0 ? 0.3f : 0.18f, st == 14);
+            drums.Strike(R, st == 14 ? Kind::OpenHat : Kind::Hat, t, st % 4 == 0 ? 0.3f : 0.18f);
         }
     }
 }
 
-// Side-chain: the pad and bass dip under every kick, the pump of the style.
-void WriteDuck(const Renderer& R, const std::vector<float>& kicks, std::vector<float>& duck) {
-    const size_t frames = duck.size();
-    for (size_t i = 0; i < frames; ++i)
-        duck[i] = 1.0f;
-    for (float k : kicks) {
-        size_t s0 = R.At(k), n = R.At(0.3f);
-        for (size_t i = 0; i < n; ++i) {
-            float t = float(i) / kRate;
-            float d = 1.0f - 0.55f * std::exp(-t / 0.09f) * std::min(1.0f, t / 0.004f + 0.6f);
-            size_t idx = (s0 + i) % frames;
-            duck[idx] = std::min(duck[idx], d);
-        }
-    }
+void WriteDuck(const Renderer& R, const std::vector<float>& kicks, Duck& duck) {
+    duck.length = R.At(0.3f);
+    duck.kicks.clear();
+    for (float k : kicks)
+        duck.kicks.push_back(R.At(k) % duck.unit);
+    std::sort(duck.kicks.begin(), duck.kicks.end());
 }
 
-void WriteBassBar(Renderer& R, int bar, Bus& bass) {
+void WriteBassBar(const Renderer& R, int bar, std::vector<Voice>& bass) {
     const Song& s = R.song;
     const float stepSeconds = R.stepSeconds;
     int chord = s.chords[size_t(bar % s.chordCount)];
     int root = ChordMidi(s, chord, chord) - 12;
     int b0 = bar * kStepsPerBar;
     auto note = [&](int st, int len, int midi, float vel) {
-        R.Bass(bass, R.StepTime(b0 + st), float(len) * stepSeconds * 0.9f, midi, vel);
+        const float at = R.StepTime(b0 + st), seconds = float(len) * stepSeconds * 0.9f;
+        bass.push_back({at, seconds, midi, vel, 0.0f, R.At(at), R.At(seconds + Renderer::kBassTail)});
     };
     switch (s.bass) {
     case BassLine::Octaves:
@@ -583,28 +778,36 @@ void WritePadBar(Renderer& R, int bar, Bus& pad) {
 }
 
 // Arpeggio: chord tones climbing in sixteenths.
-void WriteArpBar(Renderer& R, int bar, Bus& arp) {
+void WriteArpBar(const Renderer& R, int bar, std::vector<Voice>& arp) {
     const Song& s = R.song;
     int chord = s.chords[size_t(bar % s.chordCount)];
     const int order[8] = {0, 2, 4, 7, 9, 7, 4, 2};
     for (int st = 0; st < 16; ++st) {
         int midi = ChordMidi(s, chord, chord + order[st % 8]) + 12;
         float vel = st % 4 == 0 ? 0.55f : 0.38f;
-        R.Pluck(arp, R.StepTime(bar * kStepsPerBar + st), R.stepSeconds * 0.8f, midi, vel,
-                st % 2 ? 0.45f : -0.45f);
+        const float at = R.StepTime(bar * kStepsPerBar + st), seconds = R.stepSeconds * 0.8f;
+        arp.push_back({at, seconds, midi, vel, st % 2 ? 0.45f : -0.45f, R.At(at),
+                       R.At(seconds + Renderer::kPluckTail)});
     }
 }
 
 // Fills lead into the middle and back into the start; a cymbal marks each half.
-void WriteFills(Renderer& R, PatchedBus& drums, PatchedBus& send) {
-    for (int bar : {7, 15})
+// One at a time (`item` 0-3), each over the groove rendered for its stretch at once.
+void WriteFills(Renderer& R, PatchedBus<DrumsPass>& drums, PatchedBus<SendUnit>& send, int item) {
+    if (item < 2) {
+        const int bar = item == 0 ? 7 : 15;
+        const float from = R.StepTime(bar * kStepsPerBar + 12);
+        drums.Prepare(R.At(from), R.At(4.0f * R.stepSeconds + Renderer::kSnareSeconds));
         for (int st = 12; st < 16; ++st) {
             float t = R.StepTime(bar * kStepsPerBar + st);
             R.Snare(drums, t, 0.3f + 0.1f * float(st - 12));
             R.Snare(send, t, 0.1f);
         }
-    for (int bar : {0, 8})
-        R.Cymbal(drums, R.StepTime(bar * kStepsPerBar), 0.35f);
+        return;
+    }
+    const float at = R.StepTime((item == 2 ? 0 : 8) * kStepsPerBar);
+    drums.Prepare(R.At(at), R.At(Renderer::kCymbalSeconds));
+    R.Cymbal(drums, at, 0.35f);
 }
 
 // Lead: silent for two bars, then a motif, its echo, an answer, and the same again higher,
@@ -622,7 +825,7 @@ const Phrase kLeadPhrases[kPhrases] = {
     {10, kSongRhythm, 1, 1}, {12, -1, 3, 0},         {14, 2, 4, 0},
 };
 
-void WritePhrase(Renderer& R, int index, PatchedBus& lead) {
+void WritePhrase(Renderer& R, int index, PatchedBus<Bus>& lead) {
     const Song& s = R.song;
     const Phrase& p = kLeadPhrases[index];
     const std::vector<Note>& rhythm = p.rhythm == kSongRhythm ? kRhythms[size_t(s.rhythm)]
@@ -644,9 +847,6 @@ void WritePhrase(Renderer& R, int index, PatchedBus& lead) {
     }
 }
 
-// Frames of the mix one slice runs through: a few milliseconds of work on a slow core.
-constexpr size_t kMixSliceFrames = 16384;
-
 // Makes one loop a slice at a time: a bar of one voice, a lead phrase, or a stretch of one pass
 // of the mix. The slices are the whole-loop render cut at its seams, in the same order (the
 // drums' noise source runs on from one to the next), so the loop comes out the same to the bit
@@ -664,7 +864,8 @@ public:
             if (!_work) {
                 // Drums, bass, pad and arpeggio repeat with the progression: they are rendered for
                 // one pass (wrapping round it, so tails carry into its start as into the next pass)
-                // and laid end to end.
+                // and laid end to end; only the pad is held as a bus, the drums, the bass and the
+                // arpeggio are kept as notes and rendered for each slice of the mix.
                 _work = std::make_unique<Work>(_song, _frames, _unitFrames);
                 return false;
             }
@@ -674,18 +875,18 @@ public:
             WriteDuck(_work->R, _work->kicks, _work->st.duck);
             return Next(Stage::Bass, 1);
         case Stage::Bass:
-            WriteBassBar(_work->R, _item, _work->st.bass);
+            WriteBassBar(_work->R, _item, _work->st.bassNotes);
             return Next(Stage::Pad, _unitBars);
         case Stage::Pad:
             WritePadBar(_work->R, _item, _work->st.pad);
             return Next(_song.arp ? Stage::Arp : Stage::Fills, _unitBars);
         case Stage::Arp:
-            WriteArpBar(_work->R, _item, _work->st.arp);
+            WriteArpBar(_work->R, _item, _work->st.arpNotes);
             return Next(Stage::Fills, _unitBars);
         case Stage::Fills:
             // The fills, the cymbals and the lead are what the whole loop holds beyond one pass.
-            WriteFills(_work->R, _work->st.drums, _work->st.send);
-            return Next(Stage::Lead, 1);
+            WriteFills(_work->R, _work->st.drums, _work->st.send, _item);
+            return Next(Stage::Lead, 4);
         case Stage::Lead:
             WritePhrase(_work->R, _item, _work->st.lead);
             if (_item + 1 == kPhrases) {
@@ -698,7 +899,7 @@ public:
             return Next(Stage::Preroll, kPhrases);
         case Stage::Preroll: {
             const Slice s = NextSlice();
-            MixFrames(_work->st, *_work->fx, s.first, s.last, [](size_t, float, float) {});
+            MixFrames(_work->R, _work->st, *_work->fx, s.first, s.last, [](size_t, float, float) {});
             if (_mixAt < _frames) return false;
             _work->afterPreroll.emplace(*_work->fx);
             _mixAt = 0;
@@ -711,7 +912,7 @@ public:
             // rather than being held: once for its peak and once into the clip.
             float& loudest = _loudest;
             const Slice s = NextSlice();
-            MixFrames(_work->st, *_work->fx, s.first, s.last, [&loudest](size_t, float l, float r) {
+            MixFrames(_work->R, _work->st, *_work->fx, s.first, s.last, [&loudest](size_t, float l, float r) {
                 loudest = std::max({loudest, std::fabs(l), std::fabs(r)});
             });
             if (_mixAt < _frames) return false;
@@ -722,7 +923,9 @@ public:
             _gain = saturatedPeak > 1e-6f ? 0.85f / saturatedPeak : 0.0f;
             _clip.sampleRate = kMusicRate;
             _clip.channels = 2;
-            _clip.samples.resize(_frames * 2);
+            // Reserved, not filled: the clip's pages are taken as the mix reaches them, while the
+            // lead's are given back behind it, so the clip never stands beside the whole stems.
+            _clip.samples.reserve(_frames * 2);
             *_work->fx = *_work->afterPreroll;
             _work->afterPreroll.reset();
             _mixAt = 0;
@@ -734,12 +937,17 @@ public:
             auto toPcm = [gain](float v) {
                 return int16_t(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f));
             };
-            int16_t* out = _clip.samples.data();
             const Slice s = NextSlice();
-            MixFrames(_work->st, *_work->fx, s.first, s.last, [&](size_t i, float l, float r) {
+            _clip.samples.resize(s.last * 2);
+            int16_t* out = _clip.samples.data();
+            MixFrames(_work->R, _work->st, *_work->fx, s.first, s.last, [&](size_t i, float l, float r) {
                 out[2 * i] = toPcm(std::tanh(1.4f * l / peak));
                 out[2 * i + 1] = toPcm(std::tanh(1.4f * r / peak));
             });
+            // This pass is the last to read the whole-loop stems.
+            _work->st.lead.Release(s.last);
+            _work->st.drums.Release(s.last);
+            _work->st.send.Release(s.last);
             if (_mixAt < _frames) return false;
             _work.reset(); // the stems and the effects: several times the clip
             _stage = Stage::Done;

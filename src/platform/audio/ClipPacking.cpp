@@ -106,10 +106,13 @@ struct ClipPacker::Encoder {
         flac = nullptr;
         if (!ok) return false;
         // The encoder ends by going back to its header, so the stream is all that was written.
-        out.bytes.shrink_to_fit();
+        // The samples go before the stream is cut to size: that copies it, and the copy, the
+        // stream and the samples side by side were the packing's peak (twice the stream beside the
+        // whole clip, on top of whatever the scene holds).
         clip->packedFrames = clip->frames();
-        clip->packed = std::move(out.bytes);
         std::vector<int16_t>().swap(clip->samples);
+        out.bytes.shrink_to_fit();
+        clip->packed = std::move(out.bytes);
         return true;
     }
 };
