@@ -261,8 +261,12 @@ private:
             if (pf::GameObject* model = w->wheelModel.Get()) {
                 if (auto* stock = model->GetComponent<pf::MeshRenderer>()) _standIns.push_back(stock);
                 for (size_t i = 0; i < model->childCount(); ++i)
-                    if (model->GetChild(i)->name.ends_with(pf::kCopySuffix))
-                        _objects.push_back(model->GetChild(i));
+                    if (pf::GameObject* copy = model->GetChild(i); copy->name.ends_with(pf::kCopySuffix)) {
+                        // On the car's layer, as the garage's fitting puts them: the car's lights
+                        // light that layer.
+                        copy->SetLayerRecursively(model->layer());
+                        _objects.push_back(copy);
+                    }
             }
     }
 

@@ -11,7 +11,7 @@ void XNeonGlow::OnEnable() {
     const VX_GamePlayHandler* session = VX_GamePlayHandler::Instance();
     const bool night = !session || session->dayOrNight == VX_GamePlayHandler::DayOrNight::Night;
     if (pf::MeshRenderer* g = glow.Get()) {
-        if (const auto& shape = night ? nightGlow : dayGlow) g->mesh = shape;
+        if (const auto& shape = !session ? studioGlow : night ? nightGlow : dayGlow) g->mesh = shape;
         pf::Color c = g->material.color();
         c.a = night ? nightStrength : dayStrength;
         g->material.SetBaseColor(c);

@@ -22,9 +22,10 @@ public:
     /// Opacity of the glow by day and by night (the garage's studio counts as night).
     float dayStrength = 0.35f;
     float nightStrength = 0.85f;
-    /// The glow's shapes by night and by day (the day one reaches less far); either may be
-    /// empty, which keeps the renderer's own mesh.
-    std::shared_ptr<const pf::Mesh> nightGlow, dayGlow;
+    /// The glow's shapes in a race by night and by day (the day one reaches less far; both leave
+    /// out the ground the body hides from the race camera) and in the garage, whose camera orbits
+    /// low and sees under the sills; any may be empty, which keeps the renderer's own mesh.
+    std::shared_ptr<const pf::Mesh> nightGlow, dayGlow, studioGlow;
 
     void OnEnable() override;
     /// Lays the glow flat on the ground under the car, turned with its heading only: a tall car

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "content/cars/PlayerCars.h"
+#include "content/meshes/GeneratedMeshes.h"
 #include "customisation/VX_ModApplier.h"
 #include "customisation/VX_VehicleUpgrade_UpgradeManager.h"
 #include "customisation/VX_Wheels.h"
+#include "customisation/XRaceMesh.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Templates.h"
 #include "platform/render/MeshRenderer.h"
@@ -91,6 +93,14 @@ TEST_F(ShippedCars, WheelListOffersGeneratedDesigns) {
         auto* r = t->GetComponentInChildren<pf::MeshRenderer>(true);
         ASSERT_NE(r, nullptr);
         EXPECT_TRUE(r->mesh);
+        // In a race every design, the fourteen spokes too, costs no more than the stock wheel.
+        auto* lod = r->gameObject()->GetComponent<XRaceMesh>();
+        ASSERT_NE(lod, nullptr) << w.wheel;
+        EXPECT_EQ(lod->fullMesh, r->mesh);
+        ASSERT_TRUE(lod->raceMesh);
+        EXPECT_LE(lod->raceMesh->indices.size(), zx::MakeWheel(0.34f, 0.24f, 5)->indices.size()) << w.wheel;
+        EXPECT_NEAR(lod->raceMesh->bounds().extents.y, r->mesh->bounds().extents.y, 1e-3f)
+            << "the same size: the radius is taken from the full one";
     }
 }
 

@@ -22,6 +22,7 @@
 #include "customisation/VX_VehicleUpgrade_SpoilerManager.h"
 #include "customisation/VX_VehicleUpgrade_WheelManager.h"
 #include "customisation/VX_Wheels.h"
+#include "customisation/XNeonGlow.h"
 #include "customisation/XSirenLights.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
@@ -360,6 +361,31 @@ TEST_F(Cosmetics, TheRaceCopyWearsWhatTheGarageFitted) {
     // The fitted wing wears the body's paint, at the body's shade.
     auto* wing = car->gameObject()->GetComponentsInChildren<VX_VehicleUpgrade_Spoiler>(true)[3];
     ExpectColor(wing->bodyRenderer->material.color(), Color::Blue() * 0.7f);
+}
+
+// The garage's camera comes close and low: it shows the whole wheel and the whole glow, where
+// the race draws leaner ones.
+TEST_F(Cosmetics, TheGarageShowsTheWholeWheelAndGlow) {
+    Prefs::SetInt(Car() + "SelectedWheel", 2);
+    Prefs::SetInt(Car() + "SelectedNeon", 1);
+    Open("Kestrel");
+    std::vector<DRV_WheelCollider*> wheels;
+    car->GetWheels(wheels);
+    int fitted = 0;
+    for (DRV_WheelCollider* w : wheels)
+        for (pf::MeshRenderer* r : w->wheelModel->GetComponentsInChildren<pf::MeshRenderer>()) {
+            if (r->gameObject() == w->wheelModel.Get()) continue; // the stock wheel, hidden
+            ++fitted;
+            EXPECT_EQ(r->mesh->name, "Wheel");
+        }
+    EXPECT_EQ(fitted, 4);
+    int glows = 0;
+    for (XNeonGlow* n : car->gameObject()->GetComponentsInChildren<XNeonGlow>())
+        if (n->gameObject()->activeInHierarchy()) {
+            ++glows;
+            EXPECT_EQ(n->glow->mesh, n->studioGlow);
+        }
+    EXPECT_EQ(glows, 1);
 }
 
 TEST_F(Cosmetics, DamagedStoredChoicesAreLoggedAndShowNothing) {

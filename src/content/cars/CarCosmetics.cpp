@@ -1,5 +1,6 @@
 #include "content/cars/CarCosmetics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -175,23 +176,55 @@ void AddSirens(GameObject& mods, const CarBodyStyle& style) {
 }
 
 // ---- neons: a glow laid on the road under the car, brightest under the sills ----
-Mesh MakeNeonGlow(const CarBodyStyle& s, float margin) {
-    // A rounded frame of soft light: opaque over the car's footprint, fading out `margin` beyond.
+// A rounded frame of soft light: opaque over the car's footprint, fading out `margin` beyond it.
+// The corners fade along their diagonal: the far half of a corner would be blended pixels of
+// no light at all. With `hole`, the ground the body hides from the race camera has no glow: the
+// camera stays behind the car and above it, and sees under the body only as deep as the body
+// rides high (about three times that from behind, at its lowest, in the chase view, and less
+// from the side); the blended pixels there were the glow's dearest, drawn and hidden. The garage
+// orbits the car low down and keeps the whole glow.
+Mesh MakeNeonGlow(const CarBodyStyle& s, float margin, bool hole) {
     const float ix = s.width * 0.42f, iz = s.length * 0.44f;
     const float xs[] = {-ix - margin, -ix, ix, ix + margin};
     const float zs[] = {-iz - margin, -iz, iz, iz + margin};
     auto mesh = std::make_shared<pf::Mesh>();
-    mesh->name = "NeonGlow";
+    mesh->name = hole ? "NeonGlowRace" : "NeonGlow";
+    auto vertex = [&](float x, float z, float a) {
+        mesh->vertices.push_back({x, 0.0f, z});
+        mesh->normals.push_back(Vector3::Up());
+        mesh->colors.push_back(pf::PackColor(1.0f, 1.0f, 1.0f, a));
+        return uint32_t(mesh->vertices.size() - 1);
+    };
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             const bool inner = (r == 1 || r == 2) && (c == 1 || c == 2);
-            mesh->vertices.push_back({xs[c], 0.0f, zs[r]});
-            mesh->normals.push_back(Vector3::Up());
-            mesh->colors.push_back(pf::PackColor(1.0f, 1.0f, 1.0f, inner ? 1.0f : 0.0f));
+            vertex(xs[c], zs[r], inner ? 1.0f : 0.0f);
         }
+    // Rounded ends and a little room: the body's underside starts this far in from its ends.
+    const float hx = std::min(ix, s.width * 0.5f - 0.15f - 1.5f * s.rideHeight);
+    const float hz = std::min(iz, s.length * 0.5f - 0.6f - 3.0f * s.rideHeight);
+    const bool holed = hole && hx > 0.1f && hz > 0.1f;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             const uint32_t a = uint32_t(r * 4 + c), b = a + 1, d = a + 4, e = d + 1;
+            // Counter-clockwise seen from above: a, b, e, d.
+            const uint32_t ring[4] = {a, b, e, d};
+            if (r != 1 && c != 1) {
+                // A corner: the triangle without the outer corner.
+                const int drop = r == 0 ? (c == 0 ? 0 : 1) : (c == 0 ? 3 : 2); // a, b, d, e
+                for (int k = 1; k < 4; ++k)
+                    mesh->indices.push_back(ring[(drop + k) % 4]);
+                continue;
+            }
+            if (r == 1 && c == 1 && holed) {
+                const uint32_t h[4] = {vertex(-hx, -hz, 1.0f), vertex(hx, -hz, 1.0f), vertex(hx, hz, 1.0f),
+                                       vertex(-hx, hz, 1.0f)};
+                for (int k = 0; k < 4; ++k) {
+                    const uint32_t p0 = ring[k], p1 = ring[(k + 1) % 4], q0 = h[k], q1 = h[(k + 1) % 4];
+                    mesh->indices.insert(mesh->indices.end(), {p0, p1, q1, p0, q1, q0});
+                }
+                continue;
+            }
             mesh->indices.insert(mesh->indices.end(), {a, b, e, a, e, d});
         }
     mesh->RecalculateBounds();
@@ -204,7 +237,8 @@ void AddNeons(GameObject& mods, const CarBodyStyle& style) {
     // The six colours of a car share them. By day the glow hugs the car: a neon in daylight
     // barely reaches beyond the sills, and the blended pool, most of the part's cost to draw,
     // covers some 40 % fewer pixels.
-    const Mesh glow = MakeNeonGlow(style, 1.1f), dayGlow = MakeNeonGlow(style, 0.6f);
+    const Mesh studioGlow = MakeNeonGlow(style, 1.1f, false), glow = MakeNeonGlow(style, 1.1f, true),
+               dayGlow = MakeNeonGlow(style, 0.6f, true);
     for (size_t i = 0; i < cosmetics::kNeons.size(); ++i) {
         const Color c = cosmetics::kNeons[i].color;
         GameObject* go = holder->CreateChild(std::string("Neon_") + cosmetics::kNeons[i].item.caption);
@@ -215,9 +249,10 @@ void AddNeons(GameObject& mods, const CarBodyStyle& style) {
         pf::Material m(pf::Material::Kind::Transparent, Color(0, 0, 0, neon->nightStrength));
         m.smoothness = 0.0f;
         m.SetColor("_EmissionColor", c * 1.4f);
-        auto* r = AddRenderer(pool, glow, m, false);
+        auto* r = AddRenderer(pool, studioGlow, m, false);
         r->receiveShadows = false;
         neon->glow = r;
+        neon->studioGlow = studioGlow;
         neon->nightGlow = glow;
         neon->dayGlow = dayGlow;
         GameObject* lamp = go->CreateChild("Light");

@@ -1,6 +1,7 @@
 #include "content/cars/WheelDesigns.h"
 
 #include "content/meshes/GeneratedMeshes.h"
+#include "customisation/XRaceMesh.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Templates.h"
 #include "platform/render/Material.h"
@@ -34,6 +35,10 @@ void RegisterWheelDesigns() {
             rim->SetLocalRotation(pf::Quaternion::Euler(0, 180, 0));
             auto* r = rim->AddComponent<pf::MeshRenderer>();
             r->mesh = MakeWheel(d.radius, d.width, d.spokes);
+            // At race distance a fitted wheel costs no more to draw than the stock one.
+            auto* lod = rim->AddComponent<XRaceMesh>();
+            lod->fullMesh = r->mesh;
+            lod->raceMesh = MakeRaceWheel(d.radius, d.width, d.spokes);
             pf::Material m(pf::Material::Kind::Opaque, pf::Color::Hex(d.rim));
             m.smoothness = 0.6f;
             m.metallic = 0.6f;

@@ -357,6 +357,35 @@ std::shared_ptr<const Mesh> MakeWheel(float radius, float width, int spokes) {
     return b.Build("Wheel");
 }
 
+std::shared_ptr<const Mesh> MakeRaceWheel(float radius, float width, int spokes) {
+    MeshBuilder b;
+    // The race camera sees a wheel from seven metres and more, mostly from behind: the spoke
+    // count stays (it is the design), but each spoke is its face and back only, the discs inside
+    // the tyre have fewer sides and the hub goes. A fourteen-spoke design comes to fewer triangles
+    // than the stock five-spoke wheel.
+    Quaternion side = Quaternion::Euler(0, 0, -90.0f);
+    auto along = [&](float x) { b.SetTransform(Matrix4::TRS({x, 0, 0}, side, Vector3::One())); };
+    b.SetColor(Color(0.06f, 0.06f, 0.065f));
+    along(-width * 0.5f);
+    b.Cylinder({0, 0, 0}, radius, width, 12); // the outline: as round as the garage's
+    b.SetColor(Color(0.72f, 0.73f, 0.76f));
+    along(width * 0.5f - 0.02f);
+    b.Cylinder({0, 0, 0}, radius * 0.66f, 0.03f, 8, true);
+    b.SetColor(Color(0.16f, 0.16f, 0.17f));
+    along(width * 0.5f + 0.005f);
+    b.Cylinder({0, 0, 0}, radius * 0.56f, 0.012f, 8, true);
+    b.SetColor(Color(0.8f, 0.81f, 0.84f));
+    const float sx = 0.015f, y0 = radius * 0.02f, y1 = radius * 0.58f, sz = radius * 0.08f;
+    for (int i = 0; i < spokes; ++i) {
+        float a = 360.0f * float(i) / float(spokes);
+        b.SetTransform(
+            Matrix4::TRS({width * 0.5f + 0.02f, 0, 0}, Quaternion::Euler(a, 0, 0), Vector3::One()));
+        b.Quad({sx, y0, -sz}, {sx, y0, sz}, {sx, y1, sz}, {sx, y1, -sz});     // face (+x)
+        b.Quad({-sx, y0, sz}, {-sx, y0, -sz}, {-sx, y1, -sz}, {-sx, y1, sz}); // back (-x)
+    }
+    return b.Build("RaceWheel");
+}
+
 std::shared_ptr<const Mesh> MakeFarWheel(float radius, float width) {
     MeshBuilder b;
     b.SetTransform(Matrix4::TRS({-width * 0.5f, 0, 0}, Quaternion::Euler(0, 0, -90.0f), Vector3::One()));

@@ -57,6 +57,9 @@ CarMeshes MakeCar(const CarBodyStyle& style);
 
 /// A wheel: tyre, rim with spokes and a hub, axle along x, rim face on +x.
 std::shared_ptr<const pf::Mesh> MakeWheel(float radius, float width, int spokes);
+/// The same wheel as the race camera sees it: the tyre and the spokes kept, the rest leaner (no
+/// hub, discs of fewer sides, spokes without their sides).
+std::shared_ptr<const pf::Mesh> MakeRaceWheel(float radius, float width, int spokes);
 /// The wheel's stand-in from afar: an eight-sided tyre and a plain rim disc.
 std::shared_ptr<const pf::Mesh> MakeFarWheel(float radius, float width);
 
