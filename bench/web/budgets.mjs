@@ -67,15 +67,11 @@ async function oneRun(url) {
     // The race's load through the menus (past the tutorial), then the autopilot races.
     await game.send('pref set-int XTutorialState 2');
     await game.send('bot on');
-    const tapText = async (text) => {
-      await game.until(async () => (await game.trySend('where-text ' + text)).ok, 10);
-      await game.send('tap-text ' + text);
-    };
-    await tapText('PLAY');
-    await tapText('ONE WAY');
+    await game.pressWhenShown('PLAY');
+    await game.pressWhenShown('ONE WAY');
     await game.page.waitForTimeout(500);
     await startFrames(game.page);
-    await tapText('DAY HIGHWAY');
+    await game.pressWhenShown('DAY HIGHWAY');
     await game.until(async () => (await game.send('scene')).index === 2, 20);
     await game.page.waitForTimeout(2000);
     out.raceHitch = Math.max(...(await takeFrames(game.page)));

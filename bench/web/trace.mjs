@@ -75,15 +75,11 @@ try {
   });
   await game.send('pref set-int XTutorialState 2');
   await game.send('bot on');
-  const tapText = async (text) => {
-    await game.until(async () => (await game.trySend('where-text ' + text)).ok, 10);
-    await game.send('tap-text ' + text);
-  };
-  await tapText('PLAY');
-  await tapText('ONE WAY');
+  await game.pressWhenShown('PLAY');
+  await game.pressWhenShown('ONE WAY');
   await game.page.waitForTimeout(500);
   await phase(game, 'race load', async () => {
-    await tapText('DAY HIGHWAY');
+    await game.pressWhenShown('DAY HIGHWAY');
     await game.until(async () => (await game.send('scene')).index === 2, 20);
   });
 } finally {

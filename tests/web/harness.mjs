@@ -82,6 +82,12 @@ export async function openGame(url, device = PHONE) {
       const at = await game.where('where-text ' + text);
       await page.touchscreen.tap(at.x, at.y);
     },
+    // Waits for the button captioned `text` to show, then presses it through the automation (the
+    // benchmarks' way: no touch pointer in the frames they time).
+    async pressWhenShown(text, seconds = 10) {
+      await game.until(async () => (await game.trySend('where-text ' + text)).ok, seconds);
+      await game.send('tap-text ' + text);
+    },
     async close() {
       await context.close();
       fs.rmSync(profile, { recursive: true, force: true });
