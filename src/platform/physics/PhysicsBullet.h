@@ -216,13 +216,15 @@ inline btScalar DampingFor(float drag, float dt) {
 }
 
 // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, some 4 MB
-// before the first car moves. A race meets a few hundred pairs at most (41 cars, each touching a
-// handful of the road's colliders, and the cars beside it); a full pool falls back to the heap,
-// which the allocation counters would show.
+// before the first car moves, and writes to every element of them at once. The bot's races (every
+// mode, by day and by night) never had more than 10 manifolds, 36 algorithms and 29 pairs at once:
+// 41 cars, each touching a handful of the road's colliders and the cars beside it. These pools
+// leave ten times that (about 160 KB); a full pool falls back to the heap, which the allocation
+// counters would show.
 inline btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 384;
     return info;
 }
 

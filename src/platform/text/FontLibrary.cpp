@@ -254,10 +254,10 @@ const GlyphInfo& FontLibrary::Halo(uint32_t cp, int px, bool bold, int quarterPi
     const int reach = int(std::ceil(radius));
     const int w = src.width + 2 * reach, h = src.height + 2 * reach;
     const UiImage& from = *_pages[size_t(src.page)];
-    const int sx = int(std::lround(src.u0 * kPageSize)), sy = int(std::lround(src.v0 * kPageSize));
+    const int sx = int(std::lround(src.u0 * float(from.width))), sy = int(std::lround(src.v0 * float(from.height)));
     auto at = [&](int x, int y) -> int {
         if (x < 0 || y < 0 || x >= src.width || y >= src.height) return 0;
-        return from.pixels[size_t(sy + y) * kPageSize + size_t(sx + x)];
+        return from.pixels[size_t(sy + y) * size_t(from.width) + size_t(sx + x)];
     };
     // Grey-scale dilation by a disc whose rim is smoothed over a pixel.
     struct Tap {
@@ -286,6 +286,26 @@ const GlyphInfo& FontLibrary::Halo(uint32_t cp, int px, bool bold, int quarterPi
     return g;
 }
 
+// A race's texts fill some 400 of a page's 1024 rows, so a page holds only the rows its shelves
+// reach, a step at a time, and its texture no more either. The glyphs already on it keep their
+// texels; their rows are fractions of a taller page now, and the layouts that hold them are stale.
+void FontLibrary::GrowPage(int rows) {
+    UiImage& img = *_pages.back();
+    const int before = img.height;
+    const int after = std::min(kPageSize, (rows + kPageRows - 1) / kPageRows * kPageRows);
+    img.pixels.resize(size_t(img.width) * size_t(after), 0);
+    img.height = after;
+    const int page = int(_pages.size()) - 1;
+    if (before > 0) {
+        for (auto& [key, glyph] : _glyphs)
+            if (glyph.page == page) {
+                glyph.v0 = float(std::lround(glyph.v0 * float(before))) / float(after);
+                glyph.v1 = float(std::lround(glyph.v1 * float(before))) / float(after);
+            }
+        ++_epoch;
+    }
+}
+
 void FontLibrary::Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h, int pitch) {
     if (w + 2 * kPadding > kPageSize || h + 2 * kPadding > kPageSize) return;
     if (_pages.empty() || _cursorX + w + 2 * kPadding > kPageSize) {
@@ -295,27 +315,28 @@ void FontLibrary::Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h,
     }
     if (_pages.empty() || _cursorY + h + 2 * kPadding > kPageSize) {
         auto page = std::make_unique<UiImage>();
-        page->width = page->height = kPageSize;
+        page->width = kPageSize;
+        page->height = 0;
         // Coverage only: the texture samples as white, so filtering at glyph edges never pulls in black.
         page->format = UiImageFormat::Coverage8;
-        page->pixels.assign(size_t(kPageSize) * kPageSize, 0);
         _pages.push_back(std::move(page));
         _cursorX = _cursorY = _shelfHeight = 0;
     }
+    if (_cursorY + h + 2 * kPadding > _pages.back()->height) GrowPage(_cursorY + h + 2 * kPadding);
     UiImage& img = *_pages.back();
     int x0 = _cursorX + kPadding, y0 = _cursorY + kPadding;
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = bitmap + y * pitch;
-        std::memcpy(img.pixels.data() + size_t(y0 + y) * kPageSize + size_t(x0), row, size_t(w));
+        std::memcpy(img.pixels.data() + size_t(y0 + y) * size_t(img.width) + size_t(x0), row, size_t(w));
     }
     // Never repeats, even across Clear(): a new page may reuse a freed one's address, and the
     // renderer must not take it for the texture it already holds.
     img.version = ++_revision;
     g.page = int(_pages.size()) - 1;
     g.u0 = float(x0) / kPageSize;
-    g.v0 = float(y0) / kPageSize;
+    g.v0 = float(y0) / float(img.height);
     g.u1 = float(x0 + w) / kPageSize;
-    g.v1 = float(y0 + h) / kPageSize;
+    g.v1 = float(y0 + h) / float(img.height);
     _cursorX += w + 2 * kPadding;
     if (h + 2 * kPadding > _shelfHeight) _shelfHeight = h + 2 * kPadding;
 }

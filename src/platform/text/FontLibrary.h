@@ -28,12 +28,14 @@ struct FontMetrics {
 /// The interface fonts and their glyph atlas: DejaVu Sans (regular and bold) first, WenQuanYi
 /// Micro Hei for the characters DejaVu lacks (Chinese, Hangul). Font files are found in
 /// $ZORVEX_FONT_DIR when set, else through fontconfig, else at the Debian paths. Glyphs are
-/// rasterised on first use at the requested pixel size into 1024×1024 one-byte coverage pages
-/// (UiImageFormat::Coverage8); a full page opens the next. Without any font file it logs once and
-/// draws nothing.
+/// rasterised on first use at the requested pixel size into one-byte coverage pages
+/// (UiImageFormat::Coverage8) 1024 wide, which grow by 128 rows as their shelves need, up to 1024;
+/// a full page opens the next. A page that grows moves its glyphs' `v` and changes `epoch`.
+/// Without any font file it logs once and draws nothing.
 class FontLibrary {
 public:
     static constexpr int kPageSize = 1024;
+    static constexpr int kPageRows = 128; ///< a page grows by this many rows at a time
     static constexpr int kMaxHalo = 63; ///< quarter pixels
 
     static FontLibrary& Get();
@@ -50,7 +52,8 @@ public:
 
     int pageCount() const { return int(_pages.size()); }
     const UiImage* Page(int i) const { return _pages[size_t(i)].get(); }
-    /// Changes when the atlas is cleared, so cached layouts know their coordinates are stale.
+    /// Changes when the atlas is cleared or a page grows, so cached layouts know their coordinates
+    /// are stale.
     uint32_t epoch() const { return _epoch; }
     /// Drops every glyph and page (the next use rasterises again).
     void Clear();
@@ -68,6 +71,7 @@ private:
     void Load();
     void* Fallback(); // FT_Face, opened on first need
     void Place(GlyphInfo& g, const unsigned char* bitmap, int w, int h, int pitch);
+    void GrowPage(int rows);
 
     bool _loaded = false;
     void* _ft = nullptr;  // FT_Library

@@ -73,15 +73,23 @@ void Quad(UiDrawList& out, float x0, float y0, float x1, float y1, float u0, flo
 } // namespace
 
 void UiRenderer::Fill(Scene& scene, UiDrawList& out, int w, int h) {
-    out.Clear();
     _layout.Build(scene, float(w), float(h));
-    for (const UiDrawItem& it : _layout.items()) {
-        if (!it.graphic->isActiveAndEnabled() || it.alpha <= 0.0f) continue;
-        if (it.screen.width <= 0 || it.screen.height <= 0) continue;
-        if (auto* img = dynamic_cast<const Image*>(it.graphic))
-            DrawImage(*img, it, out);
-        else if (auto* txt = dynamic_cast<const Text*>(it.graphic))
-            DrawText(*txt, it, out);
+    // A glyph page that grows while the list is made moves the rows of the glyphs on it, and the
+    // texts put in the list before would sample the wrong rows: the list is made again, once, with
+    // every glyph in place (the second pass adds none).
+    FontLibrary& fonts = FontLibrary::Get();
+    for (int pass = 0; pass < 2; ++pass) {
+        const uint32_t epoch = fonts.epoch();
+        out.Clear();
+        for (const UiDrawItem& it : _layout.items()) {
+            if (!it.graphic->isActiveAndEnabled() || it.alpha <= 0.0f) continue;
+            if (it.screen.width <= 0 || it.screen.height <= 0) continue;
+            if (auto* img = dynamic_cast<const Image*>(it.graphic))
+                DrawImage(*img, it, out);
+            else if (auto* txt = dynamic_cast<const Text*>(it.graphic))
+                DrawText(*txt, it, out);
+        }
+        if (fonts.epoch() == epoch) break;
     }
 }
 

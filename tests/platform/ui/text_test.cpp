@@ -9,6 +9,7 @@
 #include "platform/text/FontLibrary.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace {
 
@@ -165,6 +166,63 @@ TEST_F(TextTest, GlyphPagesHoldOneCoverageBytePerTexelAndNeverRepeatAVersion) {
     const GlyphInfo again = fonts.Glyph('W', 40, true);
     ASSERT_GE(again.page, 0);
     EXPECT_GT(fonts.Page(again.page)->version, last);
+}
+
+// Big glyphs enough for three shelves: they grow a fresh page past its first rows.
+const char* const kThreeShelves = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+TEST_F(TextTest, AGlyphPageHoldsTheRowsItsShelvesReachAndItsGlyphsKeepTheirTexelsAsItGrows) {
+    FontLibrary& fonts = FontLibrary::Get();
+    ASSERT_TRUE(fonts.available()) << "no interface font on this machine";
+    fonts.Clear();
+    const GlyphInfo& w = fonts.Glyph('W', 40, true);
+    ASSERT_EQ(w.page, 0);
+    const UiImage& page = *fonts.Page(0);
+    EXPECT_EQ(page.height, FontLibrary::kPageRows) << "one shelf needs one step of rows";
+    auto texels = [&](const GlyphInfo& g) {
+        const int x0 = int(std::lround(g.u0 * float(page.width))), y0 = int(std::lround(g.v0 * float(page.height)));
+        EXPECT_EQ(int(std::lround(g.v1 * float(page.height))) - y0, g.height);
+        std::vector<uint8_t> out;
+        for (int y = y0; y < y0 + g.height; ++y)
+            for (int x = x0; x < x0 + g.width; ++x)
+                out.push_back(page.pixels[size_t(y) * size_t(page.width) + size_t(x)]);
+        return out;
+    };
+    const std::vector<uint8_t> before = texels(w);
+    const uint32_t epoch = fonts.epoch();
+    for (const char* c = kThreeShelves; *c; ++c)
+        fonts.Glyph(uint32_t(*c), 120, true);
+    ASSERT_EQ(fonts.pageCount(), 1);
+    EXPECT_GT(page.height, FontLibrary::kPageRows);
+    EXPECT_LT(page.height, FontLibrary::kPageSize);
+    EXPECT_EQ(page.height % FontLibrary::kPageRows, 0);
+    EXPECT_EQ(page.pixels.size(), size_t(page.width) * size_t(page.height));
+    EXPECT_NE(fonts.epoch(), epoch) << "layouts holding the old rows must be made again";
+    EXPECT_EQ(texels(fonts.Glyph('W', 40, true)), before);
+}
+
+TEST_F(TextTest, TextsListedBeforeTheirPageGrowsAreListedAgainWithTheirNewRows) {
+    FontLibrary& fonts = FontLibrary::Get();
+    ASSERT_TRUE(fonts.available()) << "no interface font on this machine";
+    LoadScene([&](Scene& s) {
+        GameObject* canvas = MakeCanvas(s);
+        auto* small = MakeRect(canvas, "Small", {0.5f, 0.5f}, {200, 60}, {0, 200})->AddComponent<Text>();
+        small->fontSize = 40;
+        small->text = "W";
+        auto* big = MakeRect(canvas, "Big", {0.5f, 0.5f}, {1200, 400})->AddComponent<Text>();
+        big->fontSize = 120;
+        big->wordWrap = true;
+        big->text = kThreeShelves;
+    });
+    fonts.Clear();
+    UiDrawList first, again;
+    GetUiDrawSource()(first, 1280, 720);
+    ASSERT_GT(fonts.Page(0)->height, FontLibrary::kPageRows) << "the big text grew the page";
+    GetUiDrawSource()(again, 1280, 720);
+    ASSERT_EQ(first.vertices.size(), again.vertices.size());
+    ASSERT_FALSE(first.vertices.empty());
+    for (size_t i = 0; i < first.vertices.size(); ++i)
+        ASSERT_FLOAT_EQ(first.vertices[i].v, again.vertices[i].v) << "vertex " << i;
 }
 
 TEST_F(TextTest, AnOutlineIsOneGrownGlyphPerGlyphCoveringTheGlyphAndARingAroundIt) {
