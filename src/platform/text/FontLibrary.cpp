@@ -254,7 +254,8 @@ const GlyphInfo& FontLibrary::Halo(uint32_t cp, int px, bool bold, int quarterPi
     const int reach = int(std::ceil(radius));
     const int w = src.width + 2 * reach, h = src.height + 2 * reach;
     const UiImage& from = *_pages[size_t(src.page)];
-    const int sx = int(std::lround(src.u0 * float(from.width))), sy = int(std::lround(src.v0 * float(from.height)));
+    const int sx = int(std::lround(src.u0 * float(from.width))),
+              sy = int(std::lround(src.v0 * float(from.height)));
     auto at = [&](int x, int y) -> int {
         if (x < 0 || y < 0 || x >= src.width || y >= src.height) return 0;
         return from.pixels[size_t(sy + y) * size_t(from.width) + size_t(sx + x)];

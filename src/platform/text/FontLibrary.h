@@ -36,7 +36,7 @@ class FontLibrary {
 public:
     static constexpr int kPageSize = 1024;
     static constexpr int kPageRows = 128; ///< a page grows by this many rows at a time
-    static constexpr int kMaxHalo = 63; ///< quarter pixels
+    static constexpr int kMaxHalo = 63;   ///< quarter pixels
 
     static FontLibrary& Get();
     ~FontLibrary();

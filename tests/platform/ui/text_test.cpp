@@ -180,7 +180,8 @@ TEST_F(TextTest, AGlyphPageHoldsTheRowsItsShelvesReachAndItsGlyphsKeepTheirTexel
     const UiImage& page = *fonts.Page(0);
     EXPECT_EQ(page.height, FontLibrary::kPageRows) << "one shelf needs one step of rows";
     auto texels = [&](const GlyphInfo& g) {
-        const int x0 = int(std::lround(g.u0 * float(page.width))), y0 = int(std::lround(g.v0 * float(page.height)));
+        const int x0 = int(std::lround(g.u0 * float(page.width))),
+                  y0 = int(std::lround(g.v0 * float(page.height)));
         EXPECT_EQ(int(std::lround(g.v1 * float(page.height))) - y0, g.height);
         std::vector<uint8_t> out;
         for (int y = y0; y < y0 + g.height; ++y)
