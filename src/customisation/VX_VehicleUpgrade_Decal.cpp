@@ -29,7 +29,7 @@ void VX_VehicleUpgrade_Decal::Awake() {
         if (pf::MeshRenderer* r = decal.Get())
             if (manager) Wear(*r, manager->nullMaterial, false);
     } else {
-        UpdateDecal(manager->materials[size_t(lastSelected)]);
+        UpdateDecal(manager->Decal(lastSelected));
     }
 }
 

@@ -31,7 +31,13 @@ void VX_VehicleUpgrade_DecalManager::SetDecalMaterial(int index) {
     if (index == -1)
         slot->ClearDecal();
     else
-        slot->UpdateDecal(materials[size_t(index)]);
+        slot->UpdateDecal(Decal(index));
+}
+
+const pf::Material& VX_VehicleUpgrade_DecalManager::Decal(int index) {
+    pf::Material& m = materials[size_t(index)];
+    if (!m.mainTexture && makeTexture) m.mainTexture = makeTexture(index);
+    return m;
 }
 
 void VX_VehicleUpgrade_DecalManager::Reflect(pf::Reflector& r) {

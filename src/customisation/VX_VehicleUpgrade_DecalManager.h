@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,13 +16,18 @@ class VX_VehicleUpgrade_DecalManager final : public pf::Component {
 public:
     /// The slots below it that were active when it was created.
     std::vector<pf::Ref<VX_VehicleUpgrade_Decal>> decal;
-    /// The decals on offer, by position (set per car; cars share the textures).
+    /// The decals on offer, by position (set per car; cars share the textures). A material's
+    /// texture may be missing until the decal is first worn: `Decal` fills it.
     std::vector<pf::Material> materials;
+    /// Makes decal `index`'s texture for a material without one (cars share what it makes).
+    std::function<std::shared_ptr<const pf::Texture>(int index)> makeTexture;
     /// What a slot without a decal wears: see-through.
     pf::Material nullMaterial{pf::Material::Kind::Transparent, pf::Color(1, 1, 1, 0)};
     /// The decal slot the garage's decal buttons work on.
     int selectedIndex = 0;
 
+    /// Decal material `index` (in range), its texture made first when it has none yet.
+    const pf::Material& Decal(int index);
     /// Puts decal material `index` (-1: none) on the slot at `selectedIndex`.
     void SetDecalMaterial(int index);
     /// The slot at `selectedIndex`, nullptr (logged) when there is none.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/cars/PlayerCars.h"
+#include "content/textures/DecalTextures.h"
 #include "customisation/VX_UIModificationWheel.h"
 #include "customisation/VX_UI_Color.h"
 #include "customisation/VX_UI_Neon.h"
@@ -358,6 +359,10 @@ TEST_F(Cosmetics, TheRaceCopyWearsWhatTheGarageFitted) {
     const auto* decals = Manager<VX_VehicleUpgrade_DecalManager>();
     EXPECT_EQ(decals->decal[0]->decal->material.mainTexture, decals->materials[4].mainTexture);
     EXPECT_EQ(decals->decal[1]->decal->material.color().a, 0.0f);
+    // Only the worn decal's image is drawn for it, and every car wearing it shares that one.
+    for (size_t i = 0; i < decals->materials.size(); ++i)
+        EXPECT_EQ(decals->materials[i].mainTexture != nullptr, i == 4) << "decal " << i;
+    EXPECT_EQ(decals->materials[4].mainTexture, zx::DecalTexture(4));
     // The fitted wing wears the body's paint, at the body's shade.
     auto* wing = car->gameObject()->GetComponentsInChildren<VX_VehicleUpgrade_Spoiler>(true)[3];
     ExpectColor(wing->bodyRenderer->material.color(), Color::Blue() * 0.7f);

@@ -298,13 +298,13 @@ Mesh MakeDecalPanel(bool left) {
 void AddDecals(GameObject& mods, const CarBodyStyle& style) {
     GameObject* holder = mods.CreateChild("Decals");
     auto* manager = holder->AddComponent<VX_VehicleUpgrade_DecalManager>();
-    for (const auto& tex : DecalTextures()) {
+    for (int i = 0; i < kDecalCount; ++i) {
         pf::Material m(pf::Material::Kind::Transparent, Color::White());
-        m.name = tex->name;
-        m.mainTexture = tex;
+        m.name = DecalName(i);
         m.smoothness = 0.7f;
-        manager->materials.push_back(m);
+        manager->materials.push_back(m); // its image is drawn when the decal is first worn
     }
+    manager->makeTexture = DecalTexture;
     manager->nullMaterial.name = "NoDecal";
     static const Mesh panels[2] = {MakeDecalPanel(true), MakeDecalPanel(false)};
     // The lower body leans in a little towards the waist: the panel leans with it.

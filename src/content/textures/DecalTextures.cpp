@@ -179,13 +179,38 @@ Rgba Chevrons(float x, float y) {
 
 } // namespace
 
-const std::array<std::shared_ptr<const pf::Texture>, 8>& DecalTextures() {
-    static const std::array<std::shared_ptr<const pf::Texture>, 8> textures = {
-        Render("DecalStripes", Stripes), Render("DecalFlames", Flames),     Render("DecalNumber", Number),
-        Render("DecalChecker", Checker), Render("DecalBolt", Bolt),         Render("DecalStars", Stars),
-        Render("DecalSplash", Splash),   Render("DecalChevrons", Chevrons),
-    };
-    return textures;
+namespace {
+
+struct Decal {
+    const char* name;
+    Rgba (*art)(float x, float y);
+};
+constexpr std::array<Decal, kDecalCount> kDecals = {{
+    {"DecalStripes", Stripes},
+    {"DecalFlames", Flames},
+    {"DecalNumber", Number},
+    {"DecalChecker", Checker},
+    {"DecalBolt", Bolt},
+    {"DecalStars", Stars},
+    {"DecalSplash", Splash},
+    {"DecalChevrons", Chevrons},
+}};
+
+} // namespace
+
+const char* DecalName(int index) {
+    return index >= 0 && index < kDecalCount ? kDecals[size_t(index)].name : "";
+}
+
+std::shared_ptr<const pf::Texture> DecalTexture(int index) {
+    if (index < 0 || index >= kDecalCount) return nullptr;
+    static std::array<std::weak_ptr<const pf::Texture>, kDecalCount> made;
+    std::shared_ptr<const pf::Texture> tex = made[size_t(index)].lock();
+    if (!tex) {
+        tex = Render(kDecals[size_t(index)].name, kDecals[size_t(index)].art);
+        made[size_t(index)] = tex;
+    }
+    return tex;
 }
 
 } // namespace zx
