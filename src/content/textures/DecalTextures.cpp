@@ -1,6 +1,7 @@
 #include "content/textures/DecalTextures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
