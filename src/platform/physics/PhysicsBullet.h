@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsInternal.h"
@@ -81,6 +82,11 @@ public:
 };
 
 /// Bullet sizes its solver pools to the largest batch seen so far, one body at a time.
+///
+/// Bullet hands the solver every body of the world each step, and the solver copies each one in and
+/// writes its velocity back. A body that no contact or joint of the batch touches, pushed by no
+/// force or torque and with no gyroscopic solve, comes back from that as it went in (its velocity
+/// plus zero): most of the traffic, gliding on its lane. Those are left out of the batch.
 class Solver final : public btSequentialImpulseConstraintSolver {
 public:
     Solver() {
@@ -89,7 +95,49 @@ public:
         m_tmpSolverContactFrictionConstraintPool.reserve(kReservedContacts);
         m_orderTmpConstraintPool.reserve(kReservedContacts);
         m_orderFrictionConstraintPool.reserve(kReservedContacts);
+        _moved.reserve(kReservedSolverBodies);
     }
+
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                        btDispatcher* dispatcher) override {
+        // Marks the bodies the batch's contacts and joints name; the solver itself starts every
+        // body's mark afresh.
+        for (int i = 0; i < numBodies; ++i)
+            bodies[i]->setCompanionId(-1);
+        for (int i = 0; i < numManifolds; ++i) {
+            const_cast<btCollisionObject*>(manifolds[i]->getBody0())->setCompanionId(kTouched);
+            const_cast<btCollisionObject*>(manifolds[i]->getBody1())->setCompanionId(kTouched);
+        }
+        for (int i = 0; i < numConstraints; ++i) {
+            constraints[i]->getRigidBodyA().setCompanionId(kTouched);
+            constraints[i]->getRigidBodyB().setCompanionId(kTouched);
+        }
+        _moved.clear();
+        for (int i = 0; i < numBodies; ++i) {
+            btCollisionObject* o = bodies[i];
+            if (o->getCompanionId() == kTouched || Moves(o)) _moved.push_back(o);
+            o->setCompanionId(-1);
+        }
+        return btSequentialImpulseConstraintSolver::solveGroup(_moved.data(), int(_moved.size()), manifolds,
+                                                               numManifolds, constraints, numConstraints,
+                                                               info, debugDrawer, dispatcher);
+    }
+
+private:
+    static constexpr int kTouched = -2;
+    static constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
+                                       BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                                       BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    /// A simulated body the solver would change with nothing touching it.
+    static bool Moves(const btCollisionObject* o) {
+        const btRigidBody* rb = btRigidBody::upcast(o);
+        if (!rb || rb->getInvMass() == btScalar(0)) return false;
+        const btVector3 zero(0, 0, 0);
+        return (rb->getFlags() & kGyroscopic) || rb->getTotalForce() != zero || rb->getTotalTorque() != zero;
+    }
+    std::vector<btCollisionObject*> _moved;
 };
 
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
