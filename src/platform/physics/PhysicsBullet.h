@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/physics/Physics.h"
@@ -140,6 +141,12 @@ private:
     std::vector<btCollisionObject*> _moved;
 };
 
+/// Bullet works out where each body's motion takes it three times a step: its look-ahead pose
+/// before the contacts are found (kept as the body's interpolation pose), again when it looks for
+/// fast bodies to sweep, and again to move the body after the solver. Each time it is the same
+/// function of the body's pose and velocities, and for a body the solver left alone (most of the
+/// traffic) those have not changed: the pose kept from the first time is taken instead. Bodies
+/// fast enough to be swept go through Bullet's own steps.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -150,10 +157,83 @@ public:
         m_predictiveManifolds.reserve(kReservedManifolds);
         // Islands are found over every object; the set is only ever resized down from here.
         m_islandManager->getUnionFind().allocate(kReservedObjects);
+        _lookAhead.reserve(kReservedBodies);
     }
     const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
         return m_predictiveManifolds;
     }
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+        // What the look-ahead poses were worked out from.
+        _lookAhead.resize(size_t(m_nonStaticRigidBodies.size()));
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            const btRigidBody* body = m_nonStaticRigidBodies[i];
+            _lookAhead[size_t(i)] = {body->getWorldTransform(), body->getLinearVelocity(), body->getAngularVelocity()};
+        }
+    }
+
+    void createPredictiveContacts(btScalar timeStep) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            btTransform predicted;
+            if (Moving(i, timeStep, predicted) && Swept(*body, predicted))
+                createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+            else
+                body->setHitFraction(1.f);
+        }
+    }
+
+    void integrateTransforms(btScalar timeStep) override {
+        if (m_applySpeculativeContactRestitution) return btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            btTransform predicted;
+            if (!Moving(i, timeStep, predicted)) {
+                body->setHitFraction(1.f);
+            } else if (Swept(*body, predicted)) {
+                integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+            } else {
+                body->setHitFraction(1.f);
+                body->proceedToTransform(predicted);
+            }
+        }
+    }
+
+private:
+    struct LookAhead {
+        btTransform pose;
+        btVector3 linear, angular;
+    };
+    // To the bit (a vector's unused fourth lane aside): the prediction is then the same too.
+    static bool Same(const btVector3& a, const btVector3& b) {
+        return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0;
+    }
+    static bool Same(const btTransform& a, const btTransform& b) {
+        return Same(a.getBasis()[0], b.getBasis()[0]) && Same(a.getBasis()[1], b.getBasis()[1]) &&
+               Same(a.getBasis()[2], b.getBasis()[2]) && Same(a.getOrigin(), b.getOrigin());
+    }
+    /// Bullet moves this body in the step: where to, as Bullet's own prediction gives it now.
+    bool Moving(int i, btScalar timeStep, btTransform& predicted) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isActive() || body->isStaticOrKinematicObject()) return false;
+        const LookAhead* kept = size_t(i) < _lookAhead.size() ? &_lookAhead[size_t(i)] : nullptr;
+        if (kept && Same(kept->pose, body->getWorldTransform()) && Same(kept->linear, body->getLinearVelocity()) &&
+            Same(kept->angular, body->getAngularVelocity()))
+            predicted = body->getInterpolationWorldTransform();
+        else
+            body->predictIntegratedTransform(timeStep, predicted);
+        return true;
+    }
+    /// Bullet sweeps this body's motion for what it would pass through (its own test).
+    bool Swept(const btRigidBody& body, const btTransform& predicted) const {
+        const btScalar squareMotion = (predicted.getOrigin() - body.getWorldTransform().getOrigin()).length2();
+        return getDispatchInfo().m_useContinuous && body.getCcdSquareMotionThreshold() &&
+               body.getCcdSquareMotionThreshold() < squareMotion;
+    }
+    std::vector<LookAhead> _lookAhead;
 };
 
 /// Ray against an oriented box; false when the ray starts inside it (a ray leaving a collider does
