@@ -62,12 +62,13 @@ struct SentFields {
     int relative = -1, looping = -1;
 };
 
-// Long clips (music) are streamed: a voice queues a few short chunks of the clip and refills
-// them as they play, so OpenAL holds a quarter of a megabyte per voice rather than a second copy
-// of every loop, and a packed clip is never unpacked whole. About 1.5 s are queued ahead, more
-// than a scene switch holds the main thread.
-constexpr int kStreamChunks = 4;
-constexpr size_t kStreamChunkFrames = 16384;
+// Long clips (music) are streamed: a voice queues short chunks of the clip and refills them as
+// they play, so OpenAL holds a quarter of a megabyte per voice rather than a second copy of every
+// loop, and a packed clip is never unpacked whole. About 1.5 s are queued ahead, more than a scene
+// switch holds the main thread. A refill unpacks one chunk, about 110 instructions a frame of
+// sound: chunks of a tenth of a second keep that to some 0.45 million in the frame it lands in.
+constexpr int kStreamChunks = 16;
+constexpr size_t kStreamChunkFrames = 4096;
 
 bool Streamed(const AudioClip& clip) {
     return clip.pcmBytes() >= kLongClipBytes;

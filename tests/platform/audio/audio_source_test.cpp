@@ -534,7 +534,7 @@ TEST_F(AudioSourceTest, MusicIsStreamedInShortChunksAndRecoversWhenItRunsDry) {
             alGetSourcei(src, AL_BUFFERS_QUEUED, &n);
             return n;
         };
-        EXPECT_EQ(queued(), 4);
+        EXPECT_EQ(queued(), 16);
         ALint looping = AL_TRUE;
         alGetSourcei(src, AL_LOOPING, &looping);
         EXPECT_EQ(looping, AL_FALSE) << "the refills loop it; OpenAL looping would replay the queue";
@@ -544,17 +544,17 @@ TEST_F(AudioSourceTest, MusicIsStreamedInShortChunksAndRecoversWhenItRunsDry) {
             ALint bytes = 0;
             alGetBufferi(id, AL_SIZE, &bytes);
             // Whole chunks only: the one at the seam holds the loop's end, then its start.
-            EXPECT_EQ(bytes, 16384 * 4) << "buffer " << id;
+            EXPECT_EQ(bytes, 4096 * 4) << "buffer " << id;
             ++chunks;
         }
-        EXPECT_EQ(chunks, 4) << "no whole copy of the loop";
+        EXPECT_EQ(chunks, 16) << "no whole copy of the loop";
 
         alSourceStop(src); // as if the queue had played out while nothing refilled it
         Real(0.02);
         ALint state = 0;
         alGetSourcei(src, AL_SOURCE_STATE, &state);
         EXPECT_EQ(state, AL_PLAYING);
-        EXPECT_EQ(queued(), 4);
+        EXPECT_EQ(queued(), 16);
         EXPECT_TRUE(music->isPlaying());
         pf::Destroy(music->gameObject()); // its voice, and the voice's chunks, go to the next loop
         Real(0.02);
