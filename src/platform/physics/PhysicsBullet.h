@@ -75,6 +75,45 @@ public:
     }
 };
 
+/// Bullet refreshes the broadphase box of every moving object each step. Mostly the box is still
+/// inside its leaf's fattened bounds, and all that changes is the box kept on the proxy and the
+/// list of the stage it was last moved in: done here as Bullet does it, without the rest of the
+/// general update. A box that left its leaf goes through Bullet's own.
+class Broadphase final : public btDbvtBroadphase {
+public:
+    using btDbvtBroadphase::btDbvtBroadphase;
+    void setAabb(btBroadphaseProxy* handle, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        auto* proxy = static_cast<btDbvtProxy*>(handle);
+        if (proxy->stage != STAGECOUNT && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) {
+            ++m_updates_call;
+            Unlink(proxy, m_stageRoots[proxy->stage]);
+            proxy->m_aabbMin = aabbMin;
+            proxy->m_aabbMax = aabbMax;
+            proxy->stage = m_stageCurrent;
+            Link(proxy, m_stageRoots[m_stageCurrent]);
+            return;
+        }
+        btDbvtBroadphase::setAabb(handle, aabbMin, aabbMax, dispatcher);
+    }
+
+private:
+    // A stage's proxies, in Bullet's order: the last moved first.
+    static void Link(btDbvtProxy* item, btDbvtProxy*& list) {
+        item->links[0] = nullptr;
+        item->links[1] = list;
+        if (list) list->links[0] = item;
+        list = item;
+    }
+    static void Unlink(btDbvtProxy* item, btDbvtProxy*& list) {
+        if (item->links[0])
+            item->links[0]->links[1] = item->links[1];
+        else
+            list = item->links[1];
+        if (item->links[1]) item->links[1]->links[0] = item->links[0];
+    }
+};
+
 class Dispatcher final : public btCollisionDispatcher {
 public:
     explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {

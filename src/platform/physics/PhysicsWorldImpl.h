@@ -19,7 +19,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{PoolSizes()};
     Dispatcher dispatcher{&config};
     PairCache pairs;
-    btDbvtBroadphase broadphase{&pairs};
+    Broadphase broadphase{&pairs};
     Solver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
