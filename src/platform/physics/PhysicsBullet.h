@@ -114,11 +114,48 @@ private:
     }
 };
 
+/// Every pair the broadphase keeps is handed to its collision algorithm each step, touching or not
+/// (a fattened leaf keeps a pair some steps before and after). A pair of boxes, or of a body's
+/// boxes and a box, whose current bounds are apart and whose algorithm holds no contact has
+/// nothing for that algorithm to find or let go of: it is passed over. Bounds that meet, a pair
+/// met for the first time and pairs of two bodies go through Bullet's own.
 class Dispatcher final : public btCollisionDispatcher {
 public:
     explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
         m_manifoldsPtr.reserve(kReservedManifolds);
+        _held.reserve(16);
+        setNearCallback(&Near);
     }
+
+private:
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        if (pair.m_algorithm && Apart(*pair.m_pProxy0, *pair.m_pProxy1) &&
+            static_cast<Dispatcher&>(dispatcher).Idle(pair))
+            return;
+        defaultNearCallback(pair, dispatcher, info);
+    }
+    static bool Apart(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+        return !TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax);
+    }
+    /// The pair's algorithm would neither find a contact (the shapes lie within the bounds) nor
+    /// change what it holds: a box pair's own manifold is empty; a body's algorithm holds no
+    /// manifold for any of its boxes (it would let go of those it holds).
+    bool Idle(const btBroadphasePair& pair) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const int ta = a->getCollisionShape()->getShapeType(), tb = b->getCollisionShape()->getShapeType();
+        const bool boxes = ta == BOX_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE;
+        const bool bodyAndBox = (ta == COMPOUND_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) ||
+                                (ta == BOX_SHAPE_PROXYTYPE && tb == COMPOUND_SHAPE_PROXYTYPE);
+        if (!boxes && !bodyAndBox) return false;
+        _held.resize(0);
+        pair.m_algorithm->getAllContactManifolds(_held);
+        if (bodyAndBox) return _held.size() == 0;
+        for (int i = 0; i < _held.size(); ++i)
+            if (_held[i]->getNumContacts() > 0) return false;
+        return true;
+    }
+    btManifoldArray _held;
 };
 
 /// Bullet sizes its solver pools to the largest batch seen so far, one body at a time.
