@@ -94,10 +94,28 @@ public:
             Link(proxy, m_stageRoots[m_stageCurrent]);
             return;
         }
+        // Out of its leaf: Bullet puts it back fattened by a share of its size along its motion. A
+        // car is short for how fast it goes and would be put back every other step; its share is
+        // made to cover some steps of its motion instead (never less than the world's own).
+        const btScalar base = m_prediction;
+        if (proxy->stage != STAGECOUNT) {
+            const btVector3 delta = aabbMin - proxy->m_aabbMin;
+            const btVector3 half = (proxy->m_aabbMax - proxy->m_aabbMin) * btScalar(0.5);
+            btScalar share = base;
+            for (int axis = 0; axis < 3; ++axis)
+                if (half[axis] > btScalar(0))
+                    share = std::max(share, kLeadSteps * std::fabs(delta[axis]) / half[axis]);
+            m_prediction = std::min(share, kMaxShare);
+        }
         btDbvtBroadphase::setAabb(handle, aabbMin, aabbMax, dispatcher);
+        m_prediction = base;
     }
 
 private:
+    // Steps of motion a moving leaf is put back to cover, and the most of its size it may grow by:
+    // fatter leaves meet more pairs, which cost more than the fewer reinsertions save.
+    static constexpr btScalar kLeadSteps = 6;
+    static constexpr btScalar kMaxShare = 4;
     // A stage's proxies, in Bullet's order: the last moved first.
     static void Link(btDbvtProxy* item, btDbvtProxy*& list) {
         item->links[0] = nullptr;
