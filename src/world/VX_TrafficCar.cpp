@@ -151,7 +151,8 @@ void VX_TrafficCar::Wheels() {
         // Whole turns change nothing on screen; dropping them keeps the angle precise in long runs.
         // A step of a frame is a few degrees: past 360 it is one turn, taken off exactly as fmod does.
         if (wheelRotation >= 360.0f)
-            wheelRotation = wheelRotation < 720.0f ? wheelRotation - 360.0f : std::fmod(wheelRotation, 360.0f);
+            wheelRotation =
+                wheelRotation < 720.0f ? wheelRotation - 360.0f : std::fmod(wheelRotation, 360.0f);
         if (pf::GameObject* w = ref.Get())
             w->SetLocalRotation(pf::Quaternion::Euler(wheelRotation, 0.0f, 0.0f));
     }

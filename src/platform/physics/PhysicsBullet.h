@@ -85,7 +85,8 @@ public:
     void setAabb(btBroadphaseProxy* handle, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override {
         auto* proxy = static_cast<btDbvtProxy*>(handle);
-        if (proxy->stage != STAGECOUNT && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) {
+        if (proxy->stage != STAGECOUNT &&
+            proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) {
             ++m_updates_call;
             Unlink(proxy, m_stageRoots[proxy->stage]);
             proxy->m_aabbMin = aabbMin;
@@ -146,7 +147,8 @@ public:
     }
 
 private:
-    static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                     const btDispatcherInfo& info) {
         if (pair.m_algorithm && Apart(*pair.m_pProxy0, *pair.m_pProxy1) &&
             static_cast<Dispatcher&>(dispatcher).Idle(pair))
             return;
@@ -264,7 +266,8 @@ protected:
         _lookAhead.resize(size_t(m_nonStaticRigidBodies.size()));
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             const btRigidBody* body = m_nonStaticRigidBodies[i];
-            _lookAhead[size_t(i)] = {body->getWorldTransform(), body->getLinearVelocity(), body->getAngularVelocity()};
+            _lookAhead[size_t(i)] = {body->getWorldTransform(), body->getLinearVelocity(),
+                                     body->getAngularVelocity()};
         }
     }
 
@@ -281,7 +284,8 @@ protected:
     }
 
     void integrateTransforms(btScalar timeStep) override {
-        if (m_applySpeculativeContactRestitution) return btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        if (m_applySpeculativeContactRestitution)
+            return btDiscreteDynamicsWorld::integrateTransforms(timeStep);
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             btTransform predicted;
@@ -314,8 +318,8 @@ private:
         btRigidBody* body = m_nonStaticRigidBodies[i];
         if (!body->isActive() || body->isStaticOrKinematicObject()) return false;
         const LookAhead* kept = size_t(i) < _lookAhead.size() ? &_lookAhead[size_t(i)] : nullptr;
-        if (kept && Same(kept->pose, body->getWorldTransform()) && Same(kept->linear, body->getLinearVelocity()) &&
-            Same(kept->angular, body->getAngularVelocity()))
+        if (kept && Same(kept->pose, body->getWorldTransform()) &&
+            Same(kept->linear, body->getLinearVelocity()) && Same(kept->angular, body->getAngularVelocity()))
             predicted = body->getInterpolationWorldTransform();
         else
             body->predictIntegratedTransform(timeStep, predicted);
@@ -323,7 +327,8 @@ private:
     }
     /// Bullet sweeps this body's motion for what it would pass through (its own test).
     bool Swept(const btRigidBody& body, const btTransform& predicted) const {
-        const btScalar squareMotion = (predicted.getOrigin() - body.getWorldTransform().getOrigin()).length2();
+        const btScalar squareMotion =
+            (predicted.getOrigin() - body.getWorldTransform().getOrigin()).length2();
         return getDispatchInfo().m_useContinuous && body.getCcdSquareMotionThreshold() &&
                body.getCcdSquareMotionThreshold() < squareMotion;
     }
