@@ -231,6 +231,10 @@ void GameObject::SetLocalScale(const Vector3& s) {
 void GameObject::InvalidatePose() {
     if (!_poseValid) return;
     _poseValid = false;
+    // Most children of a moving car are never asked for their world pose between two of its
+    // moves (headless, none of its meshes and lamps are): only those that were are walked.
+    if (!_childValid) return;
+    _childValid = false;
     for (auto& ch : _children)
         ch->InvalidatePose();
 }
@@ -269,6 +273,7 @@ const GameObject::WorldPose& GameObject::worldPose() const {
         }
         o->_worldPose = pose;
         o->_poseValid = true;
+        if (o->_parent) o->_parent->_childValid = true;
         o->_worldPoseStamp = ++_lastPoseStamp;
     }
     return _worldPose;
