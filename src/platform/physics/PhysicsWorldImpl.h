@@ -61,6 +61,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderProxy*> scratchProxies;
     std::vector<BodyProxy*> parkedBodies;
     std::vector<ColliderProxy*> parkedColliders;
+    btAlignedObjectArray<const btDbvtNode*> rayStack; ///< the ray test's walk through the broadphase
     PhysicsWorld* self = nullptr;
 
     explicit Impl(PhysicsWorld* owner);
