@@ -87,6 +87,13 @@ struct Race {
     bool Over() const { return bench::RunOver(); }
 };
 
+// One measured frame, a function of its own so that a profiler can be told to look at these frames
+// only, not at the runs' starts between them (`valgrind --tool=callgrind
+// --toggle-collect='*MeasuredFrame*'`).
+[[gnu::noinline]] void MeasuredFrame(pf::Engine& engine) {
+    engine.Frame(kFrame);
+}
+
 // Arguments: 1 with the race interface (HUD, on-screen controls), 0 with it switched off; the
 // game's random seed (traffic, near misses: a second seed meets other first-time paths); 1 for
 // the car with every upgrade and part (`bench::FitEveryPart`), 0 for the stock car.
@@ -113,7 +120,7 @@ void BM_RaceFrame(benchmark::State& state) {
         ++gTraceFrame;
         gTracing = true;
         const auto t0 = std::chrono::steady_clock::now();
-        race.engine->Frame(kFrame);
+        MeasuredFrame(*race.engine);
         const auto t1 = std::chrono::steady_clock::now();
         gTracing = false;
         const uint64_t a = scope.count();
@@ -173,7 +180,7 @@ void BM_RaceFrameTraffic(benchmark::State& state) {
             state.ResumeTiming();
         }
         const auto t0 = std::chrono::steady_clock::now();
-        race.engine->Frame(kFrame);
+        MeasuredFrame(*race.engine);
         micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         if (const VX_TrafficPooling* pool = VX_TrafficPooling::Instance()) {

@@ -149,7 +149,10 @@ void VX_TrafficCar::Wheels() {
     for (const auto& ref : wheelModels) {
         wheelRotation += desiredSpeed * 20.0f * dt;
         // Whole turns change nothing on screen; dropping them keeps the angle precise in long runs.
-        wheelRotation = std::fmod(wheelRotation, 360.0f);
+        // A step of a frame is a few degrees: past 360 it is one turn, taken off exactly as fmod does.
+        if (wheelRotation >= 360.0f)
+            wheelRotation =
+                wheelRotation < 720.0f ? wheelRotation - 360.0f : std::fmod(wheelRotation, 360.0f);
         if (pf::GameObject* w = ref.Get())
             w->SetLocalRotation(pf::Quaternion::Euler(wheelRotation, 0.0f, 0.0f));
     }

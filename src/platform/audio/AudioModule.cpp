@@ -46,6 +46,12 @@ constexpr float kInaudibleGain = 1.0e-4f;
 // A change of the Doppler velocity smaller than this (m/s) moves the pitch by under a cent; the
 // relative motion of cars jitters by about that much from frame to frame.
 constexpr float kVelocityStep = 0.1f;
+// A placed source is told where it is again once it strays this share of its distance from where
+// it was told (or kPositionFloor metres, close by): at 1 % its direction is off by under 0.6 degree
+// and its gain by under 0.1 dB, both well below what an ear tells apart. Positions are given in the
+// listener's frame, so a sound riding with the camera (the player's own car) stays put there.
+constexpr float kPositionShare = 0.01f;
+constexpr float kPositionFloor = 0.01f;
 
 /// What a voice's source was last told. Most of a source's fields hold still from frame to frame,
 /// and each OpenAL call takes the context's lock and queues a property update for the mixer.
@@ -56,12 +62,13 @@ struct SentFields {
     int relative = -1, looping = -1;
 };
 
-// Long clips (music) are streamed: a voice queues a few short chunks of the clip and refills
-// them as they play, so OpenAL holds a quarter of a megabyte per voice rather than a second copy
-// of every loop, and a packed clip is never unpacked whole. About 1.5 s are queued ahead, more
-// than a scene switch holds the main thread.
-constexpr int kStreamChunks = 4;
-constexpr size_t kStreamChunkFrames = 16384;
+// Long clips (music) are streamed: a voice queues short chunks of the clip and refills them as
+// they play, so OpenAL holds a quarter of a megabyte per voice rather than a second copy of every
+// loop, and a packed clip is never unpacked whole. About 1.5 s are queued ahead, more than a scene
+// switch holds the main thread. A refill unpacks one chunk, about 110 instructions a frame of
+// sound: chunks of a tenth of a second keep that to some 0.45 million in the frame it lands in.
+constexpr int kStreamChunks = 16;
+constexpr size_t kStreamChunkFrames = 4096;
 
 bool Streamed(const AudioClip& clip) {
     return clip.pcmBytes() >= kLongClipBytes;
@@ -114,6 +121,24 @@ void SendVectorNear(ALuint src, ALenum field, const Vector3& value, Vector3& sen
     sent = value;
     alSource3f(src, field, value.x, value.y, value.z);
 }
+
+// Sent once it strays further than `reach` from what was sent (an unsent NaN strays always).
+void SendVectorWithin(ALuint src, ALenum field, const Vector3& value, Vector3& sent, float reach) {
+    if ((value - sent).SqrMagnitude() <= reach * reach) return;
+    sent = value;
+    alSource3f(src, field, value.x, value.y, value.z);
+}
+
+/// The listener's frame as OpenAL takes a head-relative source's position and velocity: x to the
+/// listener's right, y up, -z ahead. The game's world turns the other way round (+z ahead, +x
+/// right), so the game's right is OpenAL's +x here, as a player hears it.
+struct ListenerFrame {
+    Vector3 position, right = Vector3::Right(), up = Vector3::Up(), forward = Vector3::Forward();
+    Vector3 velocity;
+    Vector3 Direction(const Vector3& world) const {
+        return {Vector3::Dot(right, world), Vector3::Dot(up, world), -Vector3::Dot(forward, world)};
+    }
+};
 
 // The gain distance gives a placed source under the clamped inverse model (rolloff 1).
 float DistanceGain(float distance, float reference, float maxDistance) {
@@ -208,6 +233,13 @@ public:
         _buffers.reserve(kBufferRoom);
         _chunk.resize(kStreamChunkFrames * 2);
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        // At the origin, facing -z: the listener's frame, in which every source is placed.
+        const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+        alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alListenerfv(AL_ORIENTATION, orientation);
+        // Doppler is worked out per source from the relative motion, so each source's level applies.
+        alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+        alListenerf(AL_GAIN, 1.0f);
         alDopplerFactor(1.0f);
         alSpeedOfSound(343.3f);
         for (Voice& v : _voices) {
@@ -246,35 +278,29 @@ public:
             s->Advance(dt);
         if (!_context) return;
 
-        Vector3 listenerPos = Vector3::Zero();
-        Vector3 listenerVel = Vector3::Zero();
-        Vector3 fwd = Vector3::Forward(), up = Vector3::Up();
+        ListenerFrame listener;
         if (AudioListener* l = AudioListener::Active(); l && l->gameObject()) {
             GameObject* go = l->gameObject();
-            listenerPos = go->position();
-            fwd = go->forward();
-            up = go->up();
+            const Quaternion turn = go->rotation();
+            listener.position = go->position();
+            listener.right = turn * Vector3::Right();
+            listener.up = turn * Vector3::Up();
+            listener.forward = turn * Vector3::Forward();
             if (_hasListenerPos && dt > 0.0f) {
-                listenerVel = (listenerPos - _lastListenerPos) / dt;
-                if (listenerVel.Magnitude() > kTeleportSpeed) listenerVel = Vector3::Zero();
+                listener.velocity = (listener.position - _lastListenerPos) / dt;
+                if (listener.velocity.Magnitude() > kTeleportSpeed) listener.velocity = Vector3::Zero();
             }
-            _lastListenerPos = listenerPos;
+            _lastListenerPos = listener.position;
             _hasListenerPos = true;
         } else {
             _hasListenerPos = false;
         }
-        // One batch of changes for the mixer per frame, not one per call.
+        // One batch of changes for the mixer per frame, not one per call. Every source is placed
+        // relative to the listener, so OpenAL's own listener stays at rest where it was put.
         alcSuspendContext(_context);
-        const ALfloat orientation[6] = {fwd.x, fwd.y, fwd.z, up.x, up.y, up.z};
-        alListener3f(AL_POSITION, listenerPos.x, listenerPos.y, listenerPos.z);
-        alListenerfv(AL_ORIENTATION, orientation);
-        // Doppler is worked out per source from the relative motion, so each source's level applies.
-        alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-        alListenerf(AL_GAIN, 1.0f);
-
         ReleaseOrphanVoices();
         for (AudioSource* s : live)
-            Sync(*s, dt, listenerPos, listenerVel);
+            Sync(*s, dt, listener);
         alcProcessContext(_context);
     }
 
@@ -430,7 +456,7 @@ private:
         return -1;
     }
 
-    void Sync(AudioSource& s, float dt, const Vector3& listenerPos, const Vector3& listenerVel) {
+    void Sync(AudioSource& s, float dt, const ListenerFrame& listener) {
         GameObject* go = s.gameObject();
         if (!go) return;
         const Vector3 pos = go->position();
@@ -450,8 +476,8 @@ private:
         // (Beyond its max distance a source only stops getting quieter; it is still heard.)
         bool audible = gain >= kInaudibleGain;
         if (audible && positional && gain * (ref / maxDistance) < kInaudibleGain)
-            audible =
-                gain * DistanceGain((pos - listenerPos).Magnitude(), ref, maxDistance) >= kInaudibleGain;
+            audible = gain * DistanceGain((pos - listener.position).Magnitude(), ref, maxDistance) >=
+                      kInaudibleGain;
         if (!audible) {
             if (s.voice >= 0) {
                 Release(_voices[size_t(s.voice)]);
@@ -465,13 +491,15 @@ private:
         ALuint src = v.source;
 
         SentFields& sent = v.sent;
-        SendInt(src, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE, sent.relative);
+        SendInt(src, AL_SOURCE_RELATIVE, AL_TRUE, sent.relative);
         if (positional) {
-            SendVector(src, AL_POSITION, pos, sent.position);
-            Vector3 rel = (vel - listenerVel) * std::clamp(s.dopplerLevel, 0.0f, 5.0f);
+            const Vector3 at = listener.Direction(pos - listener.position);
+            SendVectorWithin(src, AL_POSITION, at, sent.position,
+                             std::max(kPositionFloor, kPositionShare * at.Magnitude()));
+            Vector3 rel = (vel - listener.velocity) * std::clamp(s.dopplerLevel, 0.0f, 5.0f);
             if (float m2 = rel.SqrMagnitude(); m2 > kMaxDopplerSpeed * kMaxDopplerSpeed)
                 rel = rel * (kMaxDopplerSpeed / std::sqrt(m2));
-            SendVectorNear(src, AL_VELOCITY, rel, sent.velocity, kVelocityStep);
+            SendVectorNear(src, AL_VELOCITY, listener.Direction(rel), sent.velocity, kVelocityStep);
             SendFloat(src, AL_REFERENCE_DISTANCE, ref, sent.referenceDistance);
             SendFloat(src, AL_MAX_DISTANCE, maxDistance, sent.maxDistance);
             SendFloat(src, AL_ROLLOFF_FACTOR, 1.0f, sent.rolloff);

@@ -226,10 +226,15 @@ void GameObject::SetLocalScale(const Vector3& s) {
 // a pose above it or its own changes: the traffic, the wheels and the lamps ask for the same
 // poses many times a frame. The operations and their order are those of the plain recursive
 // definition (position = parent's position + parent's rotation * (parent's scale * local
-// position)), so the results are the same to the bit.
+// position)), so the results are the same to the bit (but for the sign of a zero where a level's
+// own pose is the identity, which is skipped).
 void GameObject::InvalidatePose() {
     if (!_poseValid) return;
     _poseValid = false;
+    // Most children of a moving car are never asked for their world pose between two of its
+    // moves (headless, none of its meshes and lamps are): only those that were are walked.
+    if (!_childValid) return;
+    _childValid = false;
     for (auto& ch : _children)
         ch->InvalidatePose();
 }
@@ -258,11 +263,17 @@ const GameObject::WorldPose& GameObject::worldPose() const {
     }
     while (n > 0) {
         const GameObject* o = chain[--n];
-        pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, o->_localPosition);
-        pose.rotation = pose.rotation * o->_localRotation;
-        pose.scale = Vector3::Scale(pose.scale, o->_localScale);
+        // Sounds, meshes and pivots mostly sit exactly where their parent is: composing with an
+        // identity gives the parent's values back (a zero's sign aside), so it is skipped.
+        if (o->_localPosition != Vector3::Zero() || o->_localRotation != Quaternion::Identity() ||
+            o->_localScale != Vector3::One()) {
+            pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, o->_localPosition);
+            pose.rotation = pose.rotation * o->_localRotation;
+            pose.scale = Vector3::Scale(pose.scale, o->_localScale);
+        }
         o->_worldPose = pose;
         o->_poseValid = true;
+        if (o->_parent) o->_parent->_childValid = true;
         o->_worldPoseStamp = ++_lastPoseStamp;
     }
     return _worldPose;
@@ -302,8 +313,15 @@ void GameObject::SetRotation(const Quaternion& q) {
 }
 
 void GameObject::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // As SetPosition then SetRotation (the parent's pose is the same for both), as one change.
+    if (_parent) {
+        _localPosition = _parent->InverseTransformPoint(p);
+        _localRotation = Quaternion::Inverse(_parent->rotation()) * q;
+    } else {
+        _localPosition = p;
+        _localRotation = q;
+    }
+    PoseChanged();
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {

@@ -213,6 +213,7 @@ private:
     // object already invalid: everything below it is too.
     mutable WorldPose _worldPose;
     mutable bool _poseValid = false;
+    mutable bool _childValid = false; ///< a child's pose may be valid (set when one is made valid)
     mutable uint64_t _worldPoseStamp = 0;
     static inline uint64_t _lastPoseStamp = 0;
     uint32_t _poseVersion = 1;

@@ -53,6 +53,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
     fresh.reserve(64);
     scratchColliders.reserve(64);
     scratchProxies.reserve(64);
+    rayStack.reserve(128); // Bullet's walk starts with room for 128 nodes
 }
 
 // ---- lookup ----
@@ -678,7 +679,19 @@ bool PhysicsWorld::Impl::Ray(const Vector3& origin, const Vector3& direction, fl
     q.m_signs[1] = q.m_rayDirectionInverse[1] < 0;
     q.m_signs[2] = q.m_rayDirectionInverse[2] < 0;
     q.m_lambda_max = q.dir.dot(to - q.from);
-    broadphase.rayTest(q.from, to, q);
+    // Both trees as Bullet's own ray test walks them (the moving set, then the fixed one), with a
+    // stack kept between rays.
+    struct Leaves final : btDbvt::ICollide {
+        RayQuery& query;
+        explicit Leaves(RayQuery& q) : query(q) {}
+        void Process(const btDbvtNode* leaf) override {
+            query.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+        }
+    } leaves(q);
+    const btVector3 none(0, 0, 0);
+    for (const btDbvt& set : broadphase.m_sets)
+        set.rayTestInternal(set.m_root, q.from, to, q.m_rayDirectionInverse, q.m_signs, q.m_lambda_max, none,
+                            none, rayStack, leaves);
     if (!q.hit) return false;
     out = q.best;
     return true;

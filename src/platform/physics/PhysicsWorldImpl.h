@@ -19,7 +19,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{PoolSizes()};
     Dispatcher dispatcher{&config};
     PairCache pairs;
-    btDbvtBroadphase broadphase{&pairs};
+    Broadphase broadphase{&pairs};
     Solver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
@@ -61,6 +61,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderProxy*> scratchProxies;
     std::vector<BodyProxy*> parkedBodies;
     std::vector<ColliderProxy*> parkedColliders;
+    btAlignedObjectArray<const btDbvtNode*> rayStack; ///< the ray test's walk through the broadphase
     PhysicsWorld* self = nullptr;
 
     explicit Impl(PhysicsWorld* owner);

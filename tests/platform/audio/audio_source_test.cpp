@@ -229,6 +229,56 @@ TEST_F(AudioSourceTest, AVoiceTakenOverByAnotherSoundCarriesThatSoundsSettings) 
     EXPECT_FLOAT_EQ(gain, 1.0f);
 }
 
+// A placed sound is told where it is in the listener's frame (x to its right, y up, -z ahead), and
+// told again only once it strays 1 % of its distance from there: a sound riding with the listener
+// is not told again at all.
+TEST_F(AudioSourceTest, APlacedSoundIsToldWhereItIsSeenFromTheListenerOnceItMovesAudibly) {
+    if (!audio->deviceOpen()) GTEST_SKIP() << "OpenAL's null driver could not be opened here";
+    pf::GameObject* camera = scene().Find("Camera");
+    ASSERT_NE(camera, nullptr);
+    // Turned to face +x from (10, 0, 0): its right is -z.
+    camera->SetPositionAndRotation({10, 0, 0}, pf::Quaternion::Euler(0, 90, 0));
+    auto* car = NewSource(MakeClip(4.0f), /*loop*/ true);
+    car->spatialBlend = 1.0f;
+    car->dopplerLevel = 0.0f;
+    car->gameObject()->SetLocalPosition({30, 0, -5}); // 20 m ahead, 5 m to the right
+    car->Play();
+    Real(0.02);
+    const ALuint src = PlayingDeviceSource();
+    ASSERT_NE(src, 0u);
+    auto told = [&] {
+        ALfloat x = 0, y = 0, z = 0;
+        alGetSource3f(src, AL_POSITION, &x, &y, &z);
+        return pf::Vector3{x, y, z};
+    };
+    ALint relative = AL_FALSE;
+    alGetSourcei(src, AL_SOURCE_RELATIVE, &relative);
+    EXPECT_EQ(relative, AL_TRUE);
+    EXPECT_NEAR(told().x, 5.0f, 1e-4f) << "the listener's right is OpenAL's +x";
+    EXPECT_NEAR(told().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(told().z, -20.0f, 1e-4f) << "ahead is OpenAL's -z";
+
+    struct Step {
+        const char* name;
+        pf::Vector3 listener, sound; // world positions
+        float toldZ;                 // what OpenAL holds afterwards
+    };
+    const Step steps[] = {
+        {"10 cm nearer at 20 m: within 1 %", {10, 0, 0}, {29.9f, 0, -5}, -20.0f},
+        {"30 cm nearer: told", {10, 0, 0}, {29.7f, 0, -5}, -19.7f},
+        {"both 5 m on: it rides with the listener", {15, 0, 0}, {34.7f, 0, -5}, -19.7f},
+        {"the listener alone 1 m on: told", {16, 0, 0}, {34.7f, 0, -5}, -18.7f},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        camera->SetPosition(st.listener);
+        car->gameObject()->SetLocalPosition(st.sound);
+        Real(0.02);
+        EXPECT_NEAR(told().z, st.toldZ, 1e-3f);
+        EXPECT_NEAR(told().x, 5.0f, 1e-3f);
+    }
+}
+
 // A source turned down to nothing gives its voice back while its own time runs on; heard again, it
 // is told where it is now, how it moves and how loud it is, and plays from its own time. Each way
 // of silencing it in turn.
@@ -484,7 +534,7 @@ TEST_F(AudioSourceTest, MusicIsStreamedInShortChunksAndRecoversWhenItRunsDry) {
             alGetSourcei(src, AL_BUFFERS_QUEUED, &n);
             return n;
         };
-        EXPECT_EQ(queued(), 4);
+        EXPECT_EQ(queued(), 16);
         ALint looping = AL_TRUE;
         alGetSourcei(src, AL_LOOPING, &looping);
         EXPECT_EQ(looping, AL_FALSE) << "the refills loop it; OpenAL looping would replay the queue";
@@ -494,17 +544,17 @@ TEST_F(AudioSourceTest, MusicIsStreamedInShortChunksAndRecoversWhenItRunsDry) {
             ALint bytes = 0;
             alGetBufferi(id, AL_SIZE, &bytes);
             // Whole chunks only: the one at the seam holds the loop's end, then its start.
-            EXPECT_EQ(bytes, 16384 * 4) << "buffer " << id;
+            EXPECT_EQ(bytes, 4096 * 4) << "buffer " << id;
             ++chunks;
         }
-        EXPECT_EQ(chunks, 4) << "no whole copy of the loop";
+        EXPECT_EQ(chunks, 16) << "no whole copy of the loop";
 
         alSourceStop(src); // as if the queue had played out while nothing refilled it
         Real(0.02);
         ALint state = 0;
         alGetSourcei(src, AL_SOURCE_STATE, &state);
         EXPECT_EQ(state, AL_PLAYING);
-        EXPECT_EQ(queued(), 4);
+        EXPECT_EQ(queued(), 16);
         EXPECT_TRUE(music->isPlaying());
         pf::Destroy(music->gameObject()); // its voice, and the voice's chunks, go to the next loop
         Real(0.02);
