@@ -35,7 +35,8 @@ VX_GamePlayHandler* VX_GamePlayHandler::Instance() {
 std::string VX_GamePlayHandler::NextSoundtrack() {
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
     if (_nextSoundtrack.empty() && props && !props->gameplayClips.empty())
-        _nextSoundtrack = props->gameplayClips[size_t(pf::Random::SideRange(0, int(props->gameplayClips.size())))].name;
+        _nextSoundtrack =
+            props->gameplayClips[size_t(pf::Random::SideRange(0, int(props->gameplayClips.size())))].name;
     return _nextSoundtrack;
 }
 

@@ -996,7 +996,8 @@ private:
     }
     // The encoder failed halfway, and what it was fed is gone: the loop is left silent.
     bool Silent() {
-        pf::Log::Error("Audio", "Music loop " + std::to_string(_index + 1) + " could not be made; it is left silent");
+        pf::Log::Error("Audio",
+                       "Music loop " + std::to_string(_index + 1) + " could not be made; it is left silent");
         _work.reset();
         std::vector<int16_t>().swap(_pcm);
         _clip.samples.clear();

@@ -463,8 +463,8 @@ TEST_F(AudioSourceTest, MusicIsMadeASliceAtATimeWithinEachFramesBudget) {
     EXPECT_FALSE(none->isPlaying());
 }
 
-// A long stereo clip made in more steps than a frame's budget holds, by makers that count how many of them are alive: a
-// making given up must let go of its maker, and the scratch it holds with it.
+// A long stereo clip made in more steps than a frame's budget holds, by makers that count how many of them
+// are alive: a making given up must let go of its maker, and the scratch it holds with it.
 class CountedMaker final : public pf::ClipMaker {
 public:
     CountedMaker() { ++alive; }
