@@ -141,8 +141,12 @@ void BM_MusicLoopPeakResident(benchmark::State& state) {
                 std::fputs("5", f); // resets the peak to the current resident set
                 std::fclose(f);
                 long before = StatusKb("VmRSS:");
-                pf::AudioClip clip = zx::GenerateSound(name);
-                pf::PackLongClip(clip); // as the library does once it is made
+                // As the library makes it: a slice at a time, packed as its last pass is mixed.
+                std::unique_ptr<pf::ClipMaker> maker = zx::sounds::MakeMusicLoop(int(state.range(0)) - 1);
+                while (!maker->Step()) {
+                }
+                pf::AudioClip clip = maker->Take();
+                pf::PackLongClip(clip); // a loop the encoder refused to pack as it was mixed
                 out[0] = StatusKb("VmHWM:") - before;
                 const size_t kept = clip.isPacked() ? clip.packed.size() : clip.pcmBytes();
                 out[1] = long(kept / 1024);

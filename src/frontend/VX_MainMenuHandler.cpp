@@ -21,6 +21,7 @@
 #include "race_ui/VX_UIInfoDisplayer.h"
 #include "session/VX_API.h"
 #include "session/VX_CreateAudioSource.h"
+#include "session/VX_GamePlayHandler.h"
 #include "session/VX_PlayerCars.h"
 #include "session/VX_PrefKeys.h"
 #include "session/VX_VelodashProperties.h"
@@ -96,12 +97,14 @@ void VX_MainMenuHandler::Awake() {
         const auto& clips = props->mainMenuClips;
         const auto& clip = clips[size_t(pf::Random::Range(0, int(clips.size())))];
         float volume = pf::Prefs::GetFloat(VX_PrefKeys::kMusicVolume, VX_PrefKeys::kMusicVolumeDefault);
-        // Made a slice a frame and started once made (see the race's soundtrack).
+        // Made a slice a frame and started once made (see the race's soundtrack); then the next
+        // race's music is made the same way, so that race plays it at once instead of making it
+        // on top of its uploaded scene, the peak of its memory.
         pf::AudioSource* music = VX_CreateAudioSource::NewAudioSource(
             gameObject(), "Main Menu Soundtrack", 0.0f, 0.0f, volume, nullptr, true, true, false);
         if (music) {
             music->ignoreListenerPause = true;
-            pf::PlayWhenMade::Attach(*music, clip.name);
+            pf::PlayWhenMade::Attach(*music, clip.name)->aheadClipName = VX_GamePlayHandler::NextSoundtrack();
         }
         mainMenuSoundtrack = music;
     }

@@ -1,6 +1,7 @@
 #include "session/VX_GamePlayHandler.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -31,6 +32,14 @@ VX_GamePlayHandler* VX_GamePlayHandler::Instance() {
     return pf::SceneSingleton(_instance);
 }
 
+std::string VX_GamePlayHandler::NextSoundtrack() {
+    const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
+    if (_nextSoundtrack.empty() && props && !props->gameplayClips.empty())
+        _nextSoundtrack =
+            props->gameplayClips[size_t(pf::Random::SideRange(0, int(props->gameplayClips.size())))].name;
+    return _nextSoundtrack;
+}
+
 void VX_GamePlayHandler::Awake() {
     pf::Time::SetTimeScale(1.0f);
     pf::AudioListener::volume = 0.0f;
@@ -38,13 +47,17 @@ void VX_GamePlayHandler::Awake() {
 
     const VX_VelodashProperties* props = VX_VelodashProperties::Instance();
     if (props && !props->gameplayClips.empty()) {
+        // Drawn even when the loop was picked ahead, so the race's own draws are the same either way.
         const int pick = pf::Random::Range(0, int(props->gameplayClips.size()));
-        // Made a slice a frame and started once made: made whole here, the loop held the race's
-        // first frame back by some 130 ms on two software-rendering cores.
+        std::string clip = std::exchange(_nextSoundtrack, {});
+        if (clip.empty()) clip = props->gameplayClips[size_t(pick)].name;
+        // Made ahead by the menu, it starts at once. Else it is made a slice a frame and started
+        // once made: made whole here, the loop held the race's first frame back by some 130 ms on
+        // two software-rendering cores.
         pf::AudioSource* music = VX_CreateAudioSource::NewAudioSource(
             gameObject(), "GamePlay Soundtrack", 0.0f, 0.0f, 0.35f, nullptr, true, true, false);
         if (music) {
-            pf::PlayWhenMade::Attach(*music, props->gameplayClips[size_t(pick)].name);
+            pf::PlayWhenMade::Attach(*music, clip);
             music->volume = pf::Prefs::GetFloat(VX_PrefKeys::kMusicVolume, VX_PrefKeys::kMusicVolumeDefault);
             music->ignoreListenerPause = true; // the music plays on under the pause menu
             gameplaySoundtrack = music;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -54,6 +55,11 @@ public:
     /// are read instead of the stored selection (which is left as the player stored it).
     static inline std::optional<int> commandLineCar, commandLineMode;
 
+    /// The music of the next race, picked now if it is not yet (from the side random stream, so
+    /// what the game's own stream gives is left as it was) and kept until a race takes it: the
+    /// menu makes it while it is idle, and the race finds it made. Empty without race clips.
+    static std::string NextSoundtrack();
+
     /// The scene's handler, searched for on first use and cached; nullptr when the scene has none.
     static VX_GamePlayHandler* Instance();
 
@@ -88,6 +94,7 @@ private:
     pf::Routine CheckDayTimeRoutine();
     pf::Routine GameOverRoutine(float delayTime);
     static inline pf::Ref<VX_GamePlayHandler> _instance;
+    static inline std::string _nextSoundtrack;
     pf::Ref<DRV_CarControllerV3> _car;
     float _masterVolume = 1.0f; // the stored "MasterVolume", read at start-up and on resume
 };

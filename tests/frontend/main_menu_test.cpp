@@ -9,6 +9,7 @@
 #include "frontend/VX_MainMenuHandler.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/PlayWhenMade.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Templates.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "race_ui/VX_UIInfoDisplayer.h"
 #include "session/VX_API.h"
+#include "session/VX_GamePlayHandler.h"
 #include "session/VX_PlayerCars.h"
 #include "session/VX_VelodashProperties.h"
 #include "support/EngineFixture.h"
@@ -453,6 +455,10 @@ TEST_F(Garage, MenuMusicIsANonPositionalLoopThatIgnoresThePause) {
     EXPECT_FLOAT_EQ(music->volume, 0.6f);
     EXPECT_FLOAT_EQ(music->spatialBlend, 0.0f);
     EXPECT_TRUE(music->ignoreListenerPause);
+    auto* maker = music->gameObject()->GetComponent<pf::PlayWhenMade>();
+    ASSERT_NE(maker, nullptr);
+    EXPECT_EQ(maker->aheadClipName, VX_GamePlayHandler::NextSoundtrack())
+        << "the next race's loop is made here";
 }
 
 // The menu sets the listener to the stored master volume, full when none is stored, whatever a

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "support/EngineFixture.h"
 
 #include "content/BuildList.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/PlayWhenMade.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
@@ -56,6 +60,28 @@ TEST_F(RaceSceneTest, EveryLocationStartsARaceWithTrafficAndRoad) {
         EXPECT_NE(pf::Camera::main(), nullptr);
         EXPECT_NE(scene().Find("Main Camera/Audio Listener"), nullptr);
     }
+}
+
+// A race plays the loop picked ahead for it (the one the menu makes), and takes it: the next race
+// draws its own again. Picked ahead or not, the race draws the same from the game's stream.
+TEST_F(RaceSceneTest, ARacePlaysTheLoopPickedAheadForItAndDrawsTheSame) {
+    const auto raceLoop = [] {
+        pf::AudioSource* music = VX_GamePlayHandler::Instance()->gameplaySoundtrack.Get();
+        auto* maker = music ? music->gameObject()->GetComponent<pf::PlayWhenMade>() : nullptr;
+        return maker ? maker->clipName : std::string();
+    };
+    pf::Random::InitState(5);
+    const std::string next = VX_GamePlayHandler::NextSoundtrack();
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(VX_GamePlayHandler::NextSoundtrack(), next) << "kept until a race takes it";
+    engine->LoadSceneImmediate(2);
+    EXPECT_EQ(raceLoop(), next);
+    const float drawnAhead = pf::Random::Value();
+
+    pf::Random::InitState(5);
+    engine->LoadSceneImmediate(2);
+    EXPECT_FALSE(raceLoop().empty());
+    EXPECT_EQ(pf::Random::Value(), drawnAhead);
 }
 
 } // namespace

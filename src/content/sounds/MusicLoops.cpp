@@ -3,10 +3,14 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "content/sounds/SoundRecipes.h"
 #include "content/sounds/Synth.h"
+#include "platform/audio/ClipPacking.h"
+#include "platform/core/Log.h"
 
 // Six synthwave loops for the menu and the races. Each is sixteen bars over a four- or eight-chord
 // progression: drums, bass, a pad, an arpeggio and a lead melody made from a seeded motif. Every
@@ -853,8 +857,11 @@ void WritePhrase(Renderer& R, int index, PatchedBus<Bus>& lead) {
 // however it is sliced.
 class MusicLoopMaker final : public pf::ClipMaker {
 public:
-    explicit MusicLoopMaker(int index)
-        : _song(kSongs[std::clamp(index, 0, kMusicLoopCount - 1)]), _unitBars(_song.chordCount),
+    /// With `pack`, the final pass goes into the packer a slice at a time and the clip comes out
+    /// packed, never held whole unpacked; else it comes out as 16-bit samples.
+    MusicLoopMaker(int index, bool pack)
+        : _index(std::clamp(index, 0, kMusicLoopCount - 1)), _pack(pack), _song(kSongs[_index]),
+          _unitBars(_song.chordCount),
           _unitFrames(size_t(std::lround(float(_unitBars * kStepsPerBar) * (15.0f / _song.bpm) * kRate))),
           _frames(_unitFrames * size_t(kBars / _unitBars)) {}
 
@@ -923,9 +930,12 @@ public:
             _gain = saturatedPeak > 1e-6f ? 0.85f / saturatedPeak : 0.0f;
             _clip.sampleRate = kMusicRate;
             _clip.channels = 2;
-            // Reserved, not filled: the clip's pages are taken as the mix reaches them, while the
-            // lead's are given back behind it, so the clip never stands beside the whole stems.
-            _clip.samples.reserve(_frames * 2);
+            // Packed as it is mixed, the stream grows as the lead's pages are given back behind the
+            // mix, and only a slice of the samples is ever held. Unpacked (or where the encoder
+            // refuses), the clip is reserved, not filled: its pages are taken as the mix reaches
+            // them, so it never stands beside the whole stems either.
+            _packing = _pack && _packer.Start("Music" + std::to_string(_index + 1), kMusicRate, 2, _frames);
+            if (!_packing) _clip.samples.reserve(_frames * 2);
             *_work->fx = *_work->afterPreroll;
             _work->afterPreroll.reset();
             _mixAt = 0;
@@ -933,25 +943,38 @@ public:
             return false;
         }
         case Stage::Final: {
+            if (_sliceToPack > 0) {
+                // The slice mixed last, packed as a step of its own so no step takes longer than
+                // a slice of the mix did.
+                const size_t n = std::exchange(_sliceToPack, 0);
+                if (!_packer.Feed(_pcm.data(), n)) return Silent();
+                return _mixAt < _frames ? false : Finish();
+            }
             const float gain = _gain, peak = _peak;
             auto toPcm = [gain](float v) {
                 return int16_t(std::lround(std::clamp(v * gain, -1.0f, 1.0f) * 32767.0f));
             };
             const Slice s = NextSlice();
-            _clip.samples.resize(s.last * 2);
-            int16_t* out = _clip.samples.data();
+            // Packed, the slice goes to its own buffer; else straight into the clip.
+            size_t base = 0;
+            if (_packing) {
+                base = s.first;
+                _pcm.resize((s.last - s.first) * 2);
+                _sliceToPack = s.last - s.first;
+            } else {
+                _clip.samples.resize(s.last * 2);
+            }
+            int16_t* out = _packing ? _pcm.data() : _clip.samples.data();
             MixFrames(_work->R, _work->st, *_work->fx, s.first, s.last, [&](size_t i, float l, float r) {
-                out[2 * i] = toPcm(std::tanh(1.4f * l / peak));
-                out[2 * i + 1] = toPcm(std::tanh(1.4f * r / peak));
+                out[2 * (i - base)] = toPcm(std::tanh(1.4f * l / peak));
+                out[2 * (i - base) + 1] = toPcm(std::tanh(1.4f * r / peak));
             });
             // This pass is the last to read the whole-loop stems.
             _work->st.lead.Release(s.last);
             _work->st.drums.Release(s.last);
             _work->st.send.Release(s.last);
-            if (_mixAt < _frames) return false;
-            _work.reset(); // the stems and the effects: several times the clip
-            _stage = Stage::Done;
-            return true;
+            if (_packing || _mixAt < _frames) return false;
+            return Finish();
         }
         case Stage::Done:
             return true;
@@ -962,6 +985,28 @@ public:
     pf::AudioClip Take() override { return std::move(_clip); }
 
 private:
+    // The loop is mixed: its scratch goes (the stems and the effects, several times the clip),
+    // and a packed stream is put in the clip.
+    bool Finish() {
+        _work.reset();
+        std::vector<int16_t>().swap(_pcm);
+        if (_packing && !_packer.Finish(_clip)) return Silent();
+        _stage = Stage::Done;
+        return true;
+    }
+    // The encoder failed halfway, and what it was fed is gone: the loop is left silent.
+    bool Silent() {
+        pf::Log::Error("Audio",
+                       "Music loop " + std::to_string(_index + 1) + " could not be made; it is left silent");
+        _work.reset();
+        std::vector<int16_t>().swap(_pcm);
+        _clip.samples.clear();
+        _clip.packed.clear();
+        _clip.packedFrames = 0;
+        _stage = Stage::Done;
+        return true;
+    }
+
     enum class Stage { Drums, Duck, Bass, Pad, Arp, Fills, Lead, Preroll, Peak, Final, Done };
 
     // What the loop is made from, held only while it is made.
@@ -992,6 +1037,8 @@ private:
         return s;
     }
 
+    const int _index;
+    const bool _pack;
     const Song& _song;
     const int _unitBars;
     const size_t _unitFrames, _frames;
@@ -1001,16 +1048,20 @@ private:
     float _loudest = 0.0f, _peak = 1.0f, _gain = 0.0f;
     std::unique_ptr<Work> _work;
     pf::AudioClip _clip;
+    bool _packing = false;
+    pf::ClipPacker _packer;
+    std::vector<int16_t> _pcm; ///< the slice of the final pass waiting to be packed
+    size_t _sliceToPack = 0;   ///< its frames, 0 when none waits
 };
 
 } // namespace
 
 std::unique_ptr<pf::ClipMaker> MakeMusicLoop(int index) {
-    return std::make_unique<MusicLoopMaker>(index);
+    return std::make_unique<MusicLoopMaker>(index, true);
 }
 
 pf::AudioClip MusicLoop(int index) {
-    MusicLoopMaker maker(index);
+    MusicLoopMaker maker(index, false);
     while (!maker.Step()) {
     }
     return maker.Take();

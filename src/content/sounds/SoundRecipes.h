@@ -26,10 +26,12 @@ pf::AudioClip BlowOff();
 /// The garage's purchase chime.
 pf::AudioClip Purchase();
 
-/// Music loop `index` 0..5: stereo, at least sixteen bars, seamless.
+/// Music loop `index` 0..5: stereo, at least sixteen bars, seamless; as 16-bit samples.
 pf::AudioClip MusicLoop(int index);
-/// The same loop made a slice at a time: each step a bar of one voice, a phrase of the lead or a
-/// stretch of the mix, a few milliseconds on a slow core; the same samples to the bit.
+/// The same loop made a slice at a time: each step a bar of one voice, a phrase of the lead, a
+/// stretch of the mix or its packing, a few milliseconds on a slow core. It comes out packed (the
+/// stream PackLongClip makes of MusicLoop's samples, which it holds to the bit), having been
+/// packed as its last pass was mixed, so its samples are never held whole.
 std::unique_ptr<pf::ClipMaker> MakeMusicLoop(int index);
 inline constexpr int kMusicLoopCount = 6;
 

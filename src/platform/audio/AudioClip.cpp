@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio/ClipPacking.h"
 #include "platform/core/FreedMemory.h"
@@ -24,6 +25,7 @@ struct Entry {
     AudioClips::Generator generator;
     AudioClips::MakerFactory factory;
     std::unique_ptr<Making> making;
+    bool ahead = false; ///< made for the next scene: kept over the next switch
 };
 std::vector<Entry>& Library() {
     static std::vector<Entry> v;
@@ -77,9 +79,10 @@ void AudioClips::Register(std::string name, AudioClipPtr clip) {
         e->generator = nullptr;
         e->factory = nullptr;
         e->making.reset();
+        e->ahead = false;
         return;
     }
-    Library().push_back(Entry{std::move(name), std::move(clip), nullptr, nullptr, nullptr});
+    Library().push_back(Entry{std::move(name), std::move(clip), nullptr, nullptr, nullptr, false});
 }
 
 void AudioClips::RegisterLazy(std::string name, Generator generator) {
@@ -88,9 +91,10 @@ void AudioClips::RegisterLazy(std::string name, Generator generator) {
         e->generator = std::move(generator);
         e->factory = nullptr;
         e->making.reset();
+        e->ahead = false;
         return;
     }
-    Library().push_back(Entry{std::move(name), nullptr, std::move(generator), nullptr, nullptr});
+    Library().push_back(Entry{std::move(name), nullptr, std::move(generator), nullptr, nullptr, false});
 }
 
 void AudioClips::RegisterSliced(std::string name, MakerFactory factory) {
@@ -151,6 +155,13 @@ AudioClipPtr AudioClips::MakeSome(std::string_view name, double budgetSeconds, C
     return nullptr;
 }
 
+AudioClipPtr AudioClips::MakeAhead(std::string_view name, double budgetSeconds, Clock& clock) {
+    Entry* e = FindEntry(name);
+    if (!e) return nullptr;
+    e->ahead = true;
+    return MakeSome(name, budgetSeconds, clock);
+}
+
 AudioClipPtr AudioClips::FindMade(std::string_view name) {
     Entry* e = FindEntry(name);
     return e ? e->clip : nullptr;
@@ -160,6 +171,8 @@ int AudioClips::ReleaseUnused(size_t minBytes) {
     int released = 0;
     for (auto& e : Library()) {
         e.making.reset(); // its scratch is the size of a few clips
+        // Made ahead, it is what the scene coming in plays; it goes with the scene after that.
+        if (std::exchange(e.ahead, false) && e.clip) continue;
         if (!e.generator || !e.clip || e.clip.use_count() > 1) continue;
         if (e.clip->pcmBytes() < minBytes) continue;
         e.clip.reset();

@@ -69,6 +69,11 @@ public:
     /// clip once made (at once when it already is), else nullptr: for a frame's share of the work.
     /// A clip with a whole-clip recipe only is made whole here. Main thread only.
     static AudioClipPtr MakeSome(std::string_view name, double budgetSeconds, Clock& clock);
+    /// As MakeSome, for the next scene: the clip, once made, is kept over the next scene switch
+    /// (ReleaseUnused), so that scene finds it made and plays it at once rather than making it
+    /// over its first frames, which are its memory's peak. Half made at the switch, what was made
+    /// is dropped with its scratch like any other.
+    static AudioClipPtr MakeAhead(std::string_view name, double budgetSeconds, Clock& clock);
     /// The clip when it is made, else nullptr; never makes it.
     static AudioClipPtr FindMade(std::string_view name);
     /// Hands over a clip made elsewhere (on a worker) from the recipe registered under `name`.
@@ -77,7 +82,8 @@ public:
     /// The clip of that name (generating it if needed), or nullptr when there is none.
     static AudioClipPtr Find(std::string_view name);
     /// Lets go of clips made by a generator, of at least `minBytes` of samples, that nothing but the
-    /// library holds, and of every clip half made by slices; the next Find makes them again.
+    /// library holds (but for one made ahead, once), and of every clip half made by slices; the
+    /// next Find makes them again.
     /// Returns how many made clips were let go. For scene switches, after which the engine gives
     /// the freed heap back.
     static int ReleaseUnused(size_t minBytes);

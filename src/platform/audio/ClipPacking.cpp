@@ -21,41 +21,70 @@ constexpr unsigned kCompressionLevel = 5;
 // Level 5's own block size, set so the reader knows the largest block it will be handed.
 constexpr size_t kBlockFrames = 4096;
 
-struct MemoryOut {
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
+// The stream as the encoder writes it, in pages the allocator maps on their own (see
+// MapLargeBlocksOnTheirOwn): it grows without being copied and without room for the whole clip
+// being set aside first, and it is joined into one block at the end a page at a time, each page
+// given back once copied, so the stream is never held twice over.
+struct PagedOut {
+    static constexpr size_t kPage = 512 * 1024;
+    std::vector<std::vector<uint8_t>> pages;
+    size_t size = 0, at = 0;
+
+    void Write(const uint8_t* bytes, size_t n) {
+        while (n > 0) {
+            const size_t index = at / kPage, offset = at % kPage, m = std::min(n, kPage - offset);
+            if (index == pages.size()) pages.emplace_back().reserve(kPage);
+            std::vector<uint8_t>& page = pages[index];
+            if (page.size() < offset + m) page.resize(offset + m);
+            std::memcpy(page.data() + offset, bytes, m);
+            at += m;
+            bytes += m;
+            n -= m;
+            size = std::max(size, at);
+        }
+    }
+    std::vector<uint8_t> Join() {
+        std::vector<uint8_t> all;
+        all.reserve(size);
+        for (std::vector<uint8_t>& page : pages) {
+            all.insert(all.end(), page.begin(), page.end());
+            std::vector<uint8_t>().swap(page);
+        }
+        pages.clear();
+        return all;
+    }
 };
 
 FLAC__StreamEncoderWriteStatus WriteOut(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
                                         uint32_t, uint32_t, void* data) {
-    auto& out = *static_cast<MemoryOut*>(data);
-    if (out.at + bytes > out.bytes.size()) out.bytes.resize(out.at + bytes);
-    std::memcpy(out.bytes.data() + out.at, buffer, bytes);
-    out.at += bytes;
+    static_cast<PagedOut*>(data)->Write(buffer, bytes);
     return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
 }
 
 // With seeking, the encoder goes back at the end and writes the stream's length and checksum
 // into its header.
 FLAC__StreamEncoderSeekStatus SeekOut(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* data) {
-    auto& out = *static_cast<MemoryOut*>(data);
-    if (offset > out.bytes.size()) return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+    auto& out = *static_cast<PagedOut*>(data);
+    if (offset > out.size) return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
     out.at = size_t(offset);
     return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
 }
 
 FLAC__StreamEncoderTellStatus TellOut(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* data) {
-    *offset = static_cast<MemoryOut*>(data)->at;
+    *offset = static_cast<PagedOut*>(data)->at;
     return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
 }
 
 } // namespace
 
-// A FLAC encoder over one clip, fed a block at a time.
+// A FLAC encoder over one clip, fed a block at a time: from the clip's samples, or from samples
+// handed over as they are made.
 struct ClipPacker::Encoder {
     FLAC__StreamEncoder* flac = nullptr;
-    AudioClip* clip = nullptr;
-    MemoryOut out;
+    AudioClip* clip = nullptr; ///< the clip packed from its own samples; null when fed
+    std::string name;
+    size_t channels = 0, frames = 0;
+    PagedOut out;
     std::vector<FLAC__int32> block;
     size_t next = 0; // first frame not yet encoded
 
@@ -63,57 +92,64 @@ struct ClipPacker::Encoder {
         if (flac) FLAC__stream_encoder_delete(flac);
     }
 
-    bool Start(AudioClip& c) {
-        clip = &c;
+    bool Start(int sampleRate, int channelCount, size_t frameCount) {
+        channels = size_t(channelCount);
+        frames = frameCount;
         flac = FLAC__stream_encoder_new();
         if (!flac) return false;
-        const size_t channels = size_t(c.channels);
         bool ok = FLAC__stream_encoder_set_channels(flac, uint32_t(channels)) &&
                   FLAC__stream_encoder_set_bits_per_sample(flac, 16) &&
-                  FLAC__stream_encoder_set_sample_rate(flac, uint32_t(c.sampleRate)) &&
+                  FLAC__stream_encoder_set_sample_rate(flac, uint32_t(sampleRate)) &&
                   FLAC__stream_encoder_set_compression_level(flac, kCompressionLevel) &&
                   FLAC__stream_encoder_set_blocksize(flac, uint32_t(kBlockFrames)) &&
-                  FLAC__stream_encoder_set_total_samples_estimate(flac, c.frames());
-        // Room for the whole unpacked size, which a stream seldom needs all of, so the stream is not
-        // copied again and again as it grows; it is cut to size once finished.
-        out.bytes.reserve(c.pcmBytes());
+                  FLAC__stream_encoder_set_total_samples_estimate(flac, frames);
         ok = ok && FLAC__stream_encoder_init_stream(flac, WriteOut, SeekOut, TellOut, nullptr, &out) ==
                        FLAC__STREAM_ENCODER_INIT_STATUS_OK;
         block.resize(kBlockFrames * channels);
         return ok;
     }
 
-    // Encodes up to `blocks` more blocks; false when the encoder fails.
-    bool Encode(size_t blocks) {
-        const size_t channels = size_t(clip->channels), frames = clip->frames();
-        for (; blocks > 0 && next < frames; --blocks) {
-            const size_t count = std::min(kBlockFrames, frames - next);
-            const int16_t* from = clip->samples.data() + next * channels;
-            for (size_t i = 0; i < count * channels; ++i)
+    // Encodes `count` frames from `from`, a block at a time; false when the encoder fails.
+    bool Encode(const int16_t* from, size_t count) {
+        while (count > 0) {
+            const size_t n = std::min(kBlockFrames, count);
+            for (size_t i = 0; i < n * channels; ++i)
                 block[i] = from[i];
-            if (!FLAC__stream_encoder_process_interleaved(flac, block.data(), uint32_t(count))) return false;
-            next += count;
+            if (!FLAC__stream_encoder_process_interleaved(flac, block.data(), uint32_t(n))) return false;
+            next += n;
+            from += n * channels;
+            count -= n;
         }
         return true;
     }
 
-    bool done() const { return next >= clip->frames(); }
+    // Encodes up to `blocks` more blocks of the clip's own samples; false when the encoder fails.
+    bool EncodeBlocks(size_t blocks) {
+        for (; blocks > 0 && next < frames; --blocks) {
+            const size_t count = std::min(kBlockFrames, frames - next);
+            if (!Encode(clip->samples.data() + next * channels, count)) return false;
+        }
+        return true;
+    }
 
-    // Ends the stream and swaps it in for the samples; false when the encoder fails.
-    bool Finish() {
+    bool done() const { return next >= frames; }
+
+    // Ends the stream; false when the encoder fails.
+    bool End() {
         const bool ok = FLAC__stream_encoder_finish(flac);
         FLAC__stream_encoder_delete(flac);
         flac = nullptr;
-        if (!ok) return false;
+        return ok;
+    }
+
+    // Puts the ended stream in `c` in place of any samples. The samples go before the stream is
+    // joined into one block, which copies it: the copy, the stream and the samples side by side
+    // would be the packing's peak, on top of whatever the scene holds.
+    void Into(AudioClip& c) {
+        c.packedFrames = frames;
+        std::vector<int16_t>().swap(c.samples);
         // The encoder ends by going back to its header, so the stream is all that was written.
-        // The samples go before the stream is cut to size: that copies it, and the copy, the
-        // stream and the samples side by side were the packing's peak (twice the stream beside the
-        // whole clip, on top of whatever the scene holds).
-        clip->packedFrames = clip->frames();
-        std::vector<int16_t>().swap(clip->samples);
-        out.bytes.shrink_to_fit();
-        clip->packed = std::move(out.bytes);
-        return true;
+        c.packed = out.Join();
     }
 };
 
@@ -125,20 +161,57 @@ bool ClipPacker::Begin(AudioClip& clip) {
     if (clip.isPacked() || clip.pcmBytes() < kLongClipBytes) return false;
     if (clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0) return false;
     _encoder = std::make_unique<Encoder>();
-    if (_encoder->Start(clip)) return true;
+    _encoder->clip = &clip;
+    _encoder->name = clip.name;
+    if (_encoder->Start(clip.sampleRate, clip.channels, clip.frames())) return true;
     Log::Warn("Audio", "Clip " + clip.name + " could not be packed; it is kept unpacked");
     _encoder.reset();
     return false;
 }
 
 bool ClipPacker::Step(size_t blocks) {
-    if (!_encoder) return true;
-    bool ok = _encoder->Encode(blocks);
+    if (!_encoder || !_encoder->clip) return true;
+    bool ok = _encoder->EncodeBlocks(blocks);
     if (ok && !_encoder->done()) return false;
-    ok = ok && _encoder->Finish();
-    if (!ok) Log::Warn("Audio", "Clip " + _encoder->clip->name + " could not be packed; it is kept unpacked");
+    ok = ok && _encoder->End();
+    if (ok)
+        _encoder->Into(*_encoder->clip);
+    else
+        Log::Warn("Audio", "Clip " + _encoder->name + " could not be packed; it is kept unpacked");
     _encoder.reset();
     return true;
+}
+
+bool ClipPacker::Start(const std::string& name, int sampleRate, int channels, size_t frames) {
+    _encoder.reset();
+    if (channels < 1 || channels > 2 || sampleRate <= 0 || frames == 0) return false;
+    _encoder = std::make_unique<Encoder>();
+    _encoder->name = name;
+    if (_encoder->Start(sampleRate, channels, frames)) return true;
+    Log::Warn("Audio", "Clip " + name + " could not be packed as it was made");
+    _encoder.reset();
+    return false;
+}
+
+bool ClipPacker::Feed(const int16_t* samples, size_t count) {
+    if (!_encoder || _encoder->clip) return false;
+    if (count > _encoder->frames - _encoder->next || !_encoder->Encode(samples, count)) {
+        Log::Warn("Audio", "Clip " + _encoder->name + " could not be packed as it was made");
+        _encoder.reset();
+        return false;
+    }
+    return true;
+}
+
+bool ClipPacker::Finish(AudioClip& clip) {
+    const bool ok = _encoder && !_encoder->clip && _encoder->done() && _encoder->End();
+    if (ok) {
+        _encoder->Into(clip);
+    } else if (_encoder) {
+        Log::Warn("Audio", "Clip " + _encoder->name + " could not be packed as it was made");
+    }
+    _encoder.reset();
+    return ok;
 }
 
 void PackLongClip(AudioClip& clip) {

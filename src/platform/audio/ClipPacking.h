@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/audio/AudioClip.h"
 
@@ -29,6 +30,17 @@ public:
     /// Encodes up to `blocks` more of the clip's blocks (4096 frames each); true once the clip is
     /// packed, or left unpacked with a log line when the encoder fails.
     bool Step(size_t blocks = 1);
+
+    /// Starts packing a clip of `frames` frames whose samples are handed over in order by Feed as
+    /// they are made, so that the clip is never held whole unpacked; the same stream as Begin and
+    /// Step give for the same samples. False, with a log line, when the encoder refuses.
+    bool Start(const std::string& name, int sampleRate, int channels, size_t frames);
+    /// Packs the next `count` frames (`count` × channels samples, interleaved). False, with a log
+    /// line, when the encoder fails or is handed more frames than it was started for.
+    bool Feed(const int16_t* samples, size_t count);
+    /// Ends what Start began and puts the stream in `clip` (its packed data and length; its samples
+    /// are let go). False, with a log line, when the packing failed or was fed short.
+    bool Finish(AudioClip& clip);
 
 private:
     struct Encoder;

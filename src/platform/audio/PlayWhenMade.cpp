@@ -31,6 +31,8 @@ PlayWhenMade* PlayWhenMade::Attach(AudioSource& s, std::string name) {
 void PlayWhenMade::OnEnable() {
     AudioSource* s = source.Get();
     _waiting = false;
+    _aheadMade = false;
+    _framesToWait = kFramesBeforeMaking;
     if (!s || s->clip || clipName.empty()) return;
     if (AudioClipPtr made = AudioClips::FindMade(clipName)) {
         PlayMade(std::move(made));
@@ -41,21 +43,29 @@ void PlayWhenMade::OnEnable() {
         return;
     }
     _waiting = true;
-    _framesToWait = kFramesBeforeMaking;
 }
 
 void PlayWhenMade::Update() {
-    if (!_waiting) return;
-    AudioSource* s = source.Get();
-    if (!s || s->clip) {
-        _waiting = false;
-        return;
+    if (!_waiting && (_aheadMade || aheadClipName.empty())) return;
+    if (_waiting) {
+        AudioSource* s = source.Get();
+        if (!s || s->clip) _waiting = false;
     }
     if (_framesToWait > 0) {
         --_framesToWait;
         return;
     }
-    if (AudioClipPtr clip = AudioClips::MakeSome(clipName, kBudgetSeconds, BudgetClock())) PlayMade(clip);
+    // One clip's making a frame: this scene's own first, then the next one's.
+    if (_waiting) {
+        if (AudioClipPtr clip = AudioClips::MakeSome(clipName, kBudgetSeconds, BudgetClock())) PlayMade(clip);
+        return;
+    }
+    if (!AudioClips::Has(aheadClipName)) {
+        Log::Warn("Audio", "No clip named " + aheadClipName + " to make ahead");
+        _aheadMade = true;
+        return;
+    }
+    _aheadMade = AudioClips::MakeAhead(aheadClipName, kBudgetSeconds, BudgetClock()) != nullptr;
 }
 
 void PlayWhenMade::PlayMade(AudioClipPtr clip) {
@@ -69,6 +79,7 @@ void PlayWhenMade::PlayMade(AudioClipPtr clip) {
 void PlayWhenMade::Reflect(Reflector& r) {
     r.Field("clipName", clipName);
     r.Field("source", source);
+    r.Field("aheadClipName", aheadClipName);
 }
 
 } // namespace pf

@@ -19,6 +19,10 @@ class PlayWhenMade final : public Component {
 public:
     std::string clipName;
     Ref<AudioSource> source;
+    /// A clip the next scene plays (the race's music, for the menu's), made ahead the same way once
+    /// this one is made (`AudioClips::MakeAhead`), so that scene starts it at once instead of making
+    /// it on top of its own load. Empty for none.
+    std::string aheadClipName;
 
     /// Adds one to `source`'s object, for the clip of that name.
     static PlayWhenMade* Attach(AudioSource& source, std::string clipName);
@@ -40,6 +44,7 @@ public:
 private:
     void PlayMade(AudioClipPtr clip);
     bool _waiting = false;
+    bool _aheadMade = false;
     int _framesToWait = 0;
 };
 

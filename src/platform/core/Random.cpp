@@ -9,17 +9,29 @@ namespace {
 struct State {
     uint64_t s[4];
 };
+void Seed(State& x, uint64_t z) {
+    for (auto& v : x.s) {
+        z += 0x9E3779B97F4A7C15ull;
+        uint64_t t = z;
+        t = (t ^ (t >> 30)) * 0xBF58476D1CE4E5B9ull;
+        t = (t ^ (t >> 27)) * 0x94D049BB133111EBull;
+        v = t ^ (t >> 31);
+    }
+}
+// The side stream is seeded from the same seed, moved off so the two never run in step.
+constexpr uint64_t kSideOffset = 0xD1B54A32D192ED03ull;
 State& Rng() {
     static State st = [] {
         State x{};
-        uint64_t z = 0x9E3779B97F4A7C15ull;
-        for (auto& v : x.s) {
-            z += 0x9E3779B97F4A7C15ull;
-            uint64_t t = z;
-            t = (t ^ (t >> 30)) * 0xBF58476D1CE4E5B9ull;
-            t = (t ^ (t >> 27)) * 0x94D049BB133111EBull;
-            v = t ^ (t >> 31);
-        }
+        Seed(x, 0x9E3779B97F4A7C15ull);
+        return x;
+    }();
+    return st;
+}
+State& SideRng() {
+    static State st = [] {
+        State x{};
+        Seed(x, 0x9E3779B97F4A7C15ull ^ kSideOffset);
         return x;
     }();
     return st;
@@ -27,8 +39,8 @@ State& Rng() {
 uint64_t Rotl(uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
 }
-uint64_t Next() {
-    auto& s = Rng().s;
+uint64_t Next(State& st = Rng()) {
+    auto& s = st.s;
     uint64_t result = Rotl(s[1] * 5, 7) * 9;
     uint64_t t = s[1] << 17;
     s[2] ^= s[0];
@@ -39,25 +51,27 @@ uint64_t Next() {
     s[3] = Rotl(s[3], 45);
     return result;
 }
-} // namespace
 
-void Random::InitState(uint64_t seed) {
-    uint64_t z = seed;
-    for (auto& v : Rng().s) {
-        z += 0x9E3779B97F4A7C15ull;
-        uint64_t t = z;
-        t = (t ^ (t >> 30)) * 0xBF58476D1CE4E5B9ull;
-        t = (t ^ (t >> 27)) * 0x94D049BB133111EBull;
-        v = t ^ (t >> 31);
-    }
-}
-
-int Random::Range(int minInclusive, int maxExclusive) {
+int RangeOf(State& st, int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     uint64_t span = uint64_t(int64_t(maxExclusive) - int64_t(minInclusive));
     // Lemire's multiply-shift; the bias is below 2^-32 for any span a game uses.
-    uint64_t r = (Next() >> 32) * span >> 32;
+    uint64_t r = (Next(st) >> 32) * span >> 32;
     return int(int64_t(minInclusive) + int64_t(r));
+}
+} // namespace
+
+void Random::InitState(uint64_t seed) {
+    Seed(Rng(), seed);
+    Seed(SideRng(), seed ^ kSideOffset);
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    return RangeOf(Rng(), minInclusive, maxExclusive);
+}
+
+int Random::SideRange(int minInclusive, int maxExclusive) {
+    return RangeOf(SideRng(), minInclusive, maxExclusive);
 }
 
 float Random::Value() {

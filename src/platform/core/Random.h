@@ -13,6 +13,10 @@ public:
     static float Range(float minInclusive, float maxInclusive);
     /// Float in [0, 1].
     static float Value();
+    /// As Range, from a second stream seeded along with the first: for a choice made ahead of its
+    /// time (the next race's music, picked in the menu so it can be made there) that must leave
+    /// what the game's own stream gives as it was.
+    static int SideRange(int minInclusive, int maxExclusive);
 };
 
 } // namespace pf

@@ -513,6 +513,87 @@ TEST_F(AudioSourceTest, MusicIsMadeASliceAtATimeWithinEachFramesBudget) {
     EXPECT_FALSE(none->isPlaying());
 }
 
+// A long stereo clip made in more steps than a frame's budget holds, by makers that count how many of them
+// are alive: a making given up must let go of its maker, and the scratch it holds with it.
+class CountedMaker final : public pf::ClipMaker {
+public:
+    CountedMaker() { ++alive; }
+    ~CountedMaker() override { --alive; }
+    bool Step() override { return ++_steps >= 20; }
+    pf::AudioClip Take() override { return *MakeClip(40.0f, 2); } // 1.3 MB of samples
+    static inline int alive = 0, made = 0;
+
+private:
+    int _steps = 0;
+};
+
+// The menu makes the next race's music once its own is made; the race finds it made and starts it
+// at once, and the scene after the race lets it go as any other. Left half made, it is dropped
+// with its scratch at the switch, and the race makes it itself.
+TEST_F(AudioSourceTest, MusicMadeAheadIsPlayedAtOnceByTheNextScene) {
+    TickingClock clock;
+    pf::PlayWhenMade::SetBudgetClock(&clock);
+    CountedMaker::alive = CountedMaker::made = 0;
+    for (const char* name : {"Test Menu Loop", "Test Race Loop"})
+        pf::AudioClips::RegisterSliced(name, [] {
+            ++CountedMaker::made;
+            return std::make_unique<CountedMaker>();
+        });
+    const auto menu = [this] {
+        pf::AudioSource* music = NewSource(nullptr, true);
+        music->playOnAwake = true;
+        pf::PlayWhenMade::Attach(*music, "Test Menu Loop")->aheadClipName = "Test Race Loop";
+        return music;
+    };
+    const auto race = [this] {
+        LoadScene([](pf::Scene& s) { s.CreateObject("Camera")->AddComponent<pf::AudioListener>(); }, "Race");
+        pf::AudioSource* music = NewSource(nullptr, true);
+        music->playOnAwake = true;
+        pf::PlayWhenMade::Attach(*music, "Test Race Loop");
+        return music;
+    };
+
+    pf::AudioSource* menuMusic = menu();
+    int frames = 0;
+    while (!pf::AudioClips::FindMade("Test Race Loop") && frames < 1000) {
+        engine->Frame(0.02);
+        ++frames;
+        if (!menuMusic->isPlaying()) {
+            EXPECT_LE(CountedMaker::made, 1) << "the scene's own music first";
+        }
+    }
+    ASSERT_NE(pf::AudioClips::FindMade("Test Race Loop"), nullptr);
+    EXPECT_TRUE(menuMusic->isPlaying());
+    EXPECT_EQ(CountedMaker::made, 2);
+    EXPECT_EQ(CountedMaker::alive, 0);
+
+    pf::AudioSource* raceMusic = race();
+    EXPECT_TRUE(raceMusic->isPlaying()) << "made ahead, it starts with the scene";
+    EXPECT_EQ(raceMusic->clip, pf::AudioClips::FindMade("Test Race Loop"));
+    EXPECT_EQ(pf::AudioClips::FindMade("Test Menu Loop"), nullptr) << "the menu's own goes with the menu";
+    EXPECT_EQ(CountedMaker::made, 2);
+    LoadScene([](pf::Scene& s) { s.CreateObject("Camera")->AddComponent<pf::AudioListener>(); }, "Menu");
+    EXPECT_EQ(pf::AudioClips::FindMade("Test Race Loop"), nullptr) << "kept over one switch only";
+
+    // Left while the race's loop is half made: its maker and scratch go, and the race makes it.
+    menuMusic = menu();
+    while (CountedMaker::made < 4 && frames < 2000) {
+        engine->Frame(0.02);
+        ++frames;
+    }
+    ASSERT_EQ(CountedMaker::made, 4);
+    ASSERT_EQ(pf::AudioClips::FindMade("Test Race Loop"), nullptr);
+    EXPECT_EQ(CountedMaker::alive, 1);
+    raceMusic = race();
+    EXPECT_EQ(CountedMaker::alive, 0) << "given up midway, its scratch is let go";
+    EXPECT_FALSE(raceMusic->isPlaying());
+    for (int i = 0; i < 200 && !raceMusic->isPlaying(); ++i)
+        engine->Frame(0.02);
+    pf::PlayWhenMade::SetBudgetClock(nullptr);
+    EXPECT_TRUE(raceMusic->isPlaying());
+    EXPECT_EQ(CountedMaker::made, 5);
+}
+
 // A music loop plays from a queue of short chunks, not from a second whole copy in OpenAL, whether
 // it is held packed (as the library holds music) or not; one that ran dry (the main thread held
 // up) goes on from the source's own time.

@@ -113,7 +113,8 @@ TEST(GeneratedSounds, MusicLoopsMadeInSlicesKeepTheirSamplesToTheBit) {
         EXPECT_GT(slices, 100) << "the work is cut fine, not in a few big pieces";
         const pf::AudioClip clip = maker->Take();
         EXPECT_EQ(clip.channels, 2);
-        EXPECT_EQ(Fingerprint(clip.samples), kLoopFingerprints[i]);
+        EXPECT_TRUE(clip.isPacked()) << "packed as it was mixed";
+        EXPECT_EQ(Fingerprint(Samples(clip)), kLoopFingerprints[i]);
     }
 }
 
@@ -134,6 +135,41 @@ TEST(GeneratedSounds, PackingInSlicesGivesTheSameStream) {
     pf::AudioClip shortClip;
     shortClip.samples.assign(1000, 5);
     EXPECT_FALSE(packer.Begin(shortClip)) << "a short clip is left as it is";
+
+    // Packed as its last pass is mixed, the loop is that stream too.
+    std::unique_ptr<pf::ClipMaker> maker = zx::sounds::MakeMusicLoop(2);
+    while (!maker->Step()) {
+    }
+    const pf::AudioClip mixed = maker->Take();
+    EXPECT_EQ(mixed.packed, whole.packed);
+    EXPECT_EQ(mixed.frames(), whole.frames());
+    EXPECT_TRUE(mixed.samples.empty());
+}
+
+// Samples fed to the packer as they are made give the stream of the whole clip packed; fed more
+// or fewer frames than it was started for, it says so rather than hand over a cut stream.
+TEST(GeneratedSounds, PackingSamplesAsTheyAreMadeGivesTheSameStream) {
+    pf::AudioClip whole = zx::GenerateSound("Music1");
+    const std::vector<int16_t> samples = whole.samples;
+    const size_t frames = whole.frames();
+    pf::PackLongClip(whole);
+    pf::ClipPacker packer;
+    ASSERT_TRUE(packer.Start("Test", whole.sampleRate, 2, frames));
+    for (size_t at = 0; at < frames; at += 5000)
+        ASSERT_TRUE(packer.Feed(samples.data() + 2 * at, std::min<size_t>(5000, frames - at)));
+    pf::AudioClip fed;
+    ASSERT_TRUE(packer.Finish(fed));
+    EXPECT_EQ(fed.packed, whole.packed);
+    EXPECT_EQ(fed.frames(), frames);
+
+    ASSERT_TRUE(packer.Start("Test", whole.sampleRate, 2, frames));
+    ASSERT_TRUE(packer.Feed(samples.data(), frames - 1));
+    pf::AudioClip cut;
+    EXPECT_FALSE(packer.Finish(cut)) << "fed short";
+    EXPECT_FALSE(cut.isPacked());
+    ASSERT_TRUE(packer.Start("Test", whole.sampleRate, 2, 100));
+    EXPECT_FALSE(packer.Feed(samples.data(), 101)) << "fed more than it was started for";
+    EXPECT_FALSE(packer.Finish(cut));
 }
 
 } // namespace

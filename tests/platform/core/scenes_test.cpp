@@ -76,6 +76,14 @@ TEST(Random, RangesHonourTheirBoundsAndSeeds) {
     int a = Random::Range(0, 1000000);
     Random::InitState(7);
     EXPECT_EQ(Random::Range(0, 1000000), a);
+
+    // The side stream leaves the game's own draws as they were, and is seeded along with it.
+    Random::InitState(7);
+    const int side = Random::SideRange(0, 1000000);
+    EXPECT_EQ(Random::Range(0, 1000000), a);
+    EXPECT_NE(side, a);
+    Random::InitState(7);
+    EXPECT_EQ(Random::SideRange(0, 1000000), side);
 }
 
 TEST(ResourcesTest, LoadsJsonByNameAndRefusesPaths) {
