@@ -421,6 +421,7 @@ void GlRenderer::SweepCaches() {
     for (auto& [image, texture] : _impl->uiTextures)
         gl::DeleteTextures(1, &texture.id);
     _impl->uiTextures.clear();
+    _impl->FreeSceneDrawnPrograms();
     _impl->sceneSwitchFrame = _impl->frameNumber;
     _impl->programSweepDue = true;
     // The load's long frame says nothing of what the new scene costs.

@@ -160,9 +160,11 @@ struct GlRenderer::Impl {
     LitPair lit[2][kLightingKinds];
     bool litTried[2][kLightingKinds] = {};
     uint64_t litUsed[2][kLightingKinds] = {}; // frame of last use
-    // After a scene switch, the lit programs the new scene has not drawn with by this frame are let
-    // go (linked again should it ever need them): a software rasteriser holds a megabyte or more of
-    // compiled code for each, and the garage's per-pixel-fog pair is of no use to a race.
+    // After a quality change, the lit programs the level has not drawn with by this frame are let
+    // go (linked again should it ever need them): a software rasteriser holds a megabyte or more
+    // for each, and a level draws with only a few. A scene switch lets them all go at once
+    // (FreeSceneDrawnPrograms), and the same sweep then catches any the new scene drew with only
+    // in its first frames.
     static constexpr uint64_t kProgramGraceFrames = 120;
     uint64_t sceneSwitchFrame = 0;
     bool programSweepDue = false; ///< a switch happened and its grace has not yet run out
@@ -522,6 +524,13 @@ struct GlRenderer::Impl {
     void FreeLit(int fog, int lighting);
 
     void SweepPrograms();
+
+    /// Lets go of every program linked on first use (all but the fallback lit pair and the
+    /// interface's): at a scene switch, before the new scene's first upload, so that the memory
+    /// the driver held for the last scene's programs takes the new scene's meshes. What the new
+    /// scene draws with is linked again in its first frame, a few milliseconds a pair with the
+    /// driver's shader cache warm.
+    void FreeSceneDrawnPrograms();
 
     /// The shadowed programs are built for one shadow filter: a level with the other links them again.
     void MatchShadowFilter(int taps);
