@@ -132,9 +132,16 @@ bool GlRenderer::Impl::InitLit(LitProgram& lp, GLuint program, int fixedPixelLig
     return true;
 }
 
-bool GlRenderer::Impl::InitSky(SkyProgram& sp, const char* defines, std::string& error) {
-    sp.id = Link(shaders::kSkyVertex, shaders::kSkyFragment, defines, error);
-    if (!sp.id) return false;
+bool GlRenderer::Impl::SkyProgramFor(int disc) {
+    if (skyTried[disc]) return sky[disc].id != 0;
+    skyTried[disc] = true;
+    std::string error;
+    SkyProgram& sp = sky[disc];
+    sp.id = Link(shaders::kSkyVertex, shaders::kSkyFragment, disc ? "#define SUN_DISC 1\n" : "", error);
+    if (!sp.id) {
+        Log::Error("Render", "sky program does not build here (" + error + "); drawn without");
+        return false;
+    }
     auto u = [&](const char* n) { return gl::GetUniformLocation(sp.id, n); };
     sp.uInvViewProj = u("uInvViewProj");
     sp.uCamPos = u("uCamPos");
@@ -216,6 +223,12 @@ bool GlRenderer::Impl::ShadowProgram() {
     return shadowProg != 0;
 }
 
+bool GlRenderer::Impl::HaloProgram() {
+    if (!haloTried && (haloProg = LinkOnce(haloTried, shaders::kHaloVertex, shaders::kHaloFragment, "halo")))
+        haloViewProj = gl::GetUniformLocation(haloProg, "uViewProj");
+    return haloProg != 0;
+}
+
 bool GlRenderer::Impl::UpscaleProgram(int filtered) {
     if (!upscaleTried[filtered]) {
         upscaleTried[filtered] = true;
@@ -271,6 +284,9 @@ void GlRenderer::Impl::FreeSceneDrawnPrograms() {
     };
     freeOnce(shadowProg, shadowTried);
     freeOnce(starProg, starTried);
+    freeOnce(haloProg, haloTried);
+    for (int disc = 0; disc < 2; ++disc)
+        freeOnce(sky[disc].id, skyTried[disc]);
     for (int filtered = 0; filtered < 2; ++filtered)
         freeOnce(upscaleProg[filtered], upscaleTried[filtered]);
 }

@@ -182,11 +182,13 @@ struct GlRenderer::Impl {
     // [sun's disc]: a software rasteriser would pay for the disc's per-pixel ray while the sun
     // is off screen.
     SkyProgram sky[2];
+    bool skyTried[2] = {};
     GLuint starProg = 0, starVao = 0, starVbo = 0;
     bool starTried = false;
     GLint starViewProj = -1, starParams = -1;
     GLsizei starCount = 0;
     GLuint haloProg = 0;
+    bool haloTried = false;
     GLint haloViewProj = -1;
     GLuint uiProg = 0, uiCoverageProg = 0, uiSolidProg = 0, occluderProg = 0, uiLayerProg = 0;
     GLint uiScreen = -1, uiTex = -1, uiCoverageScreen = -1, uiSolidScreen = -1, occluderScreen = -1,
@@ -322,7 +324,8 @@ struct GlRenderer::Impl {
 
     void BuildSkyGrid();
 
-    bool InitSky(SkyProgram& sp, const char* defines, std::string& error);
+    /// The sky's program with the sun's disc or without, linked on first use.
+    bool SkyProgramFor(int disc);
 
     bool LinkLit(int fog, int lighting, std::string& error);
 
@@ -332,9 +335,10 @@ struct GlRenderer::Impl {
 
     // Programs only some scenes or levels draw with are linked on first use: a software
     // rasteriser holds over half a megabyte for each, and a day race has no stars, nor Medium
-    // shadows. A driver that refuses one draws without that layer.
+    // shadows, and the menus no sky. A driver that refuses one draws without that layer.
     GLuint LinkOnce(bool& tried, const char* vs, const char* fs, const char* what);
     bool ShadowProgram();
+    bool HaloProgram();
     bool UpscaleProgram(int filtered);
     bool StarProgram();
 
