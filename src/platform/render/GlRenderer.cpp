@@ -17,8 +17,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
     uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
     occluderProg = Link(shaders::kOccluderVertex, shaders::kDepthOnlyFragment, "", error);
     uiLayerProg = Link(shaders::kUiVertex, shaders::kUiLayerFragment, "", error);
-    if (!uiProg || !uiCoverageProg || !uiSolidProg || !occluderProg || !uiLayerProg)
-        return false;
+    if (!uiProg || !uiCoverageProg || !uiSolidProg || !occluderProg || !uiLayerProg) return false;
     uiLayerScreen = gl::GetUniformLocation(uiLayerProg, "uScreen");
     uiLayerTex = gl::GetUniformLocation(uiLayerProg, "uLayer");
     gl::UseProgram(uiLayerProg);
