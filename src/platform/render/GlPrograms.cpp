@@ -51,6 +51,14 @@ GLuint FinishLink(const PendingLink& p, std::string& error) {
         gl::DeleteProgram(p.program);
         program = 0;
     }
+    // A shader still attached is only flagged for deletion: it would live as long as the
+    // program, with what the compiler made of it. On Mesa, whenever the shaders are compiled
+    // rather than found in its cache (a first run, a new build), that is 1.8 MB over the
+    // start-up's programs. The linked program needs none of it.
+    if (program) {
+        gl::DetachShader(program, p.vs);
+        gl::DetachShader(program, p.fs);
+    }
     gl::DeleteShader(p.vs);
     gl::DeleteShader(p.fs);
     return program;
@@ -124,9 +132,16 @@ bool GlRenderer::Impl::InitLit(LitProgram& lp, GLuint program, int fixedPixelLig
     return true;
 }
 
-bool GlRenderer::Impl::InitSky(SkyProgram& sp, const char* defines, std::string& error) {
-    sp.id = Link(shaders::kSkyVertex, shaders::kSkyFragment, defines, error);
-    if (!sp.id) return false;
+bool GlRenderer::Impl::SkyProgramFor(int disc) {
+    if (skyTried[disc]) return sky[disc].id != 0;
+    skyTried[disc] = true;
+    std::string error;
+    SkyProgram& sp = sky[disc];
+    sp.id = Link(shaders::kSkyVertex, shaders::kSkyFragment, disc ? "#define SUN_DISC 1\n" : "", error);
+    if (!sp.id) {
+        Log::Error("Render", "sky program does not build here (" + error + "); drawn without");
+        return false;
+    }
     auto u = [&](const char* n) { return gl::GetUniformLocation(sp.id, n); };
     sp.uInvViewProj = u("uInvViewProj");
     sp.uCamPos = u("uCamPos");
@@ -208,6 +223,12 @@ bool GlRenderer::Impl::ShadowProgram() {
     return shadowProg != 0;
 }
 
+bool GlRenderer::Impl::HaloProgram() {
+    if (!haloTried && (haloProg = LinkOnce(haloTried, shaders::kHaloVertex, shaders::kHaloFragment, "halo")))
+        haloViewProj = gl::GetUniformLocation(haloProg, "uViewProj");
+    return haloProg != 0;
+}
+
 bool GlRenderer::Impl::UpscaleProgram(int filtered) {
     if (!upscaleTried[filtered]) {
         upscaleTried[filtered] = true;
@@ -250,6 +271,24 @@ void GlRenderer::Impl::SweepPrograms() {
             if (litUsed[fog][lighting] > sceneSwitchFrame) continue;
             FreeLit(fog, lighting);
         }
+}
+
+void GlRenderer::Impl::FreeSceneDrawnPrograms() {
+    for (int fog = 0; fog < 2; ++fog)
+        for (int lighting = 0; lighting < kLightingKinds; ++lighting)
+            if (litTried[fog][lighting] && !(fog == 0 && lighting == kPerVertex)) FreeLit(fog, lighting);
+    auto freeOnce = [](GLuint& prog, bool& tried) {
+        if (prog) gl::DeleteProgram(prog);
+        prog = 0;
+        tried = false;
+    };
+    freeOnce(shadowProg, shadowTried);
+    freeOnce(starProg, starTried);
+    freeOnce(haloProg, haloTried);
+    for (int disc = 0; disc < 2; ++disc)
+        freeOnce(sky[disc].id, skyTried[disc]);
+    for (int filtered = 0; filtered < 2; ++filtered)
+        freeOnce(upscaleProg[filtered], upscaleTried[filtered]);
 }
 
 void GlRenderer::Impl::MatchShadowFilter(int taps) {

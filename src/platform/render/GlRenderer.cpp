@@ -11,24 +11,19 @@ constexpr int kRasterTile = 64; // llvmpipe's
 bool GlRenderer::Impl::Init(std::string& error) {
     occluderRects.reserve(32);
     if (!LinkLit(0, kPerVertex, error)) return false;
-    for (int disc = 0; disc < 2; ++disc)
-        if (!InitSky(sky[disc], disc ? "#define SUN_DISC 1\n" : "", error)) return false;
     if (!gles) gl::Enable(GL_PROGRAM_POINT_SIZE); // ES always takes gl_PointSize
-    haloProg = Link(shaders::kHaloVertex, shaders::kHaloFragment, "", error);
     uiProg = Link(shaders::kUiVertex, shaders::kUiFragment, "", error);
     uiCoverageProg = Link(shaders::kUiVertex, shaders::kUiCoverageFragment, "", error);
     uiSolidProg = Link(shaders::kUiVertex, shaders::kUiSolidFragment, "", error);
     occluderProg = Link(shaders::kOccluderVertex, shaders::kDepthOnlyFragment, "", error);
     uiLayerProg = Link(shaders::kUiVertex, shaders::kUiLayerFragment, "", error);
-    if (!haloProg || !uiProg || !uiCoverageProg || !uiSolidProg || !occluderProg || !uiLayerProg)
-        return false;
+    if (!uiProg || !uiCoverageProg || !uiSolidProg || !occluderProg || !uiLayerProg) return false;
     uiLayerScreen = gl::GetUniformLocation(uiLayerProg, "uScreen");
     uiLayerTex = gl::GetUniformLocation(uiLayerProg, "uLayer");
     gl::UseProgram(uiLayerProg);
     gl::Uniform1i(uiLayerTex, 0);
     uiSolidScreen = gl::GetUniformLocation(uiSolidProg, "uScreen");
     occluderScreen = gl::GetUniformLocation(occluderProg, "uScreen");
-    haloViewProj = gl::GetUniformLocation(haloProg, "uViewProj");
     uiScreen = gl::GetUniformLocation(uiProg, "uScreen");
     uiTex = gl::GetUniformLocation(uiProg, "uTex");
     gl::UseProgram(uiProg);
@@ -421,6 +416,7 @@ void GlRenderer::SweepCaches() {
     for (auto& [image, texture] : _impl->uiTextures)
         gl::DeleteTextures(1, &texture.id);
     _impl->uiTextures.clear();
+    _impl->FreeSceneDrawnPrograms();
     _impl->sceneSwitchFrame = _impl->frameNumber;
     _impl->programSweepDue = true;
     // The load's long frame says nothing of what the new scene costs.

@@ -57,8 +57,8 @@ public:
     void RenderFrame(int drawableWidth, int drawableHeight, int screenAge = 0);
     /// Reads the default framebuffer's back buffer as top-down RGBA rows.
     bool ReadBack(int width, int height, std::vector<uint8_t>& rgba);
-    /// Frees GPU copies of meshes and textures nobody holds any more (scene changes); lit programs
-    /// the new scene has not drawn with in its first two seconds or so are freed then.
+    /// Frees GPU copies of meshes and textures nobody holds any more and the programs linked on
+    /// first use (scene changes): the new scene links again only those it draws with.
     void SweepCaches();
 
     /// From now on, meshes and textures let go of their CPU arrays once uploaded, which saves a

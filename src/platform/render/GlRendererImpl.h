@@ -160,9 +160,11 @@ struct GlRenderer::Impl {
     LitPair lit[2][kLightingKinds];
     bool litTried[2][kLightingKinds] = {};
     uint64_t litUsed[2][kLightingKinds] = {}; // frame of last use
-    // After a scene switch, the lit programs the new scene has not drawn with by this frame are let
-    // go (linked again should it ever need them): a software rasteriser holds a megabyte or more of
-    // compiled code for each, and the garage's per-pixel-fog pair is of no use to a race.
+    // After a quality change, the lit programs the level has not drawn with by this frame are let
+    // go (linked again should it ever need them): a software rasteriser holds a megabyte or more
+    // for each, and a level draws with only a few. A scene switch lets them all go at once
+    // (FreeSceneDrawnPrograms), and the same sweep then catches any the new scene drew with only
+    // in its first frames.
     static constexpr uint64_t kProgramGraceFrames = 120;
     uint64_t sceneSwitchFrame = 0;
     bool programSweepDue = false; ///< a switch happened and its grace has not yet run out
@@ -180,11 +182,13 @@ struct GlRenderer::Impl {
     // [sun's disc]: a software rasteriser would pay for the disc's per-pixel ray while the sun
     // is off screen.
     SkyProgram sky[2];
+    bool skyTried[2] = {};
     GLuint starProg = 0, starVao = 0, starVbo = 0;
     bool starTried = false;
     GLint starViewProj = -1, starParams = -1;
     GLsizei starCount = 0;
     GLuint haloProg = 0;
+    bool haloTried = false;
     GLint haloViewProj = -1;
     GLuint uiProg = 0, uiCoverageProg = 0, uiSolidProg = 0, occluderProg = 0, uiLayerProg = 0;
     GLint uiScreen = -1, uiTex = -1, uiCoverageScreen = -1, uiSolidScreen = -1, occluderScreen = -1,
@@ -320,7 +324,8 @@ struct GlRenderer::Impl {
 
     void BuildSkyGrid();
 
-    bool InitSky(SkyProgram& sp, const char* defines, std::string& error);
+    /// The sky's program with the sun's disc or without, linked on first use.
+    bool SkyProgramFor(int disc);
 
     bool LinkLit(int fog, int lighting, std::string& error);
 
@@ -330,9 +335,10 @@ struct GlRenderer::Impl {
 
     // Programs only some scenes or levels draw with are linked on first use: a software
     // rasteriser holds over half a megabyte for each, and a day race has no stars, nor Medium
-    // shadows. A driver that refuses one draws without that layer.
+    // shadows, and the menus no sky. A driver that refuses one draws without that layer.
     GLuint LinkOnce(bool& tried, const char* vs, const char* fs, const char* what);
     bool ShadowProgram();
+    bool HaloProgram();
     bool UpscaleProgram(int filtered);
     bool StarProgram();
 
@@ -522,6 +528,13 @@ struct GlRenderer::Impl {
     void FreeLit(int fog, int lighting);
 
     void SweepPrograms();
+
+    /// Lets go of every program linked on first use (all but the fallback lit pair and the
+    /// interface's): at a scene switch, before the new scene's first upload, so that the memory
+    /// the driver held for the last scene's programs takes the new scene's meshes. What the new
+    /// scene draws with is linked again in its first frame, a few milliseconds a pair with the
+    /// driver's shader cache warm.
+    void FreeSceneDrawnPrograms();
 
     /// The shadowed programs are built for one shadow filter: a level with the other links them again.
     void MatchShadowFilter(int taps);

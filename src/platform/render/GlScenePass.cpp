@@ -608,7 +608,11 @@ void GlRenderer::Impl::DrawSky(const Matrix4& viewProj, const Frustum& fr, const
         sc = Lin(sun->color, std::min(sun->intensity, 1.5f));
         sunSize = rs.sunSize;
     }
-    const SkyProgram& sp = sky[SunOnScreen(fr, sd, sunSize) ? 1 : 0];
+    // Without its disc, should the driver refuse the sun's program: the sky is the most of it.
+    int disc = SunOnScreen(fr, sd, sunSize) ? 1 : 0;
+    if (disc && !SkyProgramFor(1)) disc = 0;
+    if (!SkyProgramFor(disc)) return;
+    const SkyProgram& sp = sky[disc];
     gl::UseProgram(sp.id);
     Matrix4 inv = viewProj.Inverse();
     gl::UniformMatrix4fv(sp.uInvViewProj, 1, GL_FALSE, inv.m);
@@ -691,7 +695,7 @@ void GlRenderer::Impl::DrawHalos(const Camera& cam, const Matrix4& viewProj, con
         for (int i : order)
             haloVerts.push_back(q[i]);
     }
-    if (haloVerts.empty()) return;
+    if (haloVerts.empty() || !HaloProgram()) return;
     gl::UseProgram(haloProg);
     gl::UniformMatrix4fv(haloViewProj, 1, GL_FALSE, viewProj.m);
     gl::BindVertexArray(haloVao);

@@ -116,9 +116,9 @@ TEST_F(FoggedDrawing, ProgramsANewSceneDoesNotDrawWithAreLetGoAndComeBackWhenNee
     const int withPixelFog = linked();
     LoadScene(build(false), "Rows");
     StepFrames(10);
-    EXPECT_EQ(linked(), withPixelFog) << "kept for a while: the scene may yet draw with them";
+    EXPECT_EQ(linked(), withPixelFog - 2) << "the per-pixel-fog pair goes with the scene that drew with it";
     StepFrames(600);
-    EXPECT_EQ(linked(), withPixelFog - 2) << "the per-pixel-fog pair is let go";
+    EXPECT_EQ(linked(), withPixelFog - 2) << "and the pair the new scene draws with stays";
     LoadScene(build(true), "Slab again");
     const Frame after = Draw("slab_after");
     EXPECT_EQ(linked(), withPixelFog);
