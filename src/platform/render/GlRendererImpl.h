@@ -445,8 +445,8 @@ struct GlRenderer::Impl {
     static constexpr float kDeepestShadowBelowCamera = 10.0f;
     /// The opaque casters inside the map's box `fr` whose shadow, cast along `lightDir` for at
     /// most `longest` metres, can fall into `view`; each with the mesh the view draws at its distance.
-    void CollectCasters(const Frustum& fr, const Frustum& view, const Vector3& camPos, const Vector3& lightDir,
-                        float longest);
+    void CollectCasters(const Frustum& fr, const Frustum& view, const Vector3& camPos,
+                        const Vector3& lightDir, float longest);
 
     int culled = 0;
     int draws = 0;
