@@ -122,6 +122,7 @@ void BM_Hitches(benchmark::State& state) {
         std::vector<double>& r = timer.racing;
         if (!r.empty()) {
             std::sort(r.begin(), r.end());
+            state.counters["racing_p50_ms"] = r[r.size() / 2];
             state.counters["racing_p99_ms"] = r[size_t(0.99 * double(r.size() - 1))];
             state.counters["racing_over_50ms"] = double(r.end() - std::upper_bound(r.begin(), r.end(), 50.0));
         }

@@ -37,8 +37,10 @@ float DynamicResolution::AddFrame(double seconds) {
     _frames[_count++] = seconds;
     if (_count < kWindow) return _scale;
     _count = 0;
-    std::nth_element(_frames, _frames + kWindow / 2, _frames + kWindow);
+    std::sort(_frames, _frames + kWindow);
     const double median = _frames[kWindow / 2];
+    // The window's tail: one long frame (a first draw) says nothing of the scene, two do.
+    const double tail = _frames[kWindow - 2];
     const double budget = 1.0 / double(_fps);
     float next = _scale;
     if (median > budget * kOverBudget) {
@@ -46,10 +48,15 @@ float DynamicResolution::AddFrame(double seconds) {
         // are not leave the next window still over, and it steps again.
         const float fit = _scale * float(std::sqrt(budget / median));
         next = std::min(OnGrid(std::max(fit, _scale - kLargestDrop)), _scale - kStep);
+    } else if (tail > kHitchSeconds) {
+        // Held at its rate with a tail of hitches (a 30 fps level on a busy host): a step down.
+        next = OnGrid(_scale - kStep);
     } else {
         const float up = std::min(OnGrid(_scale + kStep * 1.5f), 1.0f);
         const double grown = double(up) * double(up) / (double(_scale) * double(_scale));
-        if (up > _scale && median * grown < budget * kRoomAfterStep) next = up;
+        // Up only where the step leaves room in the median and keeps the tail under a hitch.
+        if (up > _scale && median * grown < budget * kRoomAfterStep && tail * grown < kHitchSeconds)
+            next = up;
     }
     _scale = std::clamp(next, _minimum, 1.0f);
     return _scale;

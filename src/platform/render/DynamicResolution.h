@@ -12,6 +12,9 @@ public:
     static constexpr float kStep = 0.05f; ///< the scale moves on a grid of this
     /// A frame this long or longer is a stall (a load, the window dragged), not the scene's cost.
     static constexpr double kStallSeconds = 0.25;
+    /// A frame the player sees as a hitch: the scale steps down when two frames of a window run
+    /// this long, and does not step up into a scale where they would.
+    static constexpr double kHitchSeconds = 0.05;
 
     /// The frame rate to hold and the lowest scale allowed; a rate of 0 or less holds none
     /// (scale 1). Keeps the scale when only the minimum changes, clamped to it.

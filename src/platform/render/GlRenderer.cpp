@@ -192,7 +192,7 @@ void GlRenderer::Impl::Frame(int W, int H, int screenAge, RenderStats& stats) {
         Matrix4 shadowMat;
         shadowsOn = false;
         if (q.shadows && sun && sun->shadows != Light::Shadows::None && q.shadowDistance > 0.0f)
-            shadowsOn = RenderShadowMap(sun, camPos, cgo->forward(), q, shadowMat);
+            shadowsOn = RenderShadowMap(sun, camPos, cgo->forward(), fr, q, shadowMat);
 
         gl::BindFramebuffer(GL_FRAMEBUFFER, target);
         int vx = int(cam->rectX * sw), vy = int(cam->rectY * sh);

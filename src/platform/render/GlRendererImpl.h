@@ -446,13 +446,19 @@ struct GlRenderer::Impl {
     void AddSections(std::vector<DrawItem>& list, const DrawItem& whole, const Mesh& mesh, const Frustum& fr,
                      const Vector3& camPos, const Matrix4& viewProj, const UiOccluder* uiView);
 
-    void CollectCasters(const Frustum& fr);
+    /// The receivers of shadows within the shadowed distance (the road and what stands on it) lie
+    /// at most this far below the camera.
+    static constexpr float kDeepestShadowBelowCamera = 10.0f;
+    /// The opaque casters inside the map's box `fr` whose shadow, cast along `lightDir` for at
+    /// most `longest` metres, can fall into `view`; each with the mesh the view draws at its distance.
+    void CollectCasters(const Frustum& fr, const Frustum& view, const Vector3& camPos,
+                        const Vector3& lightDir, float longest);
 
     int culled = 0;
     int draws = 0;
     int tris = 0;
 
-    bool RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd,
+    bool RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd, const Frustum& view,
                          const QualitySettings::Level& q, Matrix4& shadowMat);
 
     void SetFrameUniforms(const LitProgram& lp, const Matrix4& viewProj, const Vector3& camPos,

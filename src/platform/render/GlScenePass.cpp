@@ -316,13 +316,22 @@ void GlRenderer::Impl::AddSections(std::vector<DrawItem>& list, const DrawItem& 
     close();
 }
 
-void GlRenderer::Impl::CollectCasters(const Frustum& fr) {
+void GlRenderer::Impl::CollectCasters(const Frustum& fr, const Frustum& view, const Vector3& camPos,
+                                      const Vector3& lightDir, float longest) {
     casters.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (!r->mesh || !r->castShadows || r->material.kind != Material::Kind::Opaque) continue;
         Bounds b = r->bounds();
         if (!fr.Visible(b)) continue;
-        GpuMesh* gm = Upload(r->mesh);
+        // Most of the map's square is off screen (beside and behind the camera): a caster whose
+        // shadow cannot fall into the view is not drawn. Traffic queueing beside the car once
+        // put some 30 000 triangles a frame into the map, twice the whole scene's.
+        const float floorY = std::min(b.Min().y, camPos.y - kDeepestShadowBelowCamera);
+        if (!view.Visible(ShadowSweep(b, lightDir, floorY, longest))) continue;
+        // What the view draws at this distance casts: a stand-in far off, nothing past its reach.
+        const std::shared_ptr<const Mesh>& mesh = r->meshAt(Vector3::Distance(b.center, camPos));
+        if (!mesh) continue;
+        GpuMesh* gm = Upload(mesh);
         if (!gm) continue;
         GameObject* go = r->gameObject();
         casters.push_back({r, gm, Matrix4::TRS(go->position(), go->rotation(), go->lossyScale()), b, 0.0f,
@@ -331,7 +340,8 @@ void GlRenderer::Impl::CollectCasters(const Frustum& fr) {
 }
 
 bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const Vector3& camFwd,
-                                       const QualitySettings::Level& q, Matrix4& shadowMat) {
+                                       const Frustum& camView, const QualitySettings::Level& q,
+                                       Matrix4& shadowMat) {
     const Vector3 sunLight = Lin(sun->color, sun->intensity);
     shadowMapSize = QualitySettings::ShadowMapSize(q, std::max({sunLight.x, sunLight.y, sunLight.z}));
     if (!ShadowProgram() || !EnsureShadowMap(shadowMapSize)) return false;
@@ -350,7 +360,7 @@ bool GlRenderer::Impl::RenderShadowMap(Light* sun, const Vector3& camPos, const 
     Matrix4 vp = proj * view;
     Frustum fr;
     fr.From(vp);
-    CollectCasters(fr);
+    CollectCasters(fr, camView, camPos, sun->gameObject()->forward(), 2.0f * radius);
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     gl::Viewport(0, 0, shadowMapSize, shadowMapSize);

@@ -1,5 +1,6 @@
 #include "platform/render/Light.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/Registry.h"
@@ -49,6 +50,18 @@ void Light::Reflect(Reflector& r) {
     r.Field("renderMode", renderMode);
     r.Field("cullingMask", cullingMask);
     r.Field("shadows", shadows);
+}
+
+Bounds ShadowSweep(const Bounds& box, const Vector3& lightDir, float floorY, float longest) {
+    const float len = lightDir.Magnitude();
+    if (!(len > 1e-6f) || !(longest > 0.0f)) return box;
+    const Vector3 d = lightDir / len;
+    // From the box's top corner down to the floor, the longest way any of its points' shadows run.
+    float reach = longest;
+    if (d.y < 0.0f) reach = std::min(reach, std::max(box.Max().y - floorY, 0.0f) / -d.y);
+    Bounds swept = box;
+    swept.Encapsulate(Bounds(box.center + d * reach, box.extents * 2.0f));
+    return swept;
 }
 
 } // namespace pf

@@ -55,4 +55,9 @@ struct SpotCone {
     bool Excludes(const Bounds& box) const;
 };
 
+/// The box that holds `box` and the shadow it casts along `lightDir` (the way the light travels)
+/// down to the height `floorY`, or at most `longest` metres from it: what must be in view for the
+/// shadow to matter. A light that does not shine down casts as far as `longest`.
+Bounds ShadowSweep(const Bounds& box, const Vector3& lightDir, float floorY, float longest);
+
 } // namespace pf

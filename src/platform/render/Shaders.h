@@ -619,12 +619,15 @@ void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); }
 inline constexpr const char* kUpscaleVertex = R"(
 uniform vec4 uMap; // scene texels per window pixel (xy), the scene's size in texels (zw)
 uniform vec2 uTargetSize;
-#ifndef FILTERED
 out vec2 vUv;
-#endif
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-#ifndef FILTERED
+#ifdef FILTERED
+    // The window's edges fall on the centres of the scene's outer texels, so the filter never
+    // reads past the part of the target the scene took. A clamp of each pixel's coordinates did
+    // that before and cost a software rasteriser a third more for the pass than a plain fetch.
+    vUv = (0.5 + (p * 0.5 + 0.5) * max(uMap.zw - 1.0, vec2(0.0))) / uTargetSize;
+#else
     vUv = (p * 0.5 + 0.5) * (uMap.zw / uTargetSize);
 #endif
     gl_Position = vec4(p, 0.0, 1.0);
@@ -633,19 +636,10 @@ void main() {
 
 inline constexpr const char* kUpscaleFragment = R"(
 uniform sampler2D uScene; // nearest texels for doubled pixels, filtered otherwise
-uniform vec4 uMap;
-uniform vec2 uTargetSize;
-#ifndef FILTERED
 in vec2 vUv;
-#endif
 out vec4 fragColor;
 void main() {
-#ifdef FILTERED
-    vec2 t = clamp(gl_FragCoord.xy * uMap.xy, vec2(0.5), uMap.zw - 0.5);
-    fragColor = texture(uScene, t / uTargetSize);
-#else
     fragColor = texture(uScene, vUv);
-#endif
 }
 )";
 

@@ -64,6 +64,27 @@ TEST(DynamicResolution, OneHitchInAWindowDoesNotMoveIt) {
     EXPECT_FLOAT_EQ(d.scale(), 1.0f);
 }
 
+// A 30 fps level on a busy host: the median fits the rate, but two or more frames in a window
+// run past a hitch. It steps down from there, and does not climb back into that scale.
+TEST(DynamicResolution, ATailOfHitchesStepsItDownAndKeepsItFromClimbingIntoOne) {
+    // Pixels and their frames at full resolution; every fourth frame twice as long.
+    auto frame = [](float scale, int i) { return FrameAt(scale, 0.004, 0.08) * (i % 4 == 0 ? 2.0 : 1.0); };
+    DynamicResolution d;
+    d.SetTarget(30.0f, 0.3f);
+    for (int i = 0; i < 100 * DynamicResolution::kWindow; ++i)
+        d.AddFrame(frame(d.scale(), i));
+    const float s = d.scale();
+    EXPECT_LE(frame(s, 0), DynamicResolution::kHitchSeconds) << "the long frames it holds are no hitch";
+    const float up = s + DynamicResolution::kStep;
+    EXPECT_GT(frame(up, 0), DynamicResolution::kHitchSeconds * 0.9) << "yet it holds what it can";
+    EXPECT_LE(frame(s, 1), 1.0 / 30.0) << "the median fits the rate";
+
+    // Without the tail the same pixels rest higher: the hitches, not the median, held it down.
+    DynamicResolution even;
+    even.SetTarget(30.0f, 0.3f);
+    EXPECT_GT(Settle(even, 0.004, 0.08), s);
+}
+
 TEST(DynamicResolution, IgnoresStallsAndNonsense) {
     DynamicResolution d;
     d.SetTarget(60.0f, 0.5f);
