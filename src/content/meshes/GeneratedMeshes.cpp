@@ -322,20 +322,25 @@ CarMeshes MakeCar(const CarBodyStyle& s) {
     return out;
 }
 
-std::shared_ptr<const Mesh> MakeWheel(float radius, float width, int spokes) {
+namespace {
+
+// The garage's wheel and the race's lean one are the same design: the race's drops what its
+// camera, seven metres and more away and mostly behind, never sees (see MakeRaceWheel).
+std::shared_ptr<const Mesh> BuildWheel(float radius, float width, int spokes, bool lean) {
     MeshBuilder b;
     // Axle along x: cylinders are built along y, so turn them onto their side.
     Quaternion side = Quaternion::Euler(0, 0, -90.0f);
     auto along = [&](float x) { b.SetTransform(Matrix4::TRS({x, 0, 0}, side, Vector3::One())); };
+    const int discSides = lean ? 8 : 10;
     b.SetColor(Color(0.06f, 0.06f, 0.065f));
     along(-width * 0.5f);
-    b.Cylinder({0, 0, 0}, radius, width, 12);
+    b.Cylinder({0, 0, 0}, radius, width, 12); // the outline stays as round in the race
     b.SetColor(Color(0.72f, 0.73f, 0.76f));
     along(width * 0.5f - 0.02f);
-    b.Cylinder({0, 0, 0}, radius * 0.66f, 0.03f, 10, true);
+    b.Cylinder({0, 0, 0}, radius * 0.66f, 0.03f, discSides, true);
     b.SetColor(Color(0.16f, 0.16f, 0.17f));
     along(width * 0.5f + 0.005f);
-    b.Cylinder({0, 0, 0}, radius * 0.56f, 0.012f, 10, true);
+    b.Cylinder({0, 0, 0}, radius * 0.56f, 0.012f, discSides, true);
     b.SetColor(Color(0.8f, 0.81f, 0.84f));
     // A spoke is a box without its ends: the inner one lies in the hub and the outer one against
     // the tyre, where no camera sees them; a third fewer triangles, and a ten-spoke wheel had more
@@ -349,41 +354,28 @@ std::shared_ptr<const Mesh> MakeWheel(float radius, float width, int spokes) {
         // Counter-clockwise seen from outside, as MeshBuilder::Box lays its faces.
         b.Quad({sx, y0, -sz}, {sx, y0, sz}, {sx, y1, sz}, {sx, y1, -sz});     // face (+x)
         b.Quad({-sx, y0, sz}, {-sx, y0, -sz}, {-sx, y1, -sz}, {-sx, y1, sz}); // back (-x)
+        if (lean) continue;
         b.Quad({-sx, y0, -sz}, {sx, y0, -sz}, {sx, y1, -sz}, {-sx, y1, -sz}); // side (-z)
         b.Quad({sx, y0, sz}, {-sx, y0, sz}, {-sx, y1, sz}, {sx, y1, sz});     // side (+z)
     }
+    if (lean) return b.Build("RaceWheel");
     along(width * 0.5f);
     b.Cylinder({0, 0, 0}, radius * 0.16f, 0.045f, 6, true);
     return b.Build("Wheel");
 }
 
+} // namespace
+
+std::shared_ptr<const Mesh> MakeWheel(float radius, float width, int spokes) {
+    return BuildWheel(radius, width, spokes, false);
+}
+
+// The race camera sees a wheel from seven metres and more, mostly from behind: the spoke count
+// stays (it is the design), but each spoke is its face and back only, the discs inside the tyre
+// have fewer sides and the hub goes. A fourteen-spoke design comes to fewer triangles than the
+// stock five-spoke wheel.
 std::shared_ptr<const Mesh> MakeRaceWheel(float radius, float width, int spokes) {
-    MeshBuilder b;
-    // The race camera sees a wheel from seven metres and more, mostly from behind: the spoke
-    // count stays (it is the design), but each spoke is its face and back only, the discs inside
-    // the tyre have fewer sides and the hub goes. A fourteen-spoke design comes to fewer triangles
-    // than the stock five-spoke wheel.
-    Quaternion side = Quaternion::Euler(0, 0, -90.0f);
-    auto along = [&](float x) { b.SetTransform(Matrix4::TRS({x, 0, 0}, side, Vector3::One())); };
-    b.SetColor(Color(0.06f, 0.06f, 0.065f));
-    along(-width * 0.5f);
-    b.Cylinder({0, 0, 0}, radius, width, 12); // the outline: as round as the garage's
-    b.SetColor(Color(0.72f, 0.73f, 0.76f));
-    along(width * 0.5f - 0.02f);
-    b.Cylinder({0, 0, 0}, radius * 0.66f, 0.03f, 8, true);
-    b.SetColor(Color(0.16f, 0.16f, 0.17f));
-    along(width * 0.5f + 0.005f);
-    b.Cylinder({0, 0, 0}, radius * 0.56f, 0.012f, 8, true);
-    b.SetColor(Color(0.8f, 0.81f, 0.84f));
-    const float sx = 0.015f, y0 = radius * 0.02f, y1 = radius * 0.58f, sz = radius * 0.08f;
-    for (int i = 0; i < spokes; ++i) {
-        float a = 360.0f * float(i) / float(spokes);
-        b.SetTransform(
-            Matrix4::TRS({width * 0.5f + 0.02f, 0, 0}, Quaternion::Euler(a, 0, 0), Vector3::One()));
-        b.Quad({sx, y0, -sz}, {sx, y0, sz}, {sx, y1, sz}, {sx, y1, -sz});     // face (+x)
-        b.Quad({-sx, y0, sz}, {-sx, y0, -sz}, {-sx, y1, -sz}, {-sx, y1, sz}); // back (-x)
-    }
-    return b.Build("RaceWheel");
+    return BuildWheel(radius, width, spokes, true);
 }
 
 std::shared_ptr<const Mesh> MakeFarWheel(float radius, float width) {
